@@ -1,0 +1,26 @@
+# The front door: `make run` starts a note, `make test` builds everything and runs every test.
+BUILD ?= build
+JOBS ?= 2
+
+.PHONY: deps build run test bench clean
+
+deps:
+	@scripts/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -DPLINNET_WERROR=$(if $(WERROR),$(WERROR),OFF) >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
+
+run: build
+	@scripts/run-note.sh $(BUILD)/plinnet
+
+test: deps
+	@cmake -S . -B $(BUILD) -DPLINNET_WERROR=ON >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -L 'unit|widget|e2e'
+
+bench: build
+	@bench/run.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

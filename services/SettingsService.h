@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+
+class QWidget;
+
+// A settings key: either a named setting (a word) or the number of a saved note record.
+// The two kinds are kept apart by type, so a record number can never address a named setting.
+class SettingsKey
+{
+public:
+    SettingsKey(const char *name) : m_name(QString::fromLatin1(name)) { }
+    SettingsKey(const QString &name) : m_name(name) { }
+    SettingsKey(qint16 number) : m_isNumber(true), m_number(number) { }
+
+    bool isNumber() const { return m_isNumber; }
+    qint16 number() const { return m_number; }
+    QString name() const { return m_name; }
+    // The text under which the key is stored: the name, or the number in decimal.
+    QString storedKey() const { return m_isNumber ? QString::number(m_number) : m_name; }
+
+private:
+    QString m_name;
+    bool m_isNumber = false;
+    qint16 m_number = 0;
+};
+
+class SettingsService
+{
+public:
+    virtual ~SettingsService() = default;
+
+    // The stored value of the key, else the default (an invalid QVariant when none is given).
+    virtual QVariant GetValue(const QString &app, const QString &section, const SettingsKey &key,
+                              const QVariant &defaultValue = QVariant()) = 0;
+    // Stores the value with its type (integer or text); false when the store could not be written.
+    virtual bool SaveValue(const QString &app, const QString &section, const SettingsKey &key,
+                           const QVariant &value) = 0;
+    // Plays a wave file without holding up the caller.
+    virtual void PlayWave(const QString &path) = 0;
+    // Replaces the caption ids of a window's menus, tooltips and tagged controls by their texts.
+    virtual void ApplyCaptions(QWidget *form) = 0;
+
+    // Runs work as one all-or-nothing unit that keeps other notes out of the store meanwhile.
+    // work returns false to roll back. The result is true only when the unit was committed.
+    virtual bool RunUnit(const std::function<bool()> &work) = 0;
+    // Runs reads as one short read transaction, so they all see the same state of the store.
+    virtual bool RunReadUnit(const std::function<bool()> &work) = 0;
+    // What went wrong in the last failed write or unit, for messages to the user.
+    virtual QString lastError() const = 0;
+};

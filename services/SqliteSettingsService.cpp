@@ -1,0 +1,343 @@
+#include "SqliteSettingsService.h"
+
+#include "Captions.h"
+#include "WavePlayer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+// How often a unit is begun again when another note keeps the store busy past the timeout.
+constexpr int kBusyRetries = 3;
+
+const char *const kPreferenceKeys[] = { "Font",     "FontBold", "FontItalic", "FontSize",
+                                        "ForeColor", "OpenSnd", "CloseSnd",   "Playsound",
+                                        "Closesound", "Autocolor" };
+
+QString dataHome()
+{
+    const QByteArray env = qgetenv("XDG_DATA_HOME");
+    if (!env.isEmpty() && QDir::isAbsolutePath(QString::fromLocal8Bit(env)))
+        return QString::fromLocal8Bit(env);
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+QString configHome()
+{
+    const QByteArray env = qgetenv("XDG_CONFIG_HOME");
+    if (!env.isEmpty() && QDir::isAbsolutePath(QString::fromLocal8Bit(env)))
+        return QString::fromLocal8Bit(env);
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(stmt, index, value.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, value.toDouble());
+        break;
+    case QMetaType::UnknownType:
+        sqlite3_bind_null(stmt, index);
+        break;
+    default: {
+        // The store keeps UTF-16, so any text a text box can hold comes back unit for unit.
+        const QString text = value.toString();
+        sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)),
+                            SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int column)
+{
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(stmt, column);
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+            return QVariant(int(v));
+        return QVariant(qlonglong(v));
+    }
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, column));
+    case SQLITE_NULL:
+        return QVariant();
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)),
+                          sqlite3_column_bytes(stmt, column));
+    default: {
+        const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(stmt, column));
+        const int bytes = sqlite3_column_bytes16(stmt, column);
+        return QString::fromUtf16(text, bytes / qsizetype(sizeof(char16_t)));
+    }
+    }
+}
+
+void bindText(sqlite3_stmt *stmt, int index, const QString &text)
+{
+    sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)),
+                        SQLITE_TRANSIENT);
+}
+
+} // namespace
+
+SqliteSettingsService::SqliteSettingsService() = default;
+
+SqliteSettingsService::~SqliteSettingsService()
+{
+    close();
+}
+
+QString SqliteSettingsService::storePath()
+{
+    return dataHome() + QStringLiteral("/Ventrask/notes.sqlite");
+}
+
+QString SqliteSettingsService::preferencesPath()
+{
+    return configHome() + QStringLiteral("/Ventrask/Ventrask.conf");
+}
+
+bool SqliteSettingsService::isPreferenceKey(const QString &key)
+{
+    for (const char *k : kPreferenceKeys) {
+        if (key == QLatin1String(k))
+            return true;
+    }
+    return false;
+}
+
+bool SqliteSettingsService::fail(const QString &what)
+{
+    m_lastError = m_db ? QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db)))
+                       : what;
+    std::fprintf(stderr, "plinnet: %s\n", qPrintable(m_lastError));
+    return false;
+}
+
+bool SqliteSettingsService::open()
+{
+    const QString path = storePath();
+    const QByteArray folder = QFileInfo(path).absolutePath().toLocal8Bit();
+    const QByteArray file = path.toLocal8Bit();
+
+    // The notes are private: the folder and the file are the user's alone, from the start.
+    if (!QDir().mkpath(QString::fromLocal8Bit(folder)))
+        return fail(QStringLiteral("cannot create the folder %1")
+                            .arg(QString::fromLocal8Bit(folder)));
+    ::chmod(folder.constData(), 0700);
+    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return fail(QStringLiteral("cannot open %1: %2")
+                            .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    ::fchmod(fd, 0600);
+    ::close(fd);
+
+    if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                        nullptr)
+        != SQLITE_OK) {
+        fail(QStringLiteral("cannot open the notes store %1").arg(path));
+        close();
+        return false;
+    }
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    if (!exec("PRAGMA encoding = 'UTF-16le'") || !exec("PRAGMA journal_mode = WAL")
+        || !exec("PRAGMA synchronous = FULL")
+        || !exec("CREATE TABLE IF NOT EXISTS settings(app TEXT, section TEXT, key TEXT, value,"
+                 " PRIMARY KEY(app, section, key))")) {
+        const QString error = m_lastError;
+        close();
+        m_lastError = QStringLiteral("cannot use the notes store %1 (%2)").arg(path, error);
+        return false;
+    }
+    if (sqlite3_prepare_v3(m_db,
+                           "SELECT value FROM settings WHERE app = ?1 AND section = ?2 AND key = ?3",
+                           -1, SQLITE_PREPARE_PERSISTENT, &m_get, nullptr)
+                != SQLITE_OK
+        || sqlite3_prepare_v3(m_db,
+                              "INSERT OR REPLACE INTO settings(app, section, key, value)"
+                              " VALUES(?1, ?2, ?3, ?4)",
+                              -1, SQLITE_PREPARE_PERSISTENT, &m_put, nullptr)
+                != SQLITE_OK) {
+        fail(QStringLiteral("cannot prepare the notes store %1").arg(path));
+        close();
+        return false;
+    }
+    return true;
+}
+
+void SqliteSettingsService::close()
+{
+    sqlite3_finalize(m_get);
+    sqlite3_finalize(m_put);
+    m_get = m_put = nullptr;
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool SqliteSettingsService::exec(const char *sql)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(m_db));
+        sqlite3_free(message);
+        m_lastError = text;
+        return false;
+    }
+    return true;
+}
+
+QVariant SqliteSettingsService::readPreference(const QString &section, const QString &key,
+                                               const QVariant &defaultValue)
+{
+    if (!m_preferencesLoaded) {
+        m_preferencesLoaded = true;
+        // The user's own file first, then any system-wide defaults.
+        QStringList files { preferencesPath() };
+        QString dirs = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS"));
+        if (dirs.isEmpty())
+            dirs = QStringLiteral("/etc/xdg");
+        for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            files << dir + QStringLiteral("/Ventrask/Ventrask.conf");
+        for (const QString &file : files) {
+            if (QFileInfo::exists(file))
+                m_preferences.push_back(std::make_unique<QSettings>(file, QSettings::IniFormat));
+        }
+    }
+    for (const auto &file : m_preferences) {
+        const QVariant v = file->value(section + QLatin1Char('/') + key);
+        if (!v.isValid())
+            continue;
+        // An unquoted comma makes QSettings split the value; the user meant one text.
+        if (v.typeId() == QMetaType::QStringList)
+            return v.toStringList().join(QStringLiteral(", "));
+        return v;
+    }
+    return defaultValue;
+}
+
+QVariant SqliteSettingsService::GetValue(const QString &app, const QString &section,
+                                         const SettingsKey &key, const QVariant &defaultValue)
+{
+    if (!key.isNumber() && isPreferenceKey(key.name()))
+        return readPreference(section, key.name(), defaultValue);
+    if (!m_db)
+        return defaultValue;
+
+    bindText(m_get, 1, app);
+    bindText(m_get, 2, section);
+    bindText(m_get, 3, key.storedKey());
+    QVariant result = defaultValue;
+    const int rc = sqlite3_step(m_get);
+    if (rc == SQLITE_ROW)
+        result = columnValue(m_get, 0);
+    else if (rc != SQLITE_DONE)
+        fail(QStringLiteral("cannot read %1 from the notes store").arg(key.storedKey()));
+    sqlite3_reset(m_get);
+    sqlite3_clear_bindings(m_get);
+    return result;
+}
+
+bool SqliteSettingsService::SaveValue(const QString &app, const QString &section,
+                                      const SettingsKey &key, const QVariant &value)
+{
+    if (!key.isNumber() && isPreferenceKey(key.name())) {
+        m_lastError = QStringLiteral("%1 is a preference and is never written").arg(key.name());
+        return false;
+    }
+    if (!m_db) {
+        m_lastError = QStringLiteral("the notes store is not open");
+        return false;
+    }
+    bindText(m_put, 1, app);
+    bindText(m_put, 2, section);
+    bindText(m_put, 3, key.storedKey());
+    bindValue(m_put, 4, value);
+    const int rc = sqlite3_step(m_put);
+    sqlite3_reset(m_put);
+    sqlite3_clear_bindings(m_put);
+    if (rc != SQLITE_DONE)
+        return fail(QStringLiteral("cannot write %1 to the notes store").arg(key.storedKey()));
+    return true;
+}
+
+bool SqliteSettingsService::runUnit(const char *beginSql, const std::function<bool()> &work)
+{
+    // A unit inside a unit is part of the outer one.
+    if (m_inUnit)
+        return work();
+    if (!m_db) {
+        m_lastError = QStringLiteral("the notes store is not open");
+        return false;
+    }
+
+    bool begun = false;
+    for (int attempt = 0; attempt <= kBusyRetries && !begun; ++attempt)
+        begun = exec(beginSql);
+    if (!begun)
+        return fail(QStringLiteral("the notes store stays busy (%1)").arg(m_lastError));
+
+    m_inUnit = true;
+    const bool ok = work();
+    m_inUnit = false;
+    if (!ok) {
+        const QString error = m_lastError;
+        exec("ROLLBACK");
+        m_lastError = error;
+        return false;
+    }
+    for (int attempt = 0; attempt <= kBusyRetries; ++attempt) {
+        if (exec("COMMIT"))
+            return true;
+        if (sqlite3_get_autocommit(m_db))
+            break; // SQLite rolled the unit back itself.
+    }
+    const QString error = m_lastError;
+    if (!sqlite3_get_autocommit(m_db))
+        exec("ROLLBACK");
+    return fail(QStringLiteral("cannot commit to the notes store (%1)").arg(error));
+}
+
+bool SqliteSettingsService::RunUnit(const std::function<bool()> &work)
+{
+    return runUnit("BEGIN IMMEDIATE", work);
+}
+
+bool SqliteSettingsService::RunReadUnit(const std::function<bool()> &work)
+{
+    return runUnit("BEGIN DEFERRED", work);
+}
+
+void SqliteSettingsService::PlayWave(const QString &path)
+{
+    if (!m_player)
+        m_player = std::make_unique<WavePlayer>();
+    m_player->play(path);
+}
+
+void SqliteSettingsService::ApplyCaptions(QWidget *form)
+{
+    Captions::apply(form);
+}

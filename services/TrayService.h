@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+class QIcon;
+class QMenu;
+class QAction;
+class QWidget;
+
+class TrayService : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    ~TrayService() override = default;
+
+    // Puts the icon into the tray with the tooltip and hides the window. Where no tray is
+    // available the window stays shown and the user is told once.
+    virtual void HideToTray(QWidget *form, const QIcon &icon, const QString &tip) = 0;
+    // Takes the icon out of the tray and shows the window again.
+    virtual void RestoreFromTray(QWidget *form, const QIcon &icon) = 0;
+    // Takes the icon out of the tray; does nothing when there is none.
+    virtual void RemoveTrayIcon(QWidget *form, const QIcon &icon) = 0;
+    // Opens the menu at the mouse pointer with the default item in bold.
+    virtual void ShowTrayMenu(QWidget *form, QMenu *menu, int flags, QAction *defaultItem) = 0;
+    // Whether the desktop offers a tray at all.
+    virtual bool isTrayAvailable() const = 0;
+
+signals:
+    // A mouse message of the tray icon, as the note's icon box sees it: x is the message number
+    // times 15 (514 left button released, 517 right button released).
+    void trayMouseMove(int x);
+};
