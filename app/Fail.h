@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// A step that cannot go on: tells the user (a message box where a display is available, and one
+// line on stderr) and ends the process with status 1.
+[[noreturn]] void failAndExit(const QString &message);

@@ -1,0 +1,39 @@
+#include "MainLoop.h"
+
+#include "note/Geometry.h"
+#include "note/frmMain.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QEvent>
+
+MainLoop::MainLoop(frmMain &form, CursorSource cursor)
+    : m_form(form), m_cursor(cursor ? std::move(cursor) : CursorSource([] { return QCursor::pos(); }))
+{
+    m_gripWake.setInterval(GripWakeMs);
+    m_gripWake.setTimerType(Qt::PreciseTimer);
+}
+
+void MainLoop::pass(bool wait)
+{
+    if (m_form.blnResizing == -1) {
+        const QSize size = Geometry::gripSize(m_cursor(), m_form.pos());
+        // Width first, then height; both are set on every pass, changed or not.
+        m_form.setWidthTwips(size.width());
+        m_form.setHeightTwips(size.height());
+        if (!m_gripWake.isActive())
+            m_gripWake.start();
+    } else if (m_gripWake.isActive()) {
+        m_gripWake.stop();
+    }
+
+    QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+    // Outside exec() Qt leaves objects scheduled with deleteLater() alone; delete them here.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void MainLoop::run()
+{
+    for (;;)
+        pass(true);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+
+#include <cmath>
+
+// The window's geometry is kept in twips, 15 to a pixel.
+namespace Geometry {
+
+inline constexpr int TwipsPerPixel = 15;
+// Half the side of the resize grip: the cursor stays over the grip's middle while resizing.
+inline constexpr int GripOffset = 45;
+inline constexpr int MinWidth = 1185;
+inline constexpr int MinHeight = 555;
+inline constexpr int OpenWidth = 3000;
+inline constexpr int OpenHeight = 1575;
+inline constexpr QPoint StartPlace { 8, 8 };
+
+inline int toPixels(double twips)
+{
+    return int(std::lround(twips / TwipsPerPixel));
+}
+
+inline int toTwips(int pixels)
+{
+    return pixels * TwipsPerPixel;
+}
+
+// The size, in twips, that the window takes while the grip is held: its bottom-right corner
+// 45 twips beyond the cursor, never smaller than the smallest size.
+inline QSize gripSize(const QPoint &cursorPixels, const QPoint &windowPixels)
+{
+    int w = cursorPixels.x() * TwipsPerPixel - (toTwips(windowPixels.x()) - GripOffset);
+    int h = cursorPixels.y() * TwipsPerPixel - (toTwips(windowPixels.y()) - GripOffset);
+    if (w < MinWidth)
+        w = MinWidth;
+    if (h < MinHeight)
+        h = MinHeight;
+    return { w, h };
+}
+
+} // namespace Geometry

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class NoteHost;
+class SettingsService;
+class TrayService;
+
+// The note window: the one window of a note process.
+class frmMain : public QWidget
+{
+    Q_OBJECT
+public:
+    frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // The load handler: the start-up sequence, then the main loop, which never returns.
+    [[noreturn]] void Form_Load();
+    // The start-up sequence alone, up to and including showing the window.
+    void startUp();
+    // Shows the window top-most at the start place with its current size.
+    void ShowForm();
+
+    // The window's size in twips.
+    int widthTwips() const;
+    int heightTwips() const;
+    void setWidthTwips(int twips);
+    void setHeightTwips(int twips);
+
+    // Held grip: -1 while a mouse button is down on the grip, else 0. Read by the main loop.
+    qint16 blnResizing = 0;
+
+protected:
+    bool event(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    // Start-up steps, in the order the load handler runs them.
+    void loadTextFont();
+    void loadHoverCursors();
+    void loadSounds();
+    void loadColor();
+    void loadTitleOrReopen();
+    void setHelpFile();
+    void finishStartUpAfterShow();
+
+    void createControls();
+    void createMenus();
+    void layoutControls();
+
+    QVariant setting(const char *key, const QVariant &defaultValue);
+
+public:
+    // Fixed controls, each also its objectName.
+    QLabel *Label1 = nullptr;
+    QPlainTextEdit *txtWord = nullptr;
+    QMenu *pmnuTray = nullptr;
+    QAction *mnuHide = nullptr;
+    QAction *mnuShow = nullptr;
+    QAction *mnuNew = nullptr;
+    QMenu *mnuRecent = nullptr;
+    QList<QAction *> mnuRecentNotes;
+    QAction *mnuClear = nullptr;
+    QAction *mnuRename = nullptr;
+    QAction *Sep = nullptr;
+    QAction *mnuClose = nullptr;
+    std::array<QIcon, 8> Picture1;
+
+    // Fixed fields.
+    qint16 intColor = 0;
+    qint16 intNotes = 0;
+    qint16 intLoaded = 0;
+    qint16 intReopen = 0;
+    std::array<quint32, 8> lngBackColor {};
+    std::array<quint32, 8> lngTextColor {};
+    QString strOpenSound;
+    QString strCloseSound;
+
+private:
+    SettingsService &m_settings;
+    TrayService &m_tray;
+    NoteHost &m_host;
+    bool m_placedOnce = false;
+};

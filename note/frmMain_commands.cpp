@@ -1,0 +1,40 @@
+#include "frmMain.h"
+
+#include <QAction>
+#include <QMenu>
+
+void frmMain::createMenus()
+{
+    // The captions are ids until the load handler puts their texts in place.
+    const auto item = [this](QMenu *menu, const char *name, const char *caption) {
+        QAction *a = menu->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+
+    pmnuTray = new QMenu(this);
+    pmnuTray->setObjectName(QStringLiteral("pmnuTray"));
+    pmnuTray->setTitle(QStringLiteral("[Tray]"));
+    mnuHide = item(pmnuTray, "mnuHide", "102");
+    mnuHide->setShortcut(QKeySequence(Qt::Key_F4));
+    mnuShow = item(pmnuTray, "mnuShow", "104");
+    mnuShow->setVisible(false);
+    mnuNew = item(pmnuTray, "mnuNew", "101");
+    mnuNew->setShortcut(QKeySequence(Qt::Key_F2));
+    mnuRecent = pmnuTray->addMenu(QStringLiteral("105"));
+    mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
+    mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecentAction"));
+    mnuRecentNotes << item(mnuRecent, "mnuRecentNotes", "106");
+    mnuRecentNotes << mnuRecent->addSeparator();
+    mnuClear = item(pmnuTray, "mnuClear", "107");
+    mnuClear->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    mnuRename = item(pmnuTray, "mnuRename", "108");
+    mnuRename->setShortcut(QKeySequence(Qt::Key_F3));
+    Sep = pmnuTray->addSeparator();
+    Sep->setObjectName(QStringLiteral("Sep"));
+    mnuClose = item(pmnuTray, "mnuClose", "103");
+
+    // The labels only show the keys; the keys themselves act through the text area.
+    for (QAction *a : pmnuTray->actions())
+        a->setShortcutContext(Qt::WidgetShortcut);
+}

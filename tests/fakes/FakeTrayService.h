@@ -1,0 +1,33 @@
+#pragma once
+
+#include "services/TrayService.h"
+
+#include <QIcon>
+#include <QStringList>
+#include <QWidget>
+
+// A tray that records what it was asked to do and emits clicks on demand.
+class FakeTrayService : public TrayService
+{
+    Q_OBJECT
+public:
+    void HideToTray(QWidget *form, const QIcon &, const QString &tip) override
+    {
+        calls << QStringLiteral("HideToTray:") + tip;
+        if (available)
+            form->hide();
+    }
+    void RestoreFromTray(QWidget *form, const QIcon &) override
+    {
+        calls << QStringLiteral("RestoreFromTray");
+        form->show();
+    }
+    void RemoveTrayIcon(QWidget *, const QIcon &) override { calls << QStringLiteral("RemoveTrayIcon"); }
+    void ShowTrayMenu(QWidget *, QMenu *, int, QAction *) override { calls << QStringLiteral("ShowTrayMenu"); }
+    bool isTrayAvailable() const override { return available; }
+
+    void click(int message) { emit trayMouseMove(message * 15); }
+
+    QStringList calls;
+    bool available = true;
+};

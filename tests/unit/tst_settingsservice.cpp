@@ -1,0 +1,275 @@
+#include "services/SqliteSettingsService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+const QString App = QStringLiteral("Ventrask");
+const QString Section = QStringLiteral("Plinnet");
+
+// One note's close: read the count, append the record after it, in one unit.
+bool appendNote(SqliteSettingsService &s, const QString &text)
+{
+    return s.RunUnit([&] {
+        const int n = s.GetValue(App, Section, "Notes", 0).toInt() + 1;
+        return s.SaveValue(App, Section, "Notes", n)
+                && s.SaveValue(App, Section, qint16(n), text);
+    });
+}
+
+// Runs in a child process started by the tests below, against the store its environment names.
+int worker(const QByteArray &mode)
+{
+    SqliteSettingsService s;
+    if (!s.open()) {
+        std::fprintf(stderr, "worker: %s\n", qPrintable(s.errorString()));
+        return 2;
+    }
+    if (mode.startsWith("append:")) {
+        const QByteArray tag = mode.mid(7);
+        for (int i = 0; i < 100; ++i) {
+            if (!appendNote(s, QString::fromLatin1(tag) + QString::number(i)))
+                return 3;
+        }
+        return 0;
+    }
+    if (mode == "die-inside-unit") {
+        s.RunUnit([&] {
+            s.SaveValue(App, Section, "Notes", 999);
+            s.SaveValue(App, Section, qint16(1), QStringLiteral("torn"));
+            std::printf("inside\n");
+            std::fflush(stdout);
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+            return true;
+        });
+        return 0;
+    }
+    return 4;
+}
+
+} // namespace
+
+class tst_SettingsService : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void valuesReadBackExactly_data();
+    void valuesReadBackExactly();
+    void missingKeys();
+    void numberedAndNamedKeysNeverMeet();
+    void preferencesComeFromTheIniFile();
+    void storeIsPrivate();
+    void unitRollsBackWhenWorkFails();
+    void concurrentAppendsLoseNothing();
+    void killInsideUnitLeavesStoreAsItWas();
+    void unopenableStoreSaysWhy();
+
+private:
+    QProcess *startWorker(const QByteArray &mode);
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<SqliteSettingsService> m_store;
+};
+
+void tst_SettingsService::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("config"))));
+    m_store = std::make_unique<SqliteSettingsService>();
+    QVERIFY2(m_store->open(), qPrintable(m_store->errorString()));
+}
+
+void tst_SettingsService::cleanup()
+{
+    m_store.reset();
+    m_home.reset();
+}
+
+void tst_SettingsService::valuesReadBackExactly_data()
+{
+    QTest::addColumn<QVariant>("value");
+
+    QTest::newRow("empty text") << QVariant(QString());
+    QTest::newRow("leading and trailing spaces") << QVariant(QStringLiteral("  title  "));
+    QTest::newRow("line breaks and tabs") << QVariant(QStringLiteral("a\r\nb\n\tc\r"));
+    QTest::newRow("only spaces") << QVariant(QStringLiteral("   "));
+    QTest::newRow("unicode") << QVariant(QStringLiteral("Zürich Ωmega 日本語 🗒️ ") + QChar(0x202E));
+    QTest::newRow("lone surrogate from a cut title") << QVariant(QString(QChar(0xD83D)) + QStringLiteral("x"));
+    QTest::newRow("text that looks like a number") << QVariant(QStringLiteral("0042"));
+    QTest::newRow("NUL inside") << QVariant(QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b"));
+    QTest::newRow("long record") << QVariant(QString(20000, QLatin1Char('x')));
+    QTest::newRow("integer") << QVariant(7);
+    QTest::newRow("zero") << QVariant(0);
+    QTest::newRow("negative 16-bit") << QVariant(int(qint16(-32768)));
+    QTest::newRow("largest 16-bit") << QVariant(32767);
+}
+
+void tst_SettingsService::valuesReadBackExactly()
+{
+    QFETCH(QVariant, value);
+    QVERIFY(m_store->SaveValue(App, Section, "Color", value));
+    QVERIFY(m_store->SaveValue(App, Section, qint16(3), value));
+
+    // Read back through a fresh connection, as another note would.
+    SqliteSettingsService other;
+    QVERIFY(other.open());
+    for (const SettingsKey &key : { SettingsKey("Color"), SettingsKey(qint16(3)) }) {
+        const QVariant back = other.GetValue(App, Section, key, QStringLiteral("default"));
+        QCOMPARE(back.typeId(), value.typeId() == QMetaType::QString ? int(QMetaType::QString)
+                                                                      : int(QMetaType::Int));
+        QCOMPARE(back, value);
+    }
+}
+
+void tst_SettingsService::missingKeys()
+{
+    QCOMPARE(m_store->GetValue(App, Section, "Notes", 0), QVariant(0));
+    QCOMPARE(m_store->GetValue(App, Section, "Notes", QStringLiteral("x")), QVariant(QStringLiteral("x")));
+    const QVariant none = m_store->GetValue(App, Section, qint16(5));
+    QVERIFY(!none.isValid());
+    QCOMPARE(none.toString(), QString()); // callers take it as text
+    // Reading with a default writes nothing.
+    QVERIFY(!m_store->GetValue(App, Section, "Notes").isValid());
+}
+
+void tst_SettingsService::numberedAndNamedKeysNeverMeet()
+{
+    QVERIFY(m_store->SaveValue(App, Section, "Notes", 2));
+    QVERIFY(m_store->SaveValue(App, Section, qint16(1), QStringLiteral("first")));
+    QVERIFY(m_store->SaveValue(App, Section, qint16(-1), QStringLiteral("negative")));
+    QCOMPARE(m_store->GetValue(App, Section, qint16(1)).toString(), QStringLiteral("first"));
+    QCOMPARE(m_store->GetValue(App, Section, qint16(-1)).toString(), QStringLiteral("negative"));
+    QCOMPARE(m_store->GetValue(App, Section, "Notes").toInt(), 2);
+    // Another application or section is another place.
+    QVERIFY(!m_store->GetValue(App, QStringLiteral("Other"), qint16(1)).isValid());
+}
+
+void tst_SettingsService::preferencesComeFromTheIniFile()
+{
+    const QString path = SqliteSettingsService::preferencesPath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("; my own comment\n[Plinnet]\nFont=DejaVu Serif, Book\nFontSize=12\nPlaysound=0\n");
+    f.close();
+
+    SqliteSettingsService s;
+    QVERIFY(s.open());
+    QCOMPARE(s.GetValue(App, Section, "Font", QStringLiteral("Tahoma")).toString(),
+             QStringLiteral("DejaVu Serif, Book"));
+    QCOMPARE(s.GetValue(App, Section, "FontSize", QStringLiteral("8")).toString(), QStringLiteral("12"));
+    QCOMPARE(s.GetValue(App, Section, "Playsound", 1).toString(), QStringLiteral("0"));
+    QCOMPARE(s.GetValue(App, Section, "FontBold", QStringLiteral("False")).toString(), QStringLiteral("False"));
+    // Preferences are the user's: the program never writes them, and the file keeps its comments.
+    QVERIFY(!s.SaveValue(App, Section, "Font", QStringLiteral("Arial")));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().startsWith("; my own comment"));
+}
+
+void tst_SettingsService::storeIsPrivate()
+{
+    const QString path = SqliteSettingsService::storePath();
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0700u);
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 0777, 0600u);
+}
+
+void tst_SettingsService::unitRollsBackWhenWorkFails()
+{
+    QVERIFY(m_store->SaveValue(App, Section, "Notes", 1));
+    const bool committed = m_store->RunUnit([&] {
+        m_store->SaveValue(App, Section, "Notes", 2);
+        return false;
+    });
+    QVERIFY(!committed);
+    QCOMPARE(m_store->GetValue(App, Section, "Notes").toInt(), 1);
+    QVERIFY(appendNote(*m_store, QStringLiteral("after")));
+    QCOMPARE(m_store->GetValue(App, Section, "Notes").toInt(), 2);
+}
+
+QProcess *tst_SettingsService::startWorker(const QByteArray &mode)
+{
+    auto *p = new QProcess(this);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PLINNET_TEST_WORKER"), QString::fromLatin1(mode));
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QCoreApplication::applicationFilePath(), {});
+    return p;
+}
+
+void tst_SettingsService::concurrentAppendsLoseNothing()
+{
+    QProcess *a = startWorker("append:A");
+    QProcess *b = startWorker("append:B");
+    QVERIFY(a->waitForFinished(60000) && b->waitForFinished(60000));
+    QCOMPARE(a->exitCode(), 0);
+    QCOMPARE(b->exitCode(), 0);
+
+    QCOMPARE(m_store->GetValue(App, Section, "Notes").toInt(), 200);
+    QSet<QString> seen;
+    for (qint16 n = 1; n <= 200; ++n)
+        seen.insert(m_store->GetValue(App, Section, n).toString());
+    QCOMPARE(seen.size(), 200);
+    QVERIFY(seen.contains(QStringLiteral("A99")) && seen.contains(QStringLiteral("B0")));
+}
+
+void tst_SettingsService::killInsideUnitLeavesStoreAsItWas()
+{
+    QVERIFY(appendNote(*m_store, QStringLiteral("kept")));
+    QProcess *p = startWorker("die-inside-unit");
+    QVERIFY(p->waitForReadyRead(20000));
+    QCOMPARE(p->readLine().trimmed(), QByteArray("inside"));
+    p->kill();
+    QVERIFY(p->waitForFinished(20000));
+
+    SqliteSettingsService after;
+    QVERIFY(after.open());
+    QCOMPARE(after.GetValue(App, Section, "Notes").toInt(), 1);
+    QCOMPARE(after.GetValue(App, Section, qint16(1)).toString(), QStringLiteral("kept"));
+    // And the store is usable again at once.
+    QVERIFY(appendNote(after, QStringLiteral("next")));
+}
+
+void tst_SettingsService::unopenableStoreSaysWhy()
+{
+    // A file where the store's folder belongs: the store cannot be made, whoever runs the test.
+    QFile blocker(m_home->filePath(QStringLiteral("blocked")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(blocker.fileName()));
+    SqliteSettingsService s;
+    QVERIFY(!s.open());
+    QVERIFY2(s.errorString().contains(QStringLiteral("blocked")), qPrintable(s.errorString()));
+    QVERIFY(!s.SaveValue(App, Section, "Notes", 1));
+    QVERIFY(!s.RunUnit([] { return true; }));
+}
+
+int main(int argc, char *argv[])
+{
+    const QByteArray mode = qgetenv("PLINNET_TEST_WORKER");
+    QCoreApplication app(argc, argv);
+    if (!mode.isEmpty())
+        return worker(mode);
+    tst_SettingsService tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_settingsservice.moc"
