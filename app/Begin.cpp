@@ -2,6 +2,7 @@
 
 #include "app/DesktopHost.h"
 #include "app/Fail.h"
+#include "app/SystemEnd.h"
 #include "note/frmMain.h"
 #include "services/QtTrayService.h"
 #include "services/SqliteSettingsService.h"
@@ -19,5 +20,7 @@ void Begin()
     auto *tray = new QtTrayService;
     auto *host = new DesktopHost([settings] { settings->close(); });
     auto *form = new frmMain(*settings, *tray, *host);
+    // However the system ends the note, it closes the way the close command does: saved first.
+    SystemEnd::install([form] { form->close(); });
     form->Form_Load();
 }

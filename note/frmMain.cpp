@@ -3,8 +3,6 @@
 #include "app/MainLoop.h"
 #include "note/Geometry.h"
 #include "note/NoteHost.h"
-#include "note/NoteTitle.h"
-#include "savednotes/SettingValue.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
@@ -46,7 +44,7 @@ void frmMain::startUp()
     m_settings.ApplyCaptions(this);
     loadSounds();
     loadColor();
-    loadTitleOrReopen();
+    reopenOrTitle();
     setHelpFile();
     ShowForm();
     // What the user cannot see before the window is up waits until it is.
@@ -55,27 +53,14 @@ void frmMain::startUp()
 
 void frmMain::finishStartUpAfterShow()
 {
-    // Starting the sound thread and building the saved-notes submenu come right after the
-    // window is mapped; the order of what the user can observe is the same.
+    // Nobody can open the menu before the window is up, so a long list of saved notes need not
+    // hold up its first showing.
+    LoadRecentItem();
 }
 
 QVariant frmMain::setting(const char *key, const QVariant &defaultValue)
 {
     return m_settings.GetValue(SettingsKeys::App, SettingsKeys::Section, key, defaultValue);
-}
-
-void frmMain::loadTitleOrReopen()
-{
-    intNotes = SettingValue::toInt16(setting(SettingsKeys::Notes, SettingsKeys::defaultNotes()),
-                                     SettingsKeys::Notes, 0);
-    intReopen = SettingValue::toInt16(setting(SettingsKeys::IsNew, SettingsKeys::defaultIsNew()),
-                                      SettingsKeys::IsNew, 0);
-    if (intReopen == 0) {
-        // The date is read before the time, as the title shows them.
-        const QDate date = m_host.currentDate();
-        const QTime time = m_host.currentTime();
-        Label1->setText(NoteTitle::forNewNote(date, time));
-    }
 }
 
 void frmMain::setHelpFile()

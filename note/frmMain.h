@@ -30,6 +30,16 @@ public:
     // Shows the window top-most at the start place with its current size.
     void ShowForm();
 
+    // The saved-notes submenu: rebuilt from the store before every opening of a menu.
+    void LoadRecentItem();
+    void UnloadRecentItem();
+    void mnuRecentNotes_Click(qint16 Index);
+    // The close command: takes the tray icon away, closes (saving the note) and ends.
+    void mnuClose_Click();
+    // The close request: saves the note when its text is not blank. False when the note could
+    // not be saved and must stay open so its text is not lost.
+    bool Form_QueryUnload();
+
     // The window's size in twips.
     int widthTwips() const;
     int heightTwips() const;
@@ -42,6 +52,7 @@ public:
 protected:
     bool event(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
 
 private:
     // Start-up steps, in the order the load handler runs them.
@@ -49,7 +60,7 @@ private:
     void loadHoverCursors();
     void loadSounds();
     void loadColor();
-    void loadTitleOrReopen();
+    void reopenOrTitle();
     void setHelpFile();
     void finishStartUpAfterShow();
 

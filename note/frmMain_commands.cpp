@@ -34,6 +34,9 @@ void frmMain::createMenus()
     Sep->setObjectName(QStringLiteral("Sep"));
     mnuClose = item(pmnuTray, "mnuClose", "103");
 
+    connect(mnuRecentNotes.at(0), &QAction::triggered, this, [this] { mnuRecentNotes_Click(0); });
+    connect(mnuClose, &QAction::triggered, this, &frmMain::mnuClose_Click);
+
     // The labels only show the keys; the keys themselves act through the text area.
     for (QAction *a : pmnuTray->actions())
         a->setShortcutContext(Qt::WidgetShortcut);

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 #include <stdexcept>
 
 // A host with a fixed clock that records message boxes, copies started and the process's end.
@@ -29,16 +31,16 @@ public:
     }
     void information(QWidget *, const QString &title, const QString &text) override
     {
-        messages << title + QStringLiteral(": ") + text;
+        record(title, text);
     }
     Answer question(QWidget *, const QString &title, const QString &text) override
     {
-        messages << title + QStringLiteral(": ") + text;
+        record(title, text);
         return answer;
     }
     void warning(QWidget *, const QString &title, const QString &text) override
     {
-        messages << title + QStringLiteral(": ") + text;
+        record(title, text);
     }
     bool startCopy(QString *error) override
     {
@@ -50,7 +52,16 @@ public:
     // Throws, so that a test sees the end without the test process ending.
     [[noreturn]] void endProcess(int status) override { throw Ended(status); }
 
+    void record(const QString &title, const QString &text)
+    {
+        messages << title + QStringLiteral(": ") + text;
+        if (onMessage)
+            onMessage();
+    }
+
     QString directory = QStringLiteral("/opt/plinnet");
+    // Runs while a message box would be open.
+    std::function<void()> onMessage;
     QDate date { 2003, 1, 27 };
     QTime time { 21, 5 };
     mutable QStringList clockReads;

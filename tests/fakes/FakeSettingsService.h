@@ -32,6 +32,8 @@ public:
     bool RunUnit(const std::function<bool()> &work) override
     {
         const auto saved = values;
+        if (failWrites)
+            error = QStringLiteral("disk full");
         if (failWrites || !work()) {
             values = saved;
             return false;

@@ -1,0 +1,47 @@
+#include "SystemEnd.h"
+
+#include <QGuiApplication>
+#include <QSessionManager>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int s_pipe[2] = { -1, -1 };
+
+void onSignal(int)
+{
+    // Only async-signal-safe work here: wake the GUI thread.
+    const char byte = 1;
+    [[maybe_unused]] const auto n = ::write(s_pipe[0], &byte, 1);
+}
+
+} // namespace
+
+namespace SystemEnd {
+
+void install(std::function<void()> onEnd)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, s_pipe) == 0) {
+        auto *notifier = new QSocketNotifier(s_pipe[1], QSocketNotifier::Read, qApp);
+        QObject::connect(notifier, &QSocketNotifier::activated, qApp, [onEnd] {
+            char buffer[16];
+            while (::read(s_pipe[1], buffer, sizeof buffer) > 0) { }
+            onEnd();
+        });
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int sig : { SIGTERM, SIGHUP, SIGINT })
+            ::sigaction(sig, &action, nullptr);
+    }
+    // The session is ending (logout, shutdown): save now, the session manager ends us next.
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qApp,
+                     [onEnd](QSessionManager &) { onEnd(); });
+}
+
+} // namespace SystemEnd

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// A saved note is one text: a 30-character title field, then the note's text unchanged.
+// Lengths count UTF-16 code units, as the text controls do.
+namespace NoteRecord {
+
+inline constexpr int TitleWidth = 30;
+// The title of a note saved by an older version, which kept no title.
+inline const QString OlderFormatTitle = QStringLiteral("OLD VERSION TEXT");
+
+struct Parts
+{
+    bool olderFormat = false;
+    QString title;
+    QString body;
+};
+
+// Removes leading and trailing spaces (U+0020) only: tabs and line breaks stay.
+QString trimSpaces(const QString &text);
+// The title cut or padded with spaces to exactly 30 characters, followed by the body.
+QString build(const QString &title, const QString &body);
+// A record longer than 30 characters is title field plus body; a shorter one is all body.
+Parts split(const QString &record);
+// How a record is listed in the saved-notes menu: its first 30 characters, spaces trimmed.
+QString caption(const QString &record);
+
+} // namespace NoteRecord

@@ -1,0 +1,194 @@
+#include "savednotes/SavedNotesList.h"
+#include "services/SqliteSettingsService.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+const QString App = QStringLiteral("Ventrask");
+const QString Section = QStringLiteral("Plinnet");
+}
+
+// The saved-notes list against a real store in a temporary folder.
+class tst_SavedNotesList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void appendKeepsOrderAndTextExactly();
+    void blankTextIsNotSaved();
+    void reopen_data();
+    void reopen();
+    void reopenNumberOutsideTheList_data();
+    void reopenNumberOutsideTheList();
+    void deleteAllThenSave();
+    void damagedNegativeCount();
+    void fullListDoesNotWrap();
+    void listingIsReadFresh();
+
+private:
+    void seed(const QStringList &titles);
+    int count() { return m_store->GetValue(App, Section, "Notes", 0).toInt(); }
+    QString record(qint16 n) { return m_store->GetValue(App, Section, n).toString(); }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<SqliteSettingsService> m_store;
+};
+
+void tst_SavedNotesList::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
+    m_store = std::make_unique<SqliteSettingsService>();
+    QVERIFY2(m_store->open(), qPrintable(m_store->errorString()));
+}
+
+void tst_SavedNotesList::cleanup()
+{
+    m_store.reset();
+    m_home.reset();
+}
+
+void tst_SavedNotesList::seed(const QStringList &titles)
+{
+    for (const QString &t : titles)
+        QCOMPARE(SavedNotesList::saveNote(*m_store, t, t + QStringLiteral(" body")),
+                 SavedNotesList::SaveResult::Saved);
+}
+
+void tst_SavedNotesList::appendKeepsOrderAndTextExactly()
+{
+    qint16 n = 0;
+    const QString text = QStringLiteral("  first line\n\tsecond  \n");
+    QCOMPARE(SavedNotesList::saveNote(*m_store, QStringLiteral("One"), text, &n),
+             SavedNotesList::SaveResult::Saved);
+    QCOMPARE(n, qint16(1));
+    seed({ QStringLiteral("Two") });
+    QCOMPARE(count(), 2);
+    QCOMPARE(record(1), NoteRecord::build(QStringLiteral("One"), text));
+    QCOMPARE(m_store->GetValue(App, Section, "Notes").typeId(), int(QMetaType::Int));
+    const SavedNotesList::Listing l = SavedNotesList::readListing(*m_store);
+    QCOMPARE(l.count, qint16(2));
+    QCOMPARE(l.captions, (QStringList { "One", "Two" }));
+}
+
+void tst_SavedNotesList::blankTextIsNotSaved()
+{
+    QCOMPARE(SavedNotesList::saveNote(*m_store, QStringLiteral("T"), QStringLiteral("    ")),
+             SavedNotesList::SaveResult::NothingToSave);
+    QCOMPARE(count(), 0);
+    // Line breaks are not spaces: such a note is kept.
+    QCOMPARE(SavedNotesList::saveNote(*m_store, QStringLiteral("T"), QStringLiteral("\n\n")),
+             SavedNotesList::SaveResult::Saved);
+    QCOMPARE(count(), 1);
+}
+
+void tst_SavedNotesList::reopen_data()
+{
+    QTest::addColumn<int>("total");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QStringList>("left");
+
+    QTest::newRow("first of three") << 3 << 1 << QStringList { "B", "C" };
+    QTest::newRow("middle of three") << 3 << 2 << QStringList { "A", "C" };
+    QTest::newRow("last of three") << 3 << 3 << QStringList { "A", "B" };
+    QTest::newRow("the only note") << 1 << 1 << QStringList {};
+}
+
+void tst_SavedNotesList::reopen()
+{
+    QFETCH(int, total);
+    QFETCH(int, chosen);
+    QFETCH(QStringList, left);
+    const QStringList titles = QStringList { "A", "B", "C" }.mid(0, total);
+    seed(titles);
+    const QString lastRecord = record(qint16(total));
+    QVERIFY(SavedNotesList::handOver(*m_store, qint16(chosen)));
+
+    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(*m_store);
+    QVERIFY(r.opened);
+    QCOMPARE(r.reopen, qint16(chosen));
+    QCOMPARE(r.notes, qint16(total));
+    QCOMPARE(r.note.title, titles.at(chosen - 1));
+    QCOMPARE(r.note.body, titles.at(chosen - 1) + QStringLiteral(" body"));
+    QCOMPARE(count(), total - 1);
+    QCOMPARE(m_store->GetValue(App, Section, "IsNew").toInt(), 0);
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, left);
+    // The old last record stays above the count.
+    QCOMPARE(record(qint16(total)), lastRecord);
+}
+
+void tst_SavedNotesList::reopenNumberOutsideTheList_data()
+{
+    QTest::addColumn<int>("isNew");
+    QTest::newRow("past the end") << 3;
+    QTest::newRow("negative") << -1;
+}
+
+void tst_SavedNotesList::reopenNumberOutsideTheList()
+{
+    QFETCH(int, isNew);
+    seed({ "A", "B" });
+    QVERIFY(SavedNotesList::handOver(*m_store, qint16(isNew)));
+    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(*m_store);
+    QVERIFY(!r.opened);
+    QVERIFY(!r.failed);
+    QCOMPARE(count(), 2);
+    QCOMPARE(m_store->GetValue(App, Section, "IsNew").toInt(), 0);
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "A", "B" }));
+}
+
+void tst_SavedNotesList::deleteAllThenSave()
+{
+    seed({ "A", "B" });
+    QVERIFY(SavedNotesList::deleteAll(*m_store));
+    QCOMPARE(count(), 0);
+    QCOMPARE(record(2), NoteRecord::build("B", "B body")); // left in place, never read
+    QVERIFY(SavedNotesList::readListing(*m_store).captions.isEmpty());
+    seed({ "C" });
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, QStringList { "C" });
+}
+
+void tst_SavedNotesList::damagedNegativeCount()
+{
+    QVERIFY(m_store->SaveValue(App, Section, "Notes", -5));
+    const SavedNotesList::Listing l = SavedNotesList::readListing(*m_store);
+    QCOMPARE(l.count, qint16(-5));
+    QVERIFY(l.captions.isEmpty());
+    // A save must land where a list shows it.
+    qint16 n = 0;
+    QCOMPARE(SavedNotesList::saveNote(*m_store, "Kept", "text", &n), SavedNotesList::SaveResult::Saved);
+    QCOMPARE(n, qint16(1));
+    QCOMPARE(count(), 1);
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, QStringList { "Kept" });
+    // A reopen request against a damaged count opens nothing and leaves the count alone.
+    QVERIFY(m_store->SaveValue(App, Section, "Notes", -5));
+    QVERIFY(SavedNotesList::handOver(*m_store, 1));
+    QVERIFY(!SavedNotesList::reopenSavedNote(*m_store).opened);
+    QCOMPARE(count(), -5);
+}
+
+void tst_SavedNotesList::fullListDoesNotWrap()
+{
+    QVERIFY(m_store->SaveValue(App, Section, "Notes", 32767));
+    QCOMPARE(SavedNotesList::saveNote(*m_store, "T", "text"), SavedNotesList::SaveResult::ListFull);
+    QCOMPARE(count(), 32767);
+    QVERIFY(!m_store->GetValue(App, Section, qint16(-32768)).isValid());
+}
+
+void tst_SavedNotesList::listingIsReadFresh()
+{
+    seed({ "A" });
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, QStringList { "A" });
+    // Another note saves meanwhile.
+    SqliteSettingsService other;
+    QVERIFY(other.open());
+    QCOMPARE(SavedNotesList::saveNote(other, "B", "b"), SavedNotesList::SaveResult::Saved);
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "A", "B" }));
+}
+
+QTEST_GUILESS_MAIN(tst_SavedNotesList)
+#include "tst_savednoteslist.moc"
