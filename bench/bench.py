@@ -1,0 +1,492 @@
+#!/usr/bin/env python3
+"""Plinnet against the floor program, side by side in one run, on a virtual display of its own.
+
+Every note is its own process, so each new note pays a whole program start; this measures what
+that costs beyond the least Qt program that shows the same window. See bench/README.md.
+"""
+
+import argparse
+import datetime
+import os
+import platform
+import shutil
+import signal
+import sqlite3
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <keyboard></keyboard>
+</openbox_config>
+"""
+
+RECORD_CHARS = 2048  # one saved note: the 30-character title field and its body
+TITLE_CHARS = 30
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
+
+def log(*args):
+    print(*args, file=sys.stderr, flush=True)
+
+
+# --- The display -----------------------------------------------------------------------------
+
+class VirtualDisplay:
+    """Xvfb on a free display number, with openbox as the window manager. No D-Bus."""
+
+    def __init__(self, workdir):
+        self.procs = []
+        read_fd, write_fd = os.pipe()
+        xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten",
+             "tcp", "-noreset"],
+            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(xvfb)
+        os.close(write_fd)
+        number = b""
+        while not number.endswith(b"\n"):
+            chunk = os.read(read_fd, 16)
+            if not chunk:
+                raise RuntimeError("Xvfb did not start")
+            number += chunk
+        os.close(read_fd)
+        self.name = ":" + number.decode().strip()
+
+        rc = os.path.join(workdir, "openbox-rc.xml")
+        with open(rc, "w") as f:
+            f.write(OPENBOX_RC)
+        env = base_env(self.name, workdir)
+        self.procs.append(subprocess.Popen(
+            ["openbox", "--config-file", rc, "--sm-disable"], env=env,
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        # openbox is ready once it has published its supporting window on the root.
+        for _ in range(200):
+            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                 capture_output=True, text=True).stdout
+            if "window id" in out:
+                break
+            time.sleep(0.05)
+        else:
+            raise RuntimeError("openbox did not start")
+
+    def close(self):
+        for p in reversed(self.procs):
+            p.terminate()
+            try:
+                p.wait(5)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+
+def base_env(display, home):
+    """A clean environment for one run: nothing from the caller's desktop leaks in."""
+    env = {
+        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+        "DISPLAY": display,
+        "HOME": home,
+        "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+        "XDG_RUNTIME_DIR": os.path.join(home, "run"),
+        "LANG": "C.UTF-8",
+        "QT_QPA_PLATFORM": "xcb",
+    }
+    return env
+
+
+# --- Stores and homes ------------------------------------------------------------------------
+
+class Homes:
+    """Fresh temporary homes, each with a copy of one of the seeded stores."""
+
+    def __init__(self, root):
+        self.root = root
+        self.templates = {}  # scenario -> store file to copy in, or None for no store
+
+    def fresh(self, scenario):
+        home = tempfile.mkdtemp(prefix="home-", dir=self.root)
+        os.makedirs(os.path.join(home, "run"), mode=0o700)
+        # Without a sound server, a sound client must not start one of its own.
+        pulse = os.path.join(home, ".config", "pulse")
+        os.makedirs(pulse)
+        with open(os.path.join(pulse, "client.conf"), "w") as f:
+            f.write("autospawn = no\n")
+        store = self.templates.get(scenario)
+        if store:
+            folder = os.path.join(home, ".local", "share", "Ventrask")
+            os.makedirs(folder)
+            os.chmod(folder, 0o700)
+            shutil.copy(store, os.path.join(folder, "notes.sqlite"))
+            os.chmod(os.path.join(folder, "notes.sqlite"), 0o600)
+        return home
+
+
+def store_path(home):
+    return os.path.join(home, ".local", "share", "Ventrask", "notes.sqlite")
+
+
+def record(n):
+    title = f"Saved note {n}"[:TITLE_CHARS].ljust(TITLE_CHARS)
+    line = f"Line of saved note {n}: the quick brown fox jumps over the lazy dog."
+    body = "\n".join([line] * (RECORD_CHARS // (len(line) + 1) + 1))
+    return (title + body)[:RECORD_CHARS]
+
+
+def seed_store(path, count):
+    """Adds `count` saved notes of RECORD_CHARS characters to a store the program created."""
+    db = sqlite3.connect(path)
+    with db:
+        rows = [("Ventrask", "Plinnet", str(n), record(n)) for n in range(1, count + 1)]
+        rows.append(("Ventrask", "Plinnet", "Notes", count))
+        db.executemany("INSERT OR REPLACE INTO settings(app, section, key, value) "
+                       "VALUES(?, ?, ?, ?)", rows)
+    db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+    db.close()
+
+
+def prepare_stores(homes, display, plinnet, workdir, counts):
+    """The program makes the store itself on its first start; the saved notes go in after."""
+    home = homes.fresh("none")
+    ms, _, _ = mapwatch(display, plinnet, base_env(display, home))
+    if ms is None:
+        raise RuntimeError("plinnet did not show a window on its first start")
+    src = store_path(home)
+    db = sqlite3.connect(src)
+    encoding = db.execute("PRAGMA encoding").fetchone()[0]
+    db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+    db.close()
+    if encoding != "UTF-16le":
+        log(f"warning: the program made a {encoding} store, not UTF-16le")
+    empty = os.path.join(workdir, "store-empty.sqlite")
+    shutil.copy(src, empty)
+    homes.templates["empty"] = empty
+    for count in counts:
+        path = os.path.join(workdir, f"store-{count}.sqlite")
+        shutil.copy(empty, path)
+        seed_store(path, count)
+        homes.templates[count] = path
+    shutil.rmtree(home, ignore_errors=True)
+
+
+# --- Starting programs -----------------------------------------------------------------------
+
+MAPWATCH = None
+
+
+def mapwatch(display, program, env, keep=False):
+    """Runs the program under mapwatch; returns (ms to map, pid, window) or (None, None, None).
+
+    With keep, the program stays up and the running mapwatch is returned in place of the ms."""
+    args = [MAPWATCH] + (["--keep"] if keep else []) + ["--timeout", "20000", "--", program]
+    errlog = open(os.path.join(env["HOME"], "stderr.log"), "w")
+    proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=errlog, text=True)
+    errlog.close()
+    line = proc.stdout.readline().split()
+    if len(line) != 3:
+        proc.wait()
+        with open(os.path.join(env["HOME"], "stderr.log")) as f:
+            log(f"{os.path.basename(program)} showed no window: {f.read().strip()[-500:]}")
+        return None, None, None
+    ms, pid, window = float(line[0]), int(line[1]), line[2]
+    if keep:
+        return proc, pid, window
+    proc.wait()
+    return ms, pid, window
+
+
+def stop(watchers_and_pids):
+    for proc, pid in watchers_and_pids:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        proc.wait()
+
+
+# --- Figures ---------------------------------------------------------------------------------
+
+def summary(values):
+    values = [v for v in values if v is not None]
+    if not values:
+        return None
+    return statistics.median(values), min(values), max(values), len(values)
+
+
+def measure_start(display, homes, programs, scenario, runs):
+    times = {name: [] for name in programs}
+    for name, path in programs.items():  # one unrecorded start each warms the caches
+        home = homes.fresh(scenario)
+        mapwatch(display, path, base_env(display, home))
+        shutil.rmtree(home, ignore_errors=True)
+    names = list(programs)
+    for run in range(runs):
+        # Alternate who goes first, so neither always follows the other.
+        for name in (names if run % 2 == 0 else names[::-1]):
+            home = homes.fresh(scenario)
+            ms, _, _ = mapwatch(display, programs[name], base_env(display, home))
+            times[name].append(ms)
+            shutil.rmtree(home, ignore_errors=True)
+            time.sleep(0.05)
+    return {name: summary(v) for name, v in times.items()}
+
+
+def smaps_rollup(pid):
+    fields = {}
+    with open(f"/proc/{pid}/smaps_rollup") as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) >= 3 and parts[2] == "kB":
+                fields[parts[0].rstrip(":")] = int(parts[1])
+    return fields
+
+
+def measure_memory(display, homes, programs, notes, rounds, settle):
+    pss = {name: [] for name in programs}
+    dirty = {name: [] for name in programs}
+    names = list(programs)
+    for rnd in range(rounds):
+        for name in (names if rnd % 2 == 0 else names[::-1]):
+            home = homes.fresh("empty")
+            env = base_env(display, home)
+            running = []
+            try:
+                for _ in range(notes):
+                    proc, pid, _ = mapwatch(display, programs[name], env, keep=True)
+                    if proc is None:
+                        raise RuntimeError(f"{name} did not start")
+                    running.append((proc, pid))
+                time.sleep(settle)
+                rollups = [smaps_rollup(pid) for _, pid in running]
+                pss[name].append(sum(r["Pss"] for r in rollups) / 1024)
+                dirty[name].append(sum(r["Private_Dirty"] for r in rollups) / 1024)
+            except (RuntimeError, FileNotFoundError, KeyError) as e:
+                log(f"memory, {notes} notes of {name}: {e}")
+            finally:
+                stop(running)
+                shutil.rmtree(home, ignore_errors=True)
+    return ({n: summary(v) for n, v in pss.items()}, {n: summary(v) for n, v in dirty.items()})
+
+
+def task_counters(pid):
+    """Per thread: (name, voluntary + involuntary context switches)."""
+    counters = {}
+    try:
+        tids = os.listdir(f"/proc/{pid}/task")
+    except FileNotFoundError:
+        return counters
+    for tid in tids:
+        try:
+            with open(f"/proc/{pid}/task/{tid}/status") as f:
+                status = dict(line.rstrip("\n").split(":\t", 1) for line in f if ":\t" in line)
+        except (FileNotFoundError, ProcessLookupError):
+            continue
+        switches = int(status["voluntary_ctxt_switches"]) + int(
+            status["nonvoluntary_ctxt_switches"])
+        counters[tid] = (status["Name"].strip(), switches)
+    return counters
+
+
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime + stime, in clock ticks
+
+
+def wakeups(before, after):
+    per_thread = {}
+    for tid, (name, count) in after.items():
+        start = before.get(tid, (name, 0))[1]
+        per_thread[f"{name}[{tid}]"] = count - start
+    return per_thread
+
+
+def measure_idle(display, homes, programs, settle, window):
+    results = {}
+    for name, path in programs.items():
+        home = homes.fresh("empty")
+        env = base_env(display, home)
+        proc, pid, win = mapwatch(display, path, env, keep=True)
+        if proc is None:
+            results[name] = None
+            continue
+        try:
+            wid = str(int(win, 16))
+            subprocess.run(["xdotool", "windowactivate", "--sync", wid], env=env,
+                           capture_output=True, timeout=10)
+            subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env,
+                           capture_output=True, timeout=10)
+            focused = subprocess.run(["xdotool", "getwindowfocus"], env=env, capture_output=True,
+                                     text=True).stdout.strip() == wid
+            t0 = task_counters(pid)
+            time.sleep(settle)
+            t1, c1 = task_counters(pid), cpu_ticks(pid)
+            time.sleep(window)
+            t2, c2 = task_counters(pid), cpu_ticks(pid)
+            focused_after = subprocess.run(["xdotool", "getwindowfocus"], env=env,
+                                           capture_output=True, text=True).stdout.strip() == wid
+            settling = wakeups(t0, t1)
+            settled = wakeups(t1, t2)
+            results[name] = {
+                "wakeups": sum(settled.values()) / window,
+                "settling_wakeups": sum(settling.values()) / settle,
+                "cpu_ms": (c2 - c1) * 1000 / CLK_TCK,
+                "threads": {k: v / window for k, v in settled.items() if v},
+                "focused": focused and focused_after,
+            }
+        finally:
+            stop([(proc, pid)])
+            shutil.rmtree(home, ignore_errors=True)
+    return results
+
+
+# --- The table -------------------------------------------------------------------------------
+
+def fmt(s, digits=1):
+    if s is None:
+        return "failed"
+    med, lo, hi, _ = s
+    return f"{med:.{digits}f} ({lo:.{digits}f}–{hi:.{digits}f})"
+
+
+def ratio(a, b):
+    if a is None or b is None or b[0] == 0:
+        return "–"
+    return f"{a[0] / b[0]:.2f}"
+
+
+def verdict(ok):
+    return "met" if ok else "missed"
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("--build", default="build")
+    ap.add_argument("--runs", type=int, default=21, help="starts per program and store")
+    ap.add_argument("--memory-rounds", type=int, default=3)
+    ap.add_argument("--settle", type=float, default=10.0, help="idle: seconds before measuring")
+    ap.add_argument("--idle-window", type=float, default=30.0, help="idle: seconds measured")
+    ap.add_argument("--quick", action="store_true", help="few runs, short idle: a smoke run")
+    args = ap.parse_args()
+    if args.quick:
+        args.runs, args.memory_rounds, args.settle, args.idle_window = 3, 1, 2.0, 5.0
+
+    build = os.path.abspath(args.build)
+    plinnet = os.path.join(build, "plinnet")
+    floor = os.path.join(build, "bench", "plinnet_floor")
+    global MAPWATCH
+    MAPWATCH = os.path.join(build, "bench", "mapwatch")
+    for exe in (plinnet, floor, MAPWATCH):
+        if not os.access(exe, os.X_OK):
+            sys.exit(f"bench: {exe} is missing; build first (bench/run.sh builds it)")
+    programs = {"plinnet": plinnet, "floor": floor}
+
+    workdir = tempfile.mkdtemp(prefix="plinnet-bench-")
+    display = None
+    began = time.monotonic()
+    try:
+        display = VirtualDisplay(workdir)
+        homes = Homes(workdir)
+        log(f"bench: display {display.name}; preparing stores")
+        prepare_stores(homes, display.name, plinnet, workdir, [1000])
+
+        start = {}
+        for scenario, label in (("none", "first start, no store yet"),
+                                ("empty", "empty store"), (1000, "1 000 saved notes")):
+            log(f"bench: start to window, {label}, {args.runs} runs each")
+            start[scenario] = measure_start(display.name, homes, programs, scenario, args.runs)
+
+        memory = {}
+        for notes in (1, 10):
+            log(f"bench: memory with {notes} notes open")
+            memory[notes] = measure_memory(display.name, homes, programs, notes,
+                                           args.memory_rounds, settle=3.0)
+
+        log(f"bench: idle, {args.settle:g} s to settle then {args.idle_window:g} s measured")
+        idle = measure_idle(display.name, homes, programs, args.settle, args.idle_window)
+    finally:
+        if display:
+            display.close()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+    rows = []
+    p, f = "plinnet", "floor"
+
+    def start_row(scenario, label, goal):
+        s = start[scenario]
+        r = ratio(s[p], s[f])
+        ok = s[p] is not None and s[f] is not None and s[p][0] <= 1.10 * s[f][0]
+        rows.append((f"Start to window, {label} (ms)", fmt(s[p]), fmt(s[f]), r,
+                     "≤ 1.10 × floor" if goal else "–", verdict(ok) if goal else "–"))
+
+    start_row("none", "first start, no store yet", False)
+    start_row("empty", "empty store", True)
+    start_row(1000, "1 000 saved notes", True)
+
+    for notes in (1, 10):
+        pss, _ = memory[notes]
+        goal = notes == 10
+        ok = pss[p] is not None and pss[f] is not None and pss[p][0] <= 1.10 * pss[f][0]
+        rows.append((f"PSS, {notes} note{'s' if notes > 1 else ''} open (MB)", fmt(pss[p]),
+                     fmt(pss[f]), ratio(pss[p], pss[f]), "≤ 1.10 × floor" if goal else "–",
+                     verdict(ok) if goal else "–"))
+    for notes in (1, 10):
+        _, dirty = memory[notes]
+        rows.append((f"Private dirty, {notes} note{'s' if notes > 1 else ''} open (MB)",
+                     fmt(dirty[p]), fmt(dirty[f]), ratio(dirty[p], dirty[f]), "–", "–"))
+
+    ip, iff = idle.get(p), idle.get(f)
+
+    def one(v, key, digits):
+        return "failed" if v is None else f"{v[key]:.{digits}f}"
+
+    idle_ok = ip is not None and ip["wakeups"] <= 0.2 and ip["cpu_ms"] == 0
+    wake_ratio = ("–" if ip is None or iff is None or iff["wakeups"] == 0
+                  else f"{ip['wakeups'] / iff['wakeups']:.2f}")
+    rows.append((f"Idle wake-ups per s, focused, {args.idle_window:g} s after {args.settle:g} s",
+                 one(ip, "wakeups", 2), one(iff, "wakeups", 2), wake_ratio, "≤ 0.2 per s",
+                 verdict(ip is not None and ip["wakeups"] <= 0.2)))
+    rows.append((f"Idle CPU, utime+stime over {args.idle_window:g} s (ms)", one(ip, "cpu_ms", 0),
+                 one(iff, "cpu_ms", 0), "–", "none (0 clock ticks)",
+                 verdict(ip is not None and ip["cpu_ms"] == 0)))
+
+    # The list operations wait for the saved-notes list; until the bench program that times
+    # them exists, their rows say so.
+    for label, goal in (("Note menu with saved-notes submenu, N = 100 (ms)", "–"),
+                        ("Note menu with saved-notes submenu, N = 1 000 (ms)", "≤ 50 ms"),
+                        ("Note menu with saved-notes submenu, N = 10 000 (ms)", "–"),
+                        ("Reopen note 1, N = 10 000 (ms)", "≤ 300 ms"),
+                        ("Save on close, N = 32 767 (ms)", "≤ 20 ms")):
+        rows.append((label, "not measured yet", "–", "–", goal, "–"))
+
+    qt = subprocess.run(["qtpaths6", "--qt-version"], capture_output=True, text=True).stdout.strip()
+    print(f"## Plinnet against the floor, {datetime.date.today().isoformat()}")
+    print()
+    print(f"{platform.node()}, {os.cpu_count()} cores, Linux {platform.release()}, "
+          f"Qt {qt or '?'}; Xvfb + openbox, no D-Bus, no sound server. "
+          f"Start: median (min–max) of {args.runs} interleaved runs, fresh home each; memory: "
+          f"{args.memory_rounds} rounds, empty store. Took {time.monotonic() - began:.0f} s.")
+    print()
+    header = ("Figure", "plinnet", "floor", "plinnet / floor", "Goal", "Result")
+    print("| " + " | ".join(header) + " |")
+    print("|" + "|".join(["---"] * len(header)) + "|")
+    for row in rows:
+        print("| " + " | ".join(row) + " |")
+
+    print()
+    for name in (p, f):
+        v = idle.get(name)
+        if v is None:
+            continue
+        threads = ", ".join(f"{k} {n:.2f}" for k, n in sorted(v["threads"].items())) or "none"
+        print(f"- Idle {name}: {v['settling_wakeups']:.2f} wake-ups/s while settling; "
+              f"per thread after: {threads}; focus held: {'yes' if v['focused'] else 'NO'}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

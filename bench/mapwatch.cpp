@@ -1,0 +1,168 @@
+// mapwatch: starts a program and reports how long it took from its exec to the first map of one
+// of its windows, as the X server saw it.
+//
+//   mapwatch [--keep] [--timeout MS] -- PROGRAM [ARGS...]
+//
+// Prints "<milliseconds> <pid> <window id>" once the window is mapped. Without --keep the
+// program is then killed; with --keep mapwatch stays until the program ends, so the caller can
+// measure the running program and end it by its pid.
+//
+// A window manager reparents a client window into its own frame, so the client's MapNotify no
+// longer reaches the root window. Every new top-level window is therefore watched by itself from
+// its CreateNotify on, and a window belongs to the program when its _NET_WM_PID says so.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+double nowMs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Windows vanish between their events and our requests; that is no error here.
+int ignoreXErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+long windowPid(Display *dpy, Window w, Atom pidAtom)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char *data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(dpy, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data)
+                == Success
+        && data && format == 32 && count == 1)
+        pid = *reinterpret_cast<long *>(data);
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: mapwatch [--keep] [--timeout MS] -- PROGRAM [ARGS...]\n");
+    return 64;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    bool keep = false;
+    int timeoutMs = 30000;
+    int i = 1;
+    for (; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--keep"))
+            keep = true;
+        else if (!std::strcmp(argv[i], "--timeout") && i + 1 < argc)
+            timeoutMs = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--")) {
+            ++i;
+            break;
+        } else
+            return usage();
+    }
+    if (i >= argc)
+        return usage();
+
+    Display *dpy = XOpenDisplay(nullptr);
+    if (!dpy) {
+        std::fprintf(stderr, "mapwatch: cannot open the display\n");
+        return 2;
+    }
+    XSetErrorHandler(ignoreXErrors);
+    const Atom pidAtom = XInternAtom(dpy, "_NET_WM_PID", False);
+    const Window root = DefaultRootWindow(dpy);
+    XSelectInput(dpy, root, SubstructureNotifyMask);
+    XSync(dpy, False);
+
+    // The child notes the time just before its exec, where the parent can read it.
+    auto *execAt = static_cast<double *>(
+            mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    if (execAt == MAP_FAILED) {
+        std::perror("mapwatch: mmap");
+        return 2;
+    }
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::perror("mapwatch: fork");
+        return 2;
+    }
+    if (pid == 0) {
+        close(ConnectionNumber(dpy));
+        *execAt = nowMs();
+        execvp(argv[i], argv + i);
+        std::perror("mapwatch: exec");
+        _exit(127);
+    }
+
+    const int fd = ConnectionNumber(dpy);
+    const double deadline = nowMs() + timeoutMs;
+    Window mapped = 0;
+    double mappedAt = 0;
+    while (!mapped) {
+        while (!mapped && XPending(dpy)) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            if (ev.type == CreateNotify) {
+                const Window w = ev.xcreatewindow.window;
+                XSelectInput(dpy, w, StructureNotifyMask);
+                // The map may have come before we listened: then take the window as it is.
+                XWindowAttributes attrs;
+                if (XGetWindowAttributes(dpy, w, &attrs) && attrs.map_state != IsUnmapped
+                    && windowPid(dpy, w, pidAtom) == pid) {
+                    mapped = w;
+                    mappedAt = nowMs();
+                }
+            } else if (ev.type == MapNotify && windowPid(dpy, ev.xmap.window, pidAtom) == pid) {
+                mapped = ev.xmap.window;
+                mappedAt = nowMs();
+            }
+        }
+        if (mapped)
+            break;
+        int status;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            std::fprintf(stderr, "mapwatch: %s ended before mapping a window\n", argv[i]);
+            return 3;
+        }
+        const double left = deadline - nowMs();
+        if (left <= 0) {
+            std::fprintf(stderr, "mapwatch: no window from %s within %d ms\n", argv[i], timeoutMs);
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return 4;
+        }
+        pollfd p { fd, POLLIN, 0 };
+        poll(&p, 1, left < 50 ? int(left) + 1 : 50);
+    }
+
+    std::printf("%.3f %d 0x%lx\n", mappedAt - *execAt, int(pid), mapped);
+    std::fflush(stdout);
+    XCloseDisplay(dpy);
+    if (!keep)
+        kill(pid, SIGKILL);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return 0;
+}
