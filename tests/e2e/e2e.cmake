@@ -1,0 +1,22 @@
+# End-to-end tests: each test file starts its own virtual desktop (Xvfb, openbox, trayer) and
+# runs the built plinnet there. Run them with `ctest -L e2e`.
+
+# Puts a window into the tray through the note's tray service and prints what the note would hear.
+add_executable(plinnet_trayprobe tests/e2e/trayprobe.cpp)
+target_link_libraries(plinnet_trayprobe PRIVATE plinnet_lib)
+plinnet_warnings(plinnet_trayprobe)
+
+set(PLINNET_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+# plinnet_add_e2e_test(test_x.py): runs `python3 test_x.py <plinnet>`. Serial: each test waits on
+# real start-ups and a window manager, which a parallel run starves on a two-core machine.
+function(plinnet_add_e2e_test file)
+    get_filename_component(name ${file} NAME_WE)
+    add_test(NAME e2e_${name}
+             COMMAND python3 ${PLINNET_E2E_DIR}/${file} $<TARGET_FILE:plinnet>)
+    set_tests_properties(e2e_${name} PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE
+        ENVIRONMENT "PLINNET_TRAYPROBE=$<TARGET_FILE:plinnet_trayprobe>")
+endfunction()
+
+plinnet_add_e2e_test(test_startup.py)
+plinnet_add_e2e_test(test_tray.py)

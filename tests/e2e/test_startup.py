@@ -1,0 +1,51 @@
+"""A started note: where it stands, how the window manager treats it, and a store it cannot open."""
+import os
+
+import plinnet_e2e as e2e
+
+
+class StartupTest(e2e.DesktopTestCase):
+
+    def test_note_is_a_small_undecorated_window_on_top_at_the_start_place(self):
+        note = self.start_note()
+        d = self.desktop
+        note.wait_geometry((8, 8, 200, 105))
+        self.assertIn("_NET_WM_STATE_ABOVE", d.wm_state(note.window))
+        # A utility window gets no taskbar entry.
+        self.assertEqual(d.window_types(note.window)[0], "_NET_WM_WINDOW_TYPE_UTILITY")
+        self.assertEqual(d.frame_extents(note.window), (0, 0, 0, 0))
+        self.assertEqual(note.windows(), [note.window], "a note maps exactly one window")
+        self.assertTrue(note.stays_alive(3), f"the note ended: {note.stderr()!r}")
+        self.assertTrue(d.is_viewable(note.window))
+
+    def test_notes_with_their_own_homes_each_create_their_store(self):
+        first, second = self.start_note(), self.start_note()
+        for note in (first, second):
+            note.wait_geometry((8, 8, 200, 105))
+            e2e.poll(lambda: os.path.exists(note.store_path()), what=f"{note.store_path()}")
+            self.assertEqual(os.stat(note.store_path()).st_mode & 0o777, 0o600)
+            self.assertEqual(os.stat(os.path.dirname(note.store_path())).st_mode & 0o777, 0o700)
+
+    def test_a_store_that_cannot_be_opened_ends_the_note_with_a_message(self):
+        d = self.desktop
+        home = d.new_home()
+        blocker = os.path.join(home, "not-a-folder")
+        with open(blocker, "w") as f:
+            f.write("user data\n")
+        note = self.start_note(home=home, env={"XDG_DATA_HOME": blocker}, wait=False)
+
+        box = note.wait_window(predicate=lambda w: d.title(w) == "Plinnet")
+        self.assertNotEqual(d.geometry(box)[:2], (8, 8), "the note window must not show")
+        self.assertEqual(note.windows(), [box])
+        d.activate(box)
+        d.key("Return")
+
+        self.assertEqual(note.wait_exit(), 1)
+        lines = [l for l in note.stderr().splitlines() if l.startswith("plinnet: ")]
+        self.assertTrue(any("cannot open its notes store" in l for l in lines), note.stderr())
+        with open(blocker) as f:
+            self.assertEqual(f.read(), "user data\n", "the blocking file must stay untouched")
+
+
+if __name__ == "__main__":
+    e2e.main()
