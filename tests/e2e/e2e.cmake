@@ -20,3 +20,4 @@ endfunction()
 
 plinnet_add_e2e_test(test_startup.py)
 plinnet_add_e2e_test(test_tray.py)
+plinnet_add_e2e_test(test_run_note.py)

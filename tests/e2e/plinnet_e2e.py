@@ -12,6 +12,7 @@ virtual display and waits for it to end (scripts/run-note.sh uses it when there 
 import ctypes
 import os
 import re
+import select
 import shutil
 import signal
 import socket
@@ -51,6 +52,8 @@ def poll(condition, timeout=DEFAULT_TIMEOUT, what="condition", interval=POLL_INT
         time.sleep(interval)
 
 
+# Every child also runs in its own session, so a terminal's Ctrl+C reaches only this script, which
+# then ends the note politely before the display goes.
 def _die_with_parent():
     # If the test process is killed (a ctest timeout sends SIGKILL), its X server and clients go
     # too instead of lingering.
@@ -217,7 +220,6 @@ class Desktop:
                                    f"{self._log_tail('Xvfb')}")
                 if time.monotonic() > deadline:
                     raise E2EError("Xvfb did not report a display number")
-                import select
                 ready, _, _ = select.select([fd], [], [], 0.2)
                 if ready:
                     chunk = os.read(fd, 16)
@@ -255,7 +257,7 @@ class Desktop:
         env = self.base_env()
         try:
             proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log,
-                                    stderr=subprocess.STDOUT, env=env,
+                                    stderr=subprocess.STDOUT, env=env, start_new_session=True,
                                     preexec_fn=_die_with_parent, **kw)
         except OSError as e:
             raise E2EError(f"cannot start {name}: {e}") from e
@@ -473,7 +475,8 @@ class Note:
                 self.proc = subprocess.Popen([program, *args], stdin=subprocess.DEVNULL,
                                              stdout=out if capture else None,
                                              stderr=err if capture else None, env=self.env,
-                                             cwd=home, preexec_fn=_die_with_parent)
+                                             cwd=home, start_new_session=True,
+                                             preexec_fn=_die_with_parent)
             except OSError as e:
                 raise E2EError(f"cannot start {program}: {e}") from e
         self.pid = self.proc.pid
@@ -524,7 +527,8 @@ class Note:
         self.proc.send_signal(sig)
 
     def stop(self):
-        _stop(self.proc)
+        """Ends the process: SIGTERM (a note saves and closes), SIGKILL if it lingers."""
+        _stop(self.proc, grace=5.0)
         if self in self.desktop.notes:
             self.desktop.notes.remove(self)
 
@@ -704,10 +708,12 @@ def run_note(program, screenshot):
                 time.sleep(0.2)
         except KeyboardInterrupt:
             pass
-        status = note.proc.poll()
-        if status is not None:
-            print(f"The note ended with status {status}.", flush=True)
-        return status or 0
+        if note.alive():
+            print("Ending the note and the virtual display.", flush=True)
+            note.stop()
+            return 0
+        print(f"The note ended with status {note.proc.returncode}.", flush=True)
+        return 1 if note.proc.returncode else 0
 
 
 if __name__ == "__main__":
@@ -720,3 +726,5 @@ if __name__ == "__main__":
         sys.exit(run_note(os.path.abspath(a.run_note), os.path.abspath(a.screenshot)))
     except E2EError as e:
         sys.exit(f"run-note: {e}")
+    except KeyboardInterrupt:
+        sys.exit(130)
