@@ -13,6 +13,11 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+namespace {
+// How long the caret blinks after the user last typed, clicked or focused the note.
+constexpr int CaretRestMs = 5000;
+}
+
 frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
       m_settings(settings),
@@ -26,9 +31,46 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
                 Geometry::toPixels(Geometry::OpenHeight));
     createControls();
     createMenus();
+
+    // The caret blinks while the user works and then stands still, so an idle note sleeps.
+    m_caretFlashTime = QApplication::cursorFlashTime();
+    m_caretRest = new QTimer(this);
+    m_caretRest->setSingleShot(true);
+    m_caretRest->setInterval(CaretRestMs);
+    connect(m_caretRest, &QTimer::timeout, this, &frmMain::restCaret);
+    txtWord->installEventFilter(this);
+    txtWord->viewport()->installEventFilter(this);
 }
 
 frmMain::~frmMain() = default;
+
+bool frmMain::eventFilter(QObject *watched, QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::FocusIn:
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::InputMethod:
+        wakeCaret();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void frmMain::wakeCaret()
+{
+    if (QApplication::cursorFlashTime() != m_caretFlashTime)
+        QApplication::setCursorFlashTime(m_caretFlashTime);
+    m_caretRest->start();
+}
+
+void frmMain::restCaret()
+{
+    // With no flash time the text box shows a steady caret and stops its blink timer.
+    QApplication::setCursorFlashTime(0);
+}
 
 void frmMain::Form_Load()
 {

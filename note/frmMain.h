@@ -11,6 +11,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class QTimer;
 class NoteHost;
 class SettingsService;
 class TrayService;
@@ -51,6 +52,7 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
@@ -63,6 +65,9 @@ private:
     void reopenOrTitle();
     void setHelpFile();
     void finishStartUpAfterShow();
+
+    void wakeCaret();
+    void restCaret();
 
     void createControls();
     void createMenus();
@@ -101,4 +106,6 @@ private:
     TrayService &m_tray;
     NoteHost &m_host;
     bool m_placedOnce = false;
+    QTimer *m_caretRest = nullptr;
+    int m_caretFlashTime = 0;
 };
