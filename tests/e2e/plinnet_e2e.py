@@ -160,6 +160,7 @@ class Desktop:
         self.display_number = None
         self.root = None             # scratch folder for configs, logs and homes
         self.notes = []
+        self._trayer_window = None
         self._procs = []             # (name, Popen), started in order, stopped in reverse
 
     # lifecycle
@@ -202,13 +203,16 @@ class Desktop:
                  "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"]),
                  what="openbox to manage the display")
         if self.tray:
-            self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right",
+            trayer = self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right",
                                    "--widthtype", "pixel", "--width", "120",
                                    "--heighttype", "pixel", "--height", "24",
                                    "--SetDockType", "true", "--SetPartialStrut", "true",
                                    "--transparent", "false", "--tint", "0x404040"])
             poll(lambda: self._check_alive("trayer") and self.tray_owner(),
                  what="trayer to own _NET_SYSTEM_TRAY_S0")
+            # The selection can be owned before trayer's panel is mapped.
+            self._trayer_window = poll(lambda: self.windows_of_pid(trayer.pid),
+                                       what="trayer's panel to show")[0]
 
     def _read_display_number(self, fd, xvfb):
         text = b""
@@ -441,13 +445,10 @@ class Desktop:
         return selection_owner(self.display_number, f"_NET_SYSTEM_TRAY_S{0}")
 
     def trayer_window(self):
-        proc = dict(self._procs).get("trayer")
-        if proc is None:
+        """The tray host's panel window; docked icons are reparented somewhere inside it."""
+        if not self.tray:
             raise E2EError("this desktop has no tray host")
-        wins = self.windows_of_pid(proc.pid)
-        if not wins:
-            raise E2EError("trayer has no mapped window")
-        return wins[0]
+        return self._trayer_window
 
     def tray_icon_windows(self, pid):
         """Mapped windows of process pid that sit inside trayer (its docked tray icons)."""
@@ -584,6 +585,17 @@ class Note:
         """Writes [Plinnet] preferences into this note's Ventrask.conf (before it starts, or
         for the next note sharing the HOME)."""
         write_preferences(self.config_path(), values)
+
+
+def fixed_clock_env(when):
+    """Environment entries that start a process with its wall clock at when ("2024-03-05
+    14:07:00"), through libfaketime; the clock runs on from there. Pass as start_note(env=...)."""
+    import glob
+    libs = sorted(glob.glob("/usr/lib/*/faketime/libfaketime.so.1"))
+    if not libs:
+        raise E2EError("libfaketime is not installed: run scripts/install-deps.sh")
+    # Monotonic time stays real so that Qt's timers and event loop are not disturbed.
+    return {"LD_PRELOAD": libs[0], "FAKETIME": f"@{when}", "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
 
 
 def read_store(path):
