@@ -10,7 +10,7 @@ packages=(
     libcanberra-dev libcanberra0 libcanberra-pulse
     libx11-dev
     fonts-dejavu-core fontconfig
-    xvfb openbox trayer xdotool x11-utils imagemagick faketime
+    xvfb openbox trayer xdotool wmctrl x11-utils imagemagick faketime
     pulseaudio-utils
     python3 procps psmisc
 )

@@ -1,0 +1,127 @@
+"""Saved notes across processes: saving however a note ends, and reopening in a new process."""
+import os
+import signal
+
+import plinnet_e2e as e2e
+
+APP, SECTION = "Ventrask", "Plinnet"
+
+
+def record(title, body):
+    return title[:30].ljust(30) + body
+
+
+def key(k):
+    return (APP, SECTION, k)
+
+
+def saved(store):
+    """The saved notes the list shows, oldest first."""
+    rows = e2e.read_store(store)
+    n = rows.get(key("Notes"), 0)
+    return [rows.get(key(str(i))) for i in range(1, n + 1)]
+
+
+class SavedNotesTest(e2e.DesktopTestCase):
+
+    def write_note(self, note, text):
+        self.desktop.activate(note.window)
+        self.desktop.type_text(text)
+
+    def test_ending_signals_save_the_note(self):
+        clock = e2e.fixed_clock_env("2026-12-16 14:05:00")
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal=sig.name):
+                home = self.desktop.new_home()
+                note = self.start_note(home=home, env=clock)
+                self.write_note(note, f"ended by {sig.name}\nsecond line")
+                note.signal(sig)
+                self.assertEqual(note.wait_exit(), 0, note.stderr())
+                self.assertEqual(saved(e2e.home_store_path(home)),
+                                 [record("16.12.26 - 14:05", f"ended by {sig.name}\nsecond line")])
+
+    def test_a_close_from_the_window_manager_saves_the_note(self):
+        home = self.desktop.new_home()
+        note = self.start_note(home=home)
+        self.write_note(note, "closed by the window manager")
+        self.desktop.run(["wmctrl", "-i", "-c", hex(note.window)])
+        self.assertEqual(note.wait_exit(), 0, note.stderr())
+        [text] = saved(e2e.home_store_path(home))
+        self.assertEqual(text[30:], "closed by the window manager")
+
+    def test_a_blank_note_saves_nothing(self):
+        home = self.desktop.new_home()
+        note = self.start_note(home=home)
+        self.write_note(note, "   ")
+        note.signal(signal.SIGTERM)
+        self.assertEqual(note.wait_exit(), 0, note.stderr())
+        self.assertEqual(saved(e2e.home_store_path(home)), [])
+
+    def test_ten_notes_ending_at_once_each_keep_their_own_record(self):
+        home = self.desktop.new_home()
+        notes = [self.start_note(home=home) for _ in range(10)]
+        for i, note in enumerate(notes):
+            self.write_note(note, f"note {i}")
+        for note in notes:
+            note.signal(signal.SIGTERM)
+        for note in notes:
+            self.assertEqual(note.wait_exit(), 0, note.stderr())
+        bodies = sorted(r[30:] for r in saved(e2e.home_store_path(home)))
+        self.assertEqual(bodies, sorted(f"note {i}" for i in range(10)))
+
+    def test_a_chosen_saved_note_opens_in_a_new_process_and_leaves_the_list(self):
+        home = self.desktop.new_home()
+        store = e2e.home_store_path(home)
+        # The state a note leaves after its menu's item for saved note 2 was chosen.
+        e2e.write_store(store, {key("Notes"): 3, key("IsNew"): 2,
+                                key("1"): record("A", "a body"),
+                                key("2"): record("Bee", "  bee body\nline 2"),
+                                key("3"): record("C", "c body")})
+        note = self.start_note(home=home)
+        note.wait_geometry((8, 8, 200, 105))
+        rows = e2e.read_store(store)
+        self.assertEqual(rows[key("IsNew")], 0)
+        self.assertEqual(saved(store), [record("A", "a body"), record("C", "c body")])
+        # Closing it puts it back, with the title and text it opened with, at the end.
+        note.signal(signal.SIGTERM)
+        self.assertEqual(note.wait_exit(), 0, note.stderr())
+        self.assertEqual(saved(store), [record("A", "a body"), record("C", "c body"),
+                                        record("Bee", "  bee body\nline 2")])
+
+    def test_an_older_record_is_announced_before_the_note_shows(self):
+        d = self.desktop
+        home = d.new_home()
+        store = e2e.home_store_path(home)
+        e2e.write_store(store, {key("Notes"): 1, key("IsNew"): 1, key("1"): "old text"})
+        note = self.start_note(home=home, wait=False)
+
+        box = note.wait_window(predicate=lambda w: d.title(w) == "Plinnet old version text")
+        self.assertEqual(note.windows(), [box], "the note must not show before the message")
+        d.activate(box)
+        d.key("Return")
+        window = note.wait_window(predicate=lambda w: d.geometry(w) == (8, 8, 200, 105))
+        self.assertNotEqual(window, box)
+
+        note.signal(signal.SIGTERM)
+        self.assertEqual(note.wait_exit(), 0, note.stderr())
+        self.assertEqual(saved(store), [record("OLD VERSION TEXT", "old text")])
+
+    def test_a_note_that_cannot_be_saved_stays_open(self):
+        d = self.desktop
+        home = d.new_home()
+        store = e2e.home_store_path(home)
+        e2e.write_store(store, {key("Notes"): 32767})
+        note = self.start_note(home=home)
+        self.write_note(note, "must not be lost")
+        note.signal(signal.SIGTERM)
+        box = note.wait_window(predicate=lambda w: w != note.window and d.title(w) == "Plinnet")
+        self.assertTrue(note.alive())
+        d.activate(box)
+        d.key("Return")
+        self.assertTrue(note.stays_alive(1))
+        self.assertTrue(d.is_viewable(note.window))
+        self.assertEqual(e2e.read_store(store)[key("Notes")], 32767)
+
+
+if __name__ == "__main__":
+    e2e.main()
