@@ -141,10 +141,20 @@ def seed_store(path, count):
     """Adds `count` saved notes of RECORD_CHARS characters to a store the program created."""
     db = sqlite3.connect(path)
     with db:
-        rows = [("Ventrask", "Plinnet", str(n), record(n)) for n in range(1, count + 1)]
-        rows.append(("Ventrask", "Plinnet", "Notes", count))
+        rows = (("Ventrask", "Plinnet", str(n), record(n)) for n in range(1, count + 1))
         db.executemany("INSERT OR REPLACE INTO settings(app, section, key, value) "
                        "VALUES(?, ?, ?, ?)", rows)
+        db.execute("INSERT OR REPLACE INTO settings(app, section, key, value) "
+                   "VALUES('Ventrask', 'Plinnet', 'Notes', ?)", (count,))
+    db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+    db.close()
+
+
+def set_value(path, key, value):
+    db = sqlite3.connect(path)
+    with db:
+        db.execute("INSERT OR REPLACE INTO settings(app, section, key, value) "
+                   "VALUES('Ventrask', 'Plinnet', ?, ?)", (key, value))
     db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
     db.close()
 
@@ -344,6 +354,48 @@ def measure_idle(display, homes, programs, settle, window):
     return results
 
 
+def run_listops(listops, env, *args):
+    out = subprocess.run([listops, *map(str, args)], env=env, capture_output=True, text=True,
+                         timeout=300)
+    if out.returncode != 0:
+        log(f"listops {' '.join(map(str, args))}: {out.stderr.strip()[-500:]}")
+        return []
+    return [float(x) for x in out.stdout.split()]
+
+
+def measure_listops(display, homes, listops, plinnet, processes, runs):
+    """The saved-notes list on the real store. Each note is a new process, so a menu opening
+    counts as the first one in its process; later ones are reported apart."""
+    result = {"menu": {}, "menu_warm": {}}
+    for n in (100, 1000, 10000):
+        cold, warm = [], []
+        for _ in range(processes):
+            home = homes.fresh(n)
+            times = run_listops(listops, base_env(display, home), "menu", 3)
+            shutil.rmtree(home, ignore_errors=True)
+            if times:
+                cold.append(times[0])
+                warm.extend(times[1:])
+        result["menu"][n], result["menu_warm"][n] = summary(cold), summary(warm)
+
+    steps, shown = [], []
+    for _ in range(processes):
+        home = homes.fresh("reopen")
+        steps.extend(run_listops(listops, base_env(display, home), "reopen"))
+        shutil.rmtree(home, ignore_errors=True)
+    for _ in range(runs):
+        home = homes.fresh("reopen")
+        ms, _, _ = mapwatch(display, plinnet, base_env(display, home))
+        shown.append(ms)
+        shutil.rmtree(home, ignore_errors=True)
+    result["reopen_step"], result["reopen_shown"] = summary(steps), summary(shown)
+
+    home = homes.fresh(32766)
+    result["save"] = summary(run_listops(listops, base_env(display, home), "save", runs))
+    shutil.rmtree(home, ignore_errors=True)
+    return result
+
+
 # --- The table -------------------------------------------------------------------------------
 
 def fmt(s, digits=1):
@@ -370,17 +422,21 @@ def main():
     ap.add_argument("--memory-rounds", type=int, default=3)
     ap.add_argument("--settle", type=float, default=10.0, help="idle: seconds before measuring")
     ap.add_argument("--idle-window", type=float, default=30.0, help="idle: seconds measured")
+    ap.add_argument("--list-processes", type=int, default=7,
+                    help="list operations: notes started per figure")
     ap.add_argument("--quick", action="store_true", help="few runs, short idle: a smoke run")
     args = ap.parse_args()
     if args.quick:
         args.runs, args.memory_rounds, args.settle, args.idle_window = 3, 1, 2.0, 5.0
+        args.list_processes = 2
 
     build = os.path.abspath(args.build)
     plinnet = os.path.join(build, "plinnet")
     floor = os.path.join(build, "bench", "plinnet_floor")
     global MAPWATCH
     MAPWATCH = os.path.join(build, "bench", "mapwatch")
-    for exe in (plinnet, floor, MAPWATCH):
+    listops = os.path.join(build, "bench", "listops")
+    for exe in (plinnet, floor, MAPWATCH, listops):
         if not os.access(exe, os.X_OK):
             sys.exit(f"bench: {exe} is missing; build first (bench/run.sh builds it)")
     programs = {"plinnet": plinnet, "floor": floor}
@@ -392,7 +448,11 @@ def main():
         display = VirtualDisplay(workdir)
         homes = Homes(workdir)
         log(f"bench: display {display.name}; preparing stores")
-        prepare_stores(homes, display.name, plinnet, workdir, [1000])
+        prepare_stores(homes, display.name, plinnet, workdir, [100, 1000, 10000, 32766])
+        # Note 1 of 10 000 asked for by the note that starts the copy.
+        homes.templates["reopen"] = os.path.join(workdir, "store-reopen.sqlite")
+        shutil.copy(homes.templates[10000], homes.templates["reopen"])
+        set_value(homes.templates["reopen"], "IsNew", 1)
 
         start = {}
         for scenario, label in (("none", "first start, no store yet"),
@@ -408,6 +468,10 @@ def main():
 
         log(f"bench: idle, {args.settle:g} s to settle then {args.idle_window:g} s measured")
         idle = measure_idle(display.name, homes, programs, args.settle, args.idle_window)
+
+        log("bench: saved-notes list operations")
+        lists = measure_listops(display.name, homes, listops, plinnet, args.list_processes,
+                                args.runs)
     finally:
         if display:
             display.close()
@@ -454,14 +518,17 @@ def main():
                  one(iff, "cpu_ms", 0), "–", "none (0 clock ticks)",
                  verdict(ip is not None and ip["cpu_ms"] == 0)))
 
-    # The list operations wait for the saved-notes list; until the bench program that times
-    # them exists, their rows say so.
-    for label, goal in (("Note menu with saved-notes submenu, N = 100 (ms)", "–"),
-                        ("Note menu with saved-notes submenu, N = 1 000 (ms)", "≤ 50 ms"),
-                        ("Note menu with saved-notes submenu, N = 10 000 (ms)", "–"),
-                        ("Reopen note 1, N = 10 000 (ms)", "≤ 300 ms"),
-                        ("Save on close, N = 32 767 (ms)", "≤ 20 ms")):
-        rows.append((label, "not measured yet", "–", "–", goal, "–"))
+    def list_row(label, value, limit):
+        ok = value is not None and value[0] <= limit if limit else None
+        rows.append((label, fmt(value), "–", "–", f"≤ {limit} ms" if limit else "–",
+                     "–" if ok is None else verdict(ok)))
+
+    for n, label, limit in ((100, "100", None), (1000, "1 000", 50), (10000, "10 000", None)):
+        list_row(f"Note menu and saved-notes submenu, N = {label}, first opening (ms)",
+                 lists["menu"][n], limit)
+    list_row("Reopen note 1 of 10 000, start to window (ms)", lists["reopen_shown"], 300)
+    list_row("Reopen note 1 of 10 000, the store step alone (ms)", lists["reopen_step"], None)
+    list_row("Save on close as note 32 767 (ms)", lists["save"], 20)
 
     qt = subprocess.run(["qtpaths6", "--qt-version"], capture_output=True, text=True).stdout.strip()
     print(f"## Plinnet against the floor, {datetime.date.today().isoformat()}")
@@ -485,6 +552,8 @@ def main():
         threads = ", ".join(f"{k} {n:.2f}" for k, n in sorted(v["threads"].items())) or "none"
         print(f"- Idle {name}: {v['settling_wakeups']:.2f} wake-ups/s while settling; "
               f"per thread after: {threads}; focus held: {'yes' if v['focused'] else 'NO'}")
+    warm = "; ".join(f"N = {n}: {fmt(lists['menu_warm'][n])}" for n in (100, 1000, 10000))
+    print(f"- Menu openings after the first in the same note, ms: {warm}")
     return 0
 
 

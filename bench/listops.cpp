@@ -1,0 +1,143 @@
+// listops: times the saved-notes operations of one note on the real store, the one that
+// $XDG_DATA_HOME points at. bench.py prepares the store and reads the milliseconds it prints.
+//
+//   listops menu N      opens the note menu and its saved-notes submenu N times, each time
+//                       rebuilt from the store first, as before every opening; one line each
+//   listops reopen      takes out the record that "IsNew" names, as a starting note does
+//   listops save N      saves a 2 048-character note N times, putting the count back between
+//                       saves, so every save appends to a list of the same length
+#include "app/DesktopHost.h"
+#include "note/frmMain.h"
+#include "savednotes/SavedNotesList.h"
+#include "savednotes/SettingsKeys.h"
+#include "services/QtTrayService.h"
+#include "services/SqliteSettingsService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+[[noreturn]] void die(const char *what)
+{
+    std::fprintf(stderr, "listops: %s\n", what);
+    std::exit(1);
+}
+
+// Runs the event loop until the widget's window is exposed and its paint is through.
+void waitShown(QWidget *w)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!(w->windowHandle() && w->windowHandle()->isExposed())) {
+        if (guard.elapsed() > 10000)
+            die("a window was never exposed");
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::processEvents();
+}
+
+void idleFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+int menu(SqliteSettingsService &settings, int times)
+{
+    QtTrayService tray;
+    DesktopHost host;
+    frmMain form(settings, tray, host);
+    form.startUp();
+    waitShown(&form);
+    idleFor(300); // the submenu's first build after the window is up
+
+    for (int i = 0; i < times; ++i) {
+        QElapsedTimer t;
+        t.start();
+        form.UnloadRecentItem();
+        form.LoadRecentItem();
+        form.pmnuTray->popup(form.mapToGlobal(QPoint(20, 20)));
+        waitShown(form.pmnuTray);
+        // Hovering the item opens the submenu; with no delay that is setActiveAction.
+        form.pmnuTray->setActiveAction(form.mnuRecent->menuAction());
+        waitShown(form.mnuRecent);
+        std::printf("%.3f\n", msSince(t));
+        std::fflush(stdout);
+        if (form.mnuRecentNotes.size() < 3)
+            die("the submenu lists no saved notes");
+        form.mnuRecent->hide();
+        form.pmnuTray->hide();
+        idleFor(100);
+    }
+    return 0;
+}
+
+int reopen(SqliteSettingsService &settings)
+{
+    QElapsedTimer t;
+    t.start();
+    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(settings);
+    const double ms = msSince(t);
+    if (!r.opened)
+        die("no saved note was taken out");
+    std::printf("%.3f\n", ms);
+    return 0;
+}
+
+int save(SqliteSettingsService &settings, int times)
+{
+    namespace K = SettingsKeys;
+    const QVariant count = settings.GetValue(K::App, K::Section, K::Notes, 0);
+    const QString body = QString(2048 - 30, QLatin1Char('x'));
+    for (int i = 0; i < times; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const auto result = SavedNotesList::saveNote(settings, QStringLiteral("Bench"), body);
+        const double ms = msSince(t);
+        if (result != SavedNotesList::SaveResult::Saved)
+            die("the note was not saved");
+        std::printf("%.3f\n", ms);
+        std::fflush(stdout);
+        if (!settings.RunUnit([&] { return settings.SaveValue(K::App, K::Section, K::Notes, count); }))
+            die("cannot put the count back");
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() < 2)
+        die("usage: listops menu N | reopen | save N");
+    const int times = args.size() > 2 ? args.at(2).toInt() : 1;
+
+    SqliteSettingsService settings;
+    if (!settings.open())
+        die("cannot open the store");
+    if (args.at(1) == QLatin1String("menu"))
+        return menu(settings, times);
+    if (args.at(1) == QLatin1String("reopen"))
+        return reopen(settings);
+    if (args.at(1) == QLatin1String("save"))
+        return save(settings, times);
+    die("unknown operation");
+}
