@@ -25,6 +25,9 @@ import time
 import unittest
 
 DEFAULT_TIMEOUT = 15.0
+# Upper bound for each piece of the desktop to come up; generous, as a parallel build may hog
+# both cores meanwhile.
+START_TIMEOUT = 30.0
 POLL_INTERVAL = 0.05
 
 
@@ -201,7 +204,7 @@ class Desktop:
             self._spawn("openbox", ["openbox", "--config-file", config])
             poll(lambda: self._check_alive("openbox") and
                  "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"]),
-                 what="openbox to manage the display")
+                 START_TIMEOUT, "openbox to manage the display")
         if self.tray:
             trayer = self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right",
                                    "--widthtype", "pixel", "--width", "120",
@@ -209,14 +212,21 @@ class Desktop:
                                    "--SetDockType", "true", "--SetPartialStrut", "true",
                                    "--transparent", "false", "--tint", "0x404040"])
             poll(lambda: self._check_alive("trayer") and self.tray_owner(),
-                 what="trayer to own _NET_SYSTEM_TRAY_S0")
+                 START_TIMEOUT, "trayer to own _NET_SYSTEM_TRAY_S0")
             # The selection can be owned before trayer's panel is mapped.
-            self._trayer_window = poll(lambda: self.windows_of_pid(trayer.pid),
-                                       what="trayer's panel to show")[0]
+            try:
+                self._trayer_window = poll(lambda: self._check_alive("trayer") and
+                                           self.windows_of_pid(trayer.pid),
+                                           START_TIMEOUT, "trayer's panel to show")[0]
+            except E2EError as e:
+                states = {w: self.run(["xwininfo", "-id", str(w)], check=False).count(
+                    "IsViewable") for w in self.windows_of_pid(trayer.pid, visible=False)}
+                raise E2EError(f"{e}; trayer's windows (id: viewable) {states}, "
+                               f"log: {self._log_tail('trayer')}") from None
 
     def _read_display_number(self, fd, xvfb):
         text = b""
-        deadline = time.monotonic() + DEFAULT_TIMEOUT
+        deadline = time.monotonic() + START_TIMEOUT
         try:
             while not text.endswith(b"\n"):
                 if xvfb.poll() is not None:
@@ -538,7 +548,7 @@ class Note:
     def windows(self, visible=True):
         return self.desktop.windows_of_pid(self.pid, visible)
 
-    def wait_window(self, timeout=DEFAULT_TIMEOUT, predicate=None):
+    def wait_window(self, timeout=START_TIMEOUT, predicate=None):
         """Waits until the process has a mapped window (passing predicate(window_id), if given)
         and returns it; the first such becomes self.window."""
         def found():
