@@ -78,6 +78,7 @@ void QtTrayService::onActivated(int reason)
     // XEmbed reports the click as the button goes down; the note hears of it as the release.
     switch (reason) {
     case QSystemTrayIcon::Trigger:
+    case QSystemTrayIcon::DoubleClick: // the second click of a double click is a click too
         reportMessage(LeftButtonUp);
         break;
     case QSystemTrayIcon::Context:
