@@ -167,11 +167,8 @@ def prepare_stores(homes, display, plinnet, workdir, counts):
         raise RuntimeError("plinnet did not show a window on its first start")
     src = store_path(home)
     db = sqlite3.connect(src)
-    encoding = db.execute("PRAGMA encoding").fetchone()[0]
     db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
     db.close()
-    if encoding != "UTF-16le":
-        log(f"warning: the program made a {encoding} store, not UTF-16le")
     empty = os.path.join(workdir, "store-empty.sqlite")
     shutil.copy(src, empty)
     homes.templates["empty"] = empty

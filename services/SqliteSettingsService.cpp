@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -19,6 +19,8 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 // How often a unit is begun again when another note keeps the store busy past the timeout.
 constexpr int kBusyRetries = 3;
+// Journal pages after which the journal is folded back into the store when the note is idle.
+constexpr int kCheckpointPages = 256;
 
 const char *const kPreferenceKeys[] = { "Font",     "FontBold", "FontItalic", "FontSize",
                                         "ForeColor", "OpenSnd", "CloseSnd",   "Playsound",
@@ -61,10 +63,10 @@ void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
         sqlite3_bind_null(stmt, index);
         break;
     default: {
-        // The store keeps UTF-16, so any text a text box can hold comes back unit for unit.
-        const QString text = value.toString();
-        sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)),
-                            SQLITE_TRANSIENT);
+        // Qt's own conversion: a stray half of a surrogate pair becomes U+FFFD on its own
+        // instead of swallowing the character after it.
+        const QByteArray text = value.toString().toUtf8();
+        sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
         break;
     }
     }
@@ -87,17 +89,15 @@ QVariant columnValue(sqlite3_stmt *stmt, int column)
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)),
                           sqlite3_column_bytes(stmt, column));
     default: {
-        const auto *text = static_cast<const char16_t *>(sqlite3_column_text16(stmt, column));
-        const int bytes = sqlite3_column_bytes16(stmt, column);
-        return QString::fromUtf16(text, bytes / qsizetype(sizeof(char16_t)));
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+        return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
     }
     }
 }
 
 void bindText(sqlite3_stmt *stmt, int index, const QString &text)
 {
-    sqlite3_bind_text16(stmt, index, text.utf16(), int(text.size() * sizeof(char16_t)),
-                        SQLITE_TRANSIENT);
+    bindValue(stmt, index, text);
 }
 
 } // namespace
@@ -162,7 +162,8 @@ bool SqliteSettingsService::open()
         return false;
     }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
-    if (!exec("PRAGMA encoding = 'UTF-16le'") || !exec("PRAGMA journal_mode = WAL")
+    // Large pages suit records of a few kilobytes; this only takes effect on a new store.
+    if (!exec("PRAGMA page_size = 16384") || !exec("PRAGMA journal_mode = WAL")
         || !exec("PRAGMA synchronous = FULL")
         || !exec("CREATE TABLE IF NOT EXISTS settings(app TEXT, section TEXT, key TEXT, value,"
                  " PRIMARY KEY(app, section, key))")) {
@@ -171,6 +172,17 @@ bool SqliteSettingsService::open()
         m_lastError = QStringLiteral("cannot use the notes store %1 (%2)").arg(path, error);
         return false;
     }
+    // A commit never stops to fold a large journal back into the store (reopening a note can
+    // move thousands of records just before the window shows); that waits for a quiet moment.
+    sqlite3_wal_autocheckpoint(m_db, 0);
+    sqlite3_wal_hook(
+            m_db,
+            [](void *self, sqlite3 *, const char *, int pages) {
+                if (pages >= kCheckpointPages)
+                    static_cast<SqliteSettingsService *>(self)->scheduleCheckpoint();
+                return SQLITE_OK;
+            },
+            this);
     if (sqlite3_prepare_v3(m_db,
                            "SELECT value FROM settings WHERE app = ?1 AND section = ?2 AND key = ?3",
                            -1, SQLITE_PREPARE_PERSISTENT, &m_get, nullptr)
@@ -330,11 +342,49 @@ bool SqliteSettingsService::RunReadUnit(const std::function<bool()> &work)
     return runUnit("BEGIN DEFERRED", work);
 }
 
-void SqliteSettingsService::PlayWave(const QString &path)
+WavePlayer &SqliteSettingsService::player()
 {
     if (!m_player)
-        m_player = std::make_unique<WavePlayer>();
-    m_player->play(path);
+        m_player = std::make_unique<WavePlayer>(WavePlayer::defaultHelperPath());
+    return *m_player;
+}
+
+void SqliteSettingsService::PlayWave(const QString &path)
+{
+    player().play(path);
+}
+
+void SqliteSettingsService::holdBackgroundWork()
+{
+    m_held = true;
+    player().hold();
+}
+
+void SqliteSettingsService::releaseBackgroundWork()
+{
+    m_held = false;
+    player().release();
+    if (m_checkpointDue)
+        scheduleCheckpoint();
+}
+
+void SqliteSettingsService::scheduleCheckpoint()
+{
+    m_checkpointDue = true;
+    if (m_held || !m_db)
+        return;
+    if (!m_timerContext)
+        m_timerContext = std::make_unique<QObject>();
+    QTimer::singleShot(0, m_timerContext.get(), [this] { checkpoint(); });
+}
+
+void SqliteSettingsService::checkpoint()
+{
+    if (!m_checkpointDue || !m_db || m_inUnit)
+        return;
+    m_checkpointDue = false;
+    // Passive: it copies what no reader still needs and never waits for other notes.
+    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 void SqliteSettingsService::ApplyCaptions(QWidget *form)

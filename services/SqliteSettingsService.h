@@ -9,6 +9,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class QObject;
 class QSettings;
 class WavePlayer;
 
@@ -30,6 +31,11 @@ public:
     static QString storePath();
     // $XDG_CONFIG_HOME/Ventrask/Ventrask.conf
     static QString preferencesPath();
+    // Work that can wait (sounds, folding the journal back into the store) is held while the
+    // note starts, and done once its window is up.
+    void holdBackgroundWork();
+    void releaseBackgroundWork();
+
     // The settings that live in the user's preferences file rather than in the store.
     static bool isPreferenceKey(const QString &key);
 
@@ -49,11 +55,17 @@ private:
     bool exec(const char *sql);
     bool runUnit(const char *beginSql, const std::function<bool()> &work);
     bool fail(const QString &what);
+    WavePlayer &player();
+    void scheduleCheckpoint();
+    void checkpoint();
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_get = nullptr;
     sqlite3_stmt *m_put = nullptr;
     bool m_inUnit = false;
+    bool m_held = false;
+    bool m_checkpointDue = false;
+    std::unique_ptr<QObject> m_timerContext;
     QString m_lastError;
     std::vector<std::unique_ptr<QSettings>> m_preferences;
     bool m_preferencesLoaded = false;

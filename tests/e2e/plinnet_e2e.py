@@ -626,7 +626,7 @@ def write_store(path, rows):
     os.makedirs(os.path.dirname(path), mode=0o700, exist_ok=True)
     con = sqlite3.connect(path)
     try:
-        con.execute("PRAGMA encoding = 'UTF-16'")
+        con.execute("PRAGMA page_size = 16384")
         con.execute("CREATE TABLE IF NOT EXISTS settings(app TEXT, section TEXT, key TEXT, "
                     "value, PRIMARY KEY(app, section, key))")
         con.executemany("INSERT OR REPLACE INTO settings VALUES (?, ?, ?, ?)",
