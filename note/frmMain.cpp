@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -89,15 +90,19 @@ void frmMain::startUp()
     reopenOrTitle();
     setHelpFile();
     ShowForm();
-    // What the user cannot see before the window is up waits until it is.
-    QTimer::singleShot(0, this, &frmMain::finishStartUpAfterShow);
 }
 
 void frmMain::finishStartUpAfterShow()
 {
+    emit shownOnScreen();
     // Nobody can open the menu before the window is up, so a long list of saved notes need not
     // hold up its first showing.
     LoadRecentItem();
+    // Lay the menus out once now, while the note is idle, so that their first opening is quick.
+    mnuRecent->ensurePolished();
+    mnuRecent->sizeHint();
+    pmnuTray->ensurePolished();
+    pmnuTray->sizeHint();
 }
 
 QVariant frmMain::setting(const char *key, const QVariant &defaultValue)
@@ -142,6 +147,11 @@ void frmMain::setHeightTwips(int twips)
 
 bool frmMain::event(QEvent *e)
 {
+    // What the user cannot see before the window is up waits until it has been painted.
+    if (e->type() == QEvent::Paint && !m_paintedOnce) {
+        m_paintedOnce = true;
+        QTimer::singleShot(0, this, &frmMain::finishStartUpAfterShow);
+    }
     // Some window managers leave Qt with a stale position for a frameless tool window, which
     // throws moving and resizing off; placing it once more on first activation sets Qt straight.
     if (e->type() == QEvent::WindowActivate && !m_placedOnce) {

@@ -47,6 +47,11 @@ public:
     void setWidthTwips(int twips);
     void setHeightTwips(int twips);
 
+signals:
+    // The window is up and painted: work that waited for it may run.
+    void shownOnScreen();
+
+public:
     // Held grip: -1 while a mouse button is down on the grip, else 0. Read by the main loop.
     qint16 blnResizing = 0;
 
@@ -106,6 +111,7 @@ private:
     TrayService &m_tray;
     NoteHost &m_host;
     bool m_placedOnce = false;
+    bool m_paintedOnce = false;
     QTimer *m_caretRest = nullptr;
     int m_caretFlashTime = 0;
 };

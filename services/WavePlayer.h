@@ -1,32 +1,28 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-
-// Plays wave files through the desktop's event-sound library on a thread of its own. The library
-// is loaded there on first use, so neither loading it nor reaching the sound server ever holds up
-// the window.
+// Plays wave files in a short-lived helper process beside the program, so the note never loads
+// the sound libraries. Sounds asked for while held wait until release(): the note holds them
+// until its window is up, so that nothing competes with its first showing.
 class WavePlayer
 {
 public:
-    WavePlayer() = default;
-    ~WavePlayer();
-    WavePlayer(const WavePlayer &) = delete;
-    WavePlayer &operator=(const WavePlayer &) = delete;
+    explicit WavePlayer(QString helperPath);
 
-    // Queues the file and returns at once.
+    // Starts the sound, or queues it while held; returns at once either way.
     void play(const QString &path);
+    void hold() { m_held = true; }
+    void release();
+
+    // The helper's path beside the program.
+    static QString defaultHelperPath();
 
 private:
-    void run();
+    void start(const QString &path);
 
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<QString> m_queue;
-    bool m_stopping = false;
-    std::thread m_thread;
+    QString m_helper;
+    bool m_held = false;
+    QStringList m_queue;
 };
