@@ -56,28 +56,32 @@ void frmMain::LoadRecentItem()
     const SavedNotesList::Listing listing = SavedNotesList::readListing(m_settings);
     intNotes = listing.count;
     intLoaded = listing.count;
-    if (listing.count == 0) {
-        mnuRecent->menuAction()->setVisible(false);
-        return;
-    }
-    for (qsizetype i = 0; i < listing.captions.size(); ++i) {
-        QAction *a = mnuRecent->addAction(menuText(listing.captions.at(i)));
+
+    // Items whose caption has not changed are kept as they are, so an unchanged list costs the
+    // menu no new layout when it opens.
+    const qsizetype wanted = listing.captions.size();
+    for (qsizetype i = 0; i < wanted; ++i) {
+        const QString text = menuText(listing.captions.at(i));
+        if (2 + i < mnuRecentNotes.size()) {
+            if (mnuRecentNotes.at(2 + i)->text() != text)
+                mnuRecentNotes.at(2 + i)->setText(text);
+            continue;
+        }
+        QAction *a = mnuRecent->addAction(text);
         a->setObjectName(QStringLiteral("mnuRecentNotes"));
         const auto index = qint16(i + 2);
         connect(a, &QAction::triggered, this, [this, index] { mnuRecentNotes_Click(index); });
         mnuRecentNotes << a;
     }
-    mnuRecent->menuAction()->setVisible(true);
+    while (mnuRecentNotes.size() > 2 + wanted)
+        delete mnuRecentNotes.takeLast();
+    mnuRecent->menuAction()->setVisible(listing.count != 0);
 }
 
 void frmMain::UnloadRecentItem()
 {
-    // The delete-all item and the separator stay.
-    while (mnuRecentNotes.size() > 2) {
-        QAction *a = mnuRecentNotes.takeLast();
-        mnuRecent->removeAction(a);
-        delete a;
-    }
+    // The items are taken down by the LoadRecentItem that always follows, which reuses those
+    // that still show the same saved note.
 }
 
 void frmMain::mnuRecentNotes_Click(qint16 Index)
