@@ -162,8 +162,12 @@ bool SqliteSettingsService::open()
         return false;
     }
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    // Keeping the journal file between runs spares every start creating and syncing a new one.
+    int persist = 1;
+    sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     // Large pages suit records of a few kilobytes; this only takes effect on a new store.
     if (!exec("PRAGMA page_size = 16384") || !exec("PRAGMA journal_mode = WAL")
+        || !exec("PRAGMA journal_size_limit = 1048576")
         || !exec("PRAGMA synchronous = FULL")
         || !exec("CREATE TABLE IF NOT EXISTS settings(app TEXT, section TEXT, key TEXT, value,"
                  " PRIMARY KEY(app, section, key))")) {
