@@ -78,14 +78,19 @@ void frmMain::loadColor()
         lngBackColor[i] = Palette::BackColors[i];
         lngTextColor[i] = Palette::TextColors[i];
     }
-    intColor = 0;
-    if (SettingValue::equalsOne(setting(K::Autocolor, K::defaultAutocolor()))) {
-        intColor = SettingValue::toInt16(setting(K::Color, K::defaultColor()), K::Color, 0);
-        if (intColor < 0 || intColor >= Palette::Count) {
-            std::fprintf(stderr, "plinnet: ignoring the Color value %d, using 0\n", int(intColor));
-            intColor = 0;
+    // Other notes move the same cycle on: read it and write it back as one unit. Should the
+    // store refuse, the note still starts, in the colour it read or else the first one.
+    m_settings.RunUnit([&] {
+        intColor = 0;
+        if (SettingValue::equalsOne(setting(K::Autocolor, K::defaultAutocolor()))) {
+            intColor = SettingValue::toInt16(setting(K::Color, K::defaultColor()), K::Color, 0);
+            if (intColor < 0 || intColor >= Palette::Count) {
+                std::fprintf(stderr, "plinnet: ignoring the Color value %d, using 0\n", int(intColor));
+                intColor = 0;
+            }
         }
-    }
+        return m_settings.SaveValue(K::App, K::Section, K::Color, qint16(Palette::next(intColor)));
+    });
 
     QPalette window = palette();
     window.setColor(QPalette::Window, Palette::toColor(lngBackColor[intColor]));
@@ -94,7 +99,5 @@ void frmMain::loadColor()
     QPalette text = txtWord->palette();
     text.setColor(QPalette::Base, Palette::toColor(lngTextColor[intColor]));
     txtWord->setPalette(text);
-
     intColor = qint16(Palette::next(intColor));
-    m_settings.SaveValue(K::App, K::Section, K::Color, intColor);
 }
