@@ -78,8 +78,9 @@ void frmMain::loadColor()
         lngBackColor[i] = Palette::BackColors[i];
         lngTextColor[i] = Palette::TextColors[i];
     }
-    // Other notes move the same cycle on: read it and write it back as one unit. Should the
-    // store refuse, the note still starts, in the colour it read or else the first one.
+    // Other notes move the same cycle on: read it and write it back as one unit. A colour lost
+    // to a power cut costs nothing, so the unit does not wait for the disk. Should the store
+    // refuse, the note still starts, in the colour it read or else the first one.
     m_settings.RunUnit([&] {
         intColor = 0;
         if (SettingValue::equalsOne(setting(K::Autocolor, K::defaultAutocolor()))) {
@@ -90,7 +91,7 @@ void frmMain::loadColor()
             }
         }
         return m_settings.SaveValue(K::App, K::Section, K::Color, qint16(Palette::next(intColor)));
-    });
+    }, SettingsService::Durability::Relaxed);
 
     QPalette window = palette();
     window.setColor(QPalette::Window, Palette::toColor(lngBackColor[intColor]));

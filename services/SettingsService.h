@@ -44,9 +44,17 @@ public:
     // Replaces the caption ids of a window's menus, tooltips and tagged controls by their texts.
     virtual void ApplyCaptions(QWidget *form) = 0;
 
+    enum class Durability {
+        // On disk before the unit returns, whatever happens to the machine next.
+        Synced,
+        // Safe when the process dies; a power cut may lose it. For state that is cheap to lose.
+        Relaxed,
+    };
+
     // Runs work as one all-or-nothing unit that keeps other notes out of the store meanwhile.
     // work returns false to roll back. The result is true only when the unit was committed.
-    virtual bool RunUnit(const std::function<bool()> &work) = 0;
+    virtual bool RunUnit(const std::function<bool()> &work,
+                         Durability durability = Durability::Synced) = 0;
     // Runs reads as one short read transaction, so they all see the same state of the store.
     virtual bool RunReadUnit(const std::function<bool()> &work) = 0;
     // What went wrong in the last failed write or unit, for messages to the user.

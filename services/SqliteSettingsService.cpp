@@ -336,9 +336,15 @@ bool SqliteSettingsService::runUnit(const char *beginSql, const std::function<bo
     return fail(QStringLiteral("cannot commit to the notes store (%1)").arg(error));
 }
 
-bool SqliteSettingsService::RunUnit(const std::function<bool()> &work)
+bool SqliteSettingsService::RunUnit(const std::function<bool()> &work, Durability durability)
 {
-    return runUnit("BEGIN IMMEDIATE", work);
+    if (durability == Durability::Synced || m_inUnit)
+        return runUnit("BEGIN IMMEDIATE", work);
+    // Without the sync at commit the journal still keeps the unit whole if the process dies.
+    exec("PRAGMA synchronous = NORMAL");
+    const bool ok = runUnit("BEGIN IMMEDIATE", work);
+    exec("PRAGMA synchronous = FULL");
+    return ok;
 }
 
 bool SqliteSettingsService::RunReadUnit(const std::function<bool()> &work)

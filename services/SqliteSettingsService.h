@@ -45,7 +45,8 @@ public:
                    const QVariant &value) override;
     void PlayWave(const QString &path) override;
     void ApplyCaptions(QWidget *form) override;
-    bool RunUnit(const std::function<bool()> &work) override;
+    bool RunUnit(const std::function<bool()> &work,
+                 Durability durability = Durability::Synced) override;
     bool RunReadUnit(const std::function<bool()> &work) override;
     QString lastError() const override { return m_lastError; }
 

@@ -29,7 +29,7 @@ public:
     }
     void PlayWave(const QString &path) override { played << path; }
     void ApplyCaptions(QWidget *form) override { Captions::apply(form); }
-    bool RunUnit(const std::function<bool()> &work) override
+    bool RunUnit(const std::function<bool()> &work, Durability = Durability::Synced) override
     {
         const auto saved = values;
         if (failWrites)
