@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -26,7 +27,9 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
       m_host(host)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QFont windowFont(designFamily(QStringLiteral("Tahoma")));
+    windowFont.setPointSizeF(8.25);
+    setFont(windowFont);
     // The design size; ShowForm moves the window to its start place.
     setGeometry(17, 17, Geometry::toPixels(Geometry::OpenWidth),
                 Geometry::toPixels(Geometry::OpenHeight));
@@ -44,6 +47,15 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
 }
 
 frmMain::~frmMain() = default;
+
+QString frmMain::designFamily(const QString &family)
+{
+    // The design's face is rarely installed outside Windows. Looking for a stand-in through every
+    // installed font costs each note a millisecond or two; the desktop's own face is a good one.
+    if (family == QLatin1String("Tahoma") && !QFontDatabase::hasFamily(family))
+        return QApplication::font().family();
+    return family;
+}
 
 bool frmMain::eventFilter(QObject *watched, QEvent *e)
 {

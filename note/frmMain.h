@@ -79,6 +79,7 @@ private:
     void layoutControls();
 
     QVariant setting(const char *key, const QVariant &defaultValue);
+    static QString designFamily(const QString &family);
 
 public:
     // Fixed controls, each also its objectName.

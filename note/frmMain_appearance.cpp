@@ -24,7 +24,7 @@ void frmMain::loadTextFont()
 {
     namespace K = SettingsKeys;
     QFont font = txtWord->font();
-    font.setFamily(setting(K::Font, K::defaultFont()).toString());
+    font.setFamily(designFamily(setting(K::Font, K::defaultFont()).toString()));
 
     const QVariant bold = setting(K::FontBold, K::defaultFontBold());
     if (const auto b = SettingValue::toBool(bold))
