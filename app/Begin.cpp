@@ -3,25 +3,48 @@
 #include "app/DesktopHost.h"
 #include "app/Fail.h"
 #include "app/SystemEnd.h"
+#include "note/ColorCycle.h"
 #include "note/frmMain.h"
+#include "savednotes/SettingValue.h"
+#include "savednotes/SettingsKeys.h"
 #include "services/QtTrayService.h"
 #include "services/SqliteSettingsService.h"
 
 #include <QObject>
 
+#include <thread>
+
 void Begin()
 {
+    namespace K = SettingsKeys;
     // The services live as long as the process: they are never destroyed, since the process
     // ends from inside the main loop.
     auto *settings = new SqliteSettingsService;
-    if (!settings->open())
-        failAndExit(QObject::tr("Plinnet cannot open its notes store.\n\n%1")
-                            .arg(settings->errorString()));
     // Nothing but the window itself runs until the window is up.
     settings->holdBackgroundWork();
+
+    // Opening the store and moving the colour cycle on mostly wait for the disk, so they run
+    // beside the building of the window rather than before it. Preferences are read here, on
+    // this thread, which keeps their reader to it.
+    const bool cycleOn = SettingValue::equalsOne(
+            settings->GetValue(K::App, K::Section, K::Autocolor, K::defaultAutocolor()));
+    bool opened = false;
+    qint16 color = 0;
+    std::thread storeWork([&] {
+        opened = settings->open();
+        if (opened)
+            color = ColorCycle::take(*settings, cycleOn);
+    });
+
     auto *tray = new QtTrayService;
     auto *host = new DesktopHost([settings] { settings->close(); });
     auto *form = new frmMain(*settings, *tray, *host);
+    storeWork.join();
+    if (!opened)
+        failAndExit(QObject::tr("Plinnet cannot open its notes store.\n\n%1")
+                            .arg(settings->errorString()));
+    form->presetColor(color);
+
     // However the system ends the note, it closes the way the close command does: saved first.
     SystemEnd::install([form] { form->close(); });
     QObject::connect(form, &frmMain::shownOnScreen, [settings] { settings->releaseBackgroundWork(); });

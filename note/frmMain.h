@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -28,6 +29,9 @@ public:
     [[noreturn]] void Form_Load();
     // The start-up sequence alone, up to and including showing the window.
     void startUp();
+    // The colour this note took from the cycle before the window was built; the start-up
+    // sequence then applies it instead of taking one itself.
+    void presetColor(qint16 color) { m_presetColor = color; }
     // Shows the window top-most at the start place with its current size.
     void ShowForm();
 
@@ -113,6 +117,7 @@ private:
     NoteHost &m_host;
     bool m_placedOnce = false;
     bool m_paintedOnce = false;
+    std::optional<qint16> m_presetColor;
     QTimer *m_caretRest = nullptr;
     int m_caretFlashTime = 0;
 };

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "note/ColorCycle.h"
 #include "note/NoteHost.h"
 #include "note/Palette.h"
 #include "savednotes/SettingValue.h"
@@ -78,20 +79,11 @@ void frmMain::loadColor()
         lngBackColor[i] = Palette::BackColors[i];
         lngTextColor[i] = Palette::TextColors[i];
     }
-    // Other notes move the same cycle on: read it and write it back as one unit. A colour lost
-    // to a power cut costs nothing, so the unit does not wait for the disk. Should the store
-    // refuse, the note still starts, in the colour it read or else the first one.
-    m_settings.RunUnit([&] {
-        intColor = 0;
-        if (SettingValue::equalsOne(setting(K::Autocolor, K::defaultAutocolor()))) {
-            intColor = SettingValue::toInt16(setting(K::Color, K::defaultColor()), K::Color, 0);
-            if (intColor < 0 || intColor >= Palette::Count) {
-                std::fprintf(stderr, "plinnet: ignoring the Color value %d, using 0\n", int(intColor));
-                intColor = 0;
-            }
-        }
-        return m_settings.SaveValue(K::App, K::Section, K::Color, qint16(Palette::next(intColor)));
-    }, SettingsService::Durability::Relaxed);
+    if (m_presetColor)
+        intColor = *m_presetColor;
+    else
+        intColor = ColorCycle::take(
+                m_settings, SettingValue::equalsOne(setting(K::Autocolor, K::defaultAutocolor())));
 
     QPalette window = palette();
     window.setColor(QPalette::Window, Palette::toColor(lngBackColor[intColor]));

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtGlobal>
+
+class SettingsService;
+
+namespace ColorCycle {
+
+// The palette index this note takes. With the cycle on it is the stored "Color", and "Color"
+// moves on by one for the next note; with it off it is the first entry. Other notes move the same
+// cycle, so the read and the write are one unit of the store.
+qint16 take(SettingsService &settings, bool cycleOn);
+
+} // namespace ColorCycle
