@@ -12,7 +12,6 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
-#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -116,11 +115,6 @@ void frmMain::finishStartUpAfterShow()
     mnuRecent->sizeHint();
     pmnuTray->ensurePolished();
     pmnuTray->sizeHint();
-    // Drawing them once off screen puts their glyphs in the cache as well.
-    for (QMenu *menu : { pmnuTray, mnuRecent }) {
-        QPixmap scratch(menu->sizeHint().boundedTo(QSize(640, 480)));
-        menu->render(&scratch);
-    }
 }
 
 QVariant frmMain::setting(const char *key, const QVariant &defaultValue)
