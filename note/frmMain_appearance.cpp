@@ -40,10 +40,10 @@ void frmMain::loadTextFont()
         ignored(K::FontItalic, italic);
 
     const QVariant size = setting(K::FontSize, K::defaultFontSize());
-    if (const auto s = SettingValue::toSingle(size); s && *s > 0)
-        font.setPointSizeF(*s);
-    else
-        ignored(K::FontSize, size), font.setPointSizeF(8);
+    const auto points = SettingValue::toSingle(size);
+    if (!points || *points <= 0)
+        ignored(K::FontSize, size);
+    font.setPointSizeF(points && *points > 0 ? *points : 8);
     txtWord->setFont(font);
 
     const QVariant fore = setting(K::ForeColor, K::defaultForeColor());
