@@ -5,8 +5,6 @@
 #include "app/SystemEnd.h"
 #include "note/ColorCycle.h"
 #include "note/frmMain.h"
-#include "savednotes/SettingValue.h"
-#include "savednotes/SettingsKeys.h"
 #include "services/QtTrayService.h"
 #include "services/SqliteSettingsService.h"
 
@@ -16,7 +14,6 @@
 
 void Begin()
 {
-    namespace K = SettingsKeys;
     // The services live as long as the process: they are never destroyed, since the process
     // ends from inside the main loop.
     auto *settings = new SqliteSettingsService;
@@ -26,8 +23,7 @@ void Begin()
     // Opening the store and moving the colour cycle on mostly wait for the disk, so they run
     // beside the building of the window rather than before it. Preferences are read here, on
     // this thread, which keeps their reader to it.
-    const bool cycleOn = SettingValue::equalsOne(
-            settings->GetValue(K::App, K::Section, K::Autocolor, K::defaultAutocolor()));
+    const bool cycleOn = ColorCycle::isOn(*settings);
     bool opened = false;
     qint16 color = 0;
     std::thread storeWork([&] {
@@ -43,10 +39,9 @@ void Begin()
     if (!opened)
         failAndExit(QObject::tr("Plinnet cannot open its notes store.\n\n%1")
                             .arg(settings->errorString()));
-    form->presetColor(color);
 
     // However the system ends the note, it closes the way the close command does: saved first.
     SystemEnd::install([form] { form->close(); });
     QObject::connect(form, &frmMain::shownOnScreen, [settings] { settings->releaseBackgroundWork(); });
-    form->Form_Load();
+    form->Form_Load(color);
 }

@@ -7,6 +7,7 @@
 //   listops save N      saves a 2 048-character note N times, putting the count back between
 //                       saves, so every save appends to a list of the same length
 #include "app/DesktopHost.h"
+#include "note/ColorCycle.h"
 #include "note/frmMain.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
@@ -62,8 +63,10 @@ int menu(SqliteSettingsService &settings, int times)
     QtTrayService tray;
     DesktopHost host;
     frmMain form(settings, tray, host);
-    form.startUp();
+    form.startUp(ColorCycle::take(settings, ColorCycle::isOn(settings)));
     waitShown(&form);
+    auto *noteMenu = form.findChild<QMenu *>(QStringLiteral("pmnuTray"));
+    auto *savedNotes = form.findChild<QMenu *>(QStringLiteral("mnuRecent"));
     idleFor(300); // the submenu's first build after the window is up
 
     for (int i = 0; i < times; ++i) {
@@ -71,17 +74,17 @@ int menu(SqliteSettingsService &settings, int times)
         t.start();
         form.UnloadRecentItem();
         form.LoadRecentItem();
-        form.pmnuTray->popup(form.mapToGlobal(QPoint(20, 20)));
-        waitShown(form.pmnuTray);
+        noteMenu->popup(form.mapToGlobal(QPoint(20, 20)));
+        waitShown(noteMenu);
         // Hovering the item opens the submenu; with no delay that is setActiveAction.
-        form.pmnuTray->setActiveAction(form.mnuRecent->menuAction());
-        waitShown(form.mnuRecent);
+        noteMenu->setActiveAction(savedNotes->menuAction());
+        waitShown(savedNotes);
         std::printf("%.3f\n", msSince(t));
         std::fflush(stdout);
-        if (form.mnuRecentNotes.size() < 3)
+        if (savedNotes->actions().size() < 3)
             die("the submenu lists no saved notes");
-        form.mnuRecent->hide();
-        form.pmnuTray->hide();
+        savedNotes->hide();
+        noteMenu->hide();
         idleFor(100);
     }
     return 0;

@@ -9,6 +9,13 @@
 
 namespace ColorCycle {
 
+bool isOn(SettingsService &settings)
+{
+    namespace K = SettingsKeys;
+    return SettingValue::equalsOne(
+            settings.GetValue(K::App, K::Section, K::Autocolor, K::defaultAutocolor()));
+}
+
 qint16 take(SettingsService &settings, bool cycleOn)
 {
     namespace K = SettingsKeys;

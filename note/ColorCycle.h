@@ -6,6 +6,10 @@ class SettingsService;
 
 namespace ColorCycle {
 
+// Whether the colour moves on from note to note ("Autocolor" is 1), else every note takes the
+// first colour.
+bool isOn(SettingsService &settings);
+
 // The palette index this note takes. With the cycle on it is the stored "Color", and "Color"
 // moves on by one for the next note; with it off it is the first entry. Other notes move the same
 // cycle, so the read and the write are one unit of the store.

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "services/Twips.h"
+
 #include <QPoint>
 #include <QSize>
 
 #include <cmath>
 
-// The window's geometry is kept in twips, 15 to a pixel.
+// The window's geometry is kept in twips.
 namespace Geometry {
 
-inline constexpr int TwipsPerPixel = 15;
 // Half the side of the resize grip: the cursor stays over the grip's middle while resizing.
 inline constexpr int GripOffset = 45;
 inline constexpr int MinWidth = 1185;

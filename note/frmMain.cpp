@@ -1,8 +1,11 @@
 #include "frmMain.h"
 
-#include "app/MainLoop.h"
+#include "note/CaretRest.h"
 #include "note/Geometry.h"
+#include "note/MainLoop.h"
 #include "note/NoteHost.h"
+#include "note/SavedNotesMenu.h"
+#include "note/TrayBridge.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
@@ -14,11 +17,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
-
-namespace {
-// How long the caret blinks after the user last typed, clicked or focused the note.
-constexpr int CaretRestMs = 5000;
-}
 
 frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
@@ -36,14 +34,10 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
     createControls();
     createMenus();
 
-    // The caret blinks while the user works and then stands still, so an idle note sleeps.
-    m_caretFlashTime = QApplication::cursorFlashTime();
-    m_caretRest = new QTimer(this);
-    m_caretRest->setSingleShot(true);
-    m_caretRest->setInterval(CaretRestMs);
-    connect(m_caretRest, &QTimer::timeout, this, &frmMain::restCaret);
-    txtWord->installEventFilter(this);
-    txtWord->viewport()->installEventFilter(this);
+    m_caretRest = new CaretRest(txtWord);
+    m_savedNotesMenu = new SavedNotesMenu(this, mnuRecent, mnuRecentNotes, m_settings, m_host);
+    connect(m_savedNotesMenu, &SavedNotesMenu::chosen, this, &frmMain::mnuRecentNotes_Click);
+    m_trayBridge = new TrayBridge(m_tray, this);
 }
 
 frmMain::~frmMain() = default;
@@ -57,48 +51,20 @@ QString frmMain::designFamily(const QString &family)
     return family;
 }
 
-bool frmMain::eventFilter(QObject *watched, QEvent *e)
+void frmMain::Form_Load(qint16 takenColor)
 {
-    switch (e->type()) {
-    case QEvent::FocusIn:
-    case QEvent::KeyPress:
-    case QEvent::MouseButtonPress:
-    case QEvent::InputMethod:
-        wakeCaret();
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, e);
-}
-
-void frmMain::wakeCaret()
-{
-    if (QApplication::cursorFlashTime() != m_caretFlashTime)
-        QApplication::setCursorFlashTime(m_caretFlashTime);
-    m_caretRest->start();
-}
-
-void frmMain::restCaret()
-{
-    // With no flash time the text box shows a steady caret and stops its blink timer.
-    QApplication::setCursorFlashTime(0);
-}
-
-void frmMain::Form_Load()
-{
-    startUp();
+    startUp(takenColor);
     MainLoop loop(*this);
     loop.run();
 }
 
-void frmMain::startUp()
+void frmMain::startUp(qint16 takenColor)
 {
     loadTextFont();
     loadHoverCursors();
     m_settings.ApplyCaptions(this);
     loadSounds();
-    loadColor();
+    loadColor(takenColor);
     reopenOrTitle();
     setHelpFile();
     ShowForm();

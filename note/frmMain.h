@@ -1,24 +1,29 @@
 #pragma once
 
+#include "note/GripWindow.h"
+
 #include <QIcon>
 #include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <array>
-#include <optional>
 
 class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
-class QTimer;
+class CaretRest;
 class NoteHost;
+class SavedNotesMenu;
 class SettingsService;
+class TrayBridge;
 class TrayService;
 
-// The note window: the one window of a note process.
-class frmMain : public QWidget
+// The note window: the one window of a note process. It builds its controls and runs the
+// start-up sequence; each concern beyond that lives in a helper of its own that the window owns
+// and that its handlers forward to.
+class frmMain : public QWidget, public GripWindow
 {
     Q_OBJECT
 public:
@@ -26,12 +31,11 @@ public:
     ~frmMain() override;
 
     // The load handler: the start-up sequence, then the main loop, which never returns.
-    [[noreturn]] void Form_Load();
+    // takenColor is the palette index the note took from the colour cycle, which runs beside
+    // the building of the window.
+    [[noreturn]] void Form_Load(qint16 takenColor);
     // The start-up sequence alone, up to and including showing the window.
-    void startUp();
-    // The colour this note took from the cycle before the window was built; the start-up
-    // sequence then applies it instead of taking one itself.
-    void presetColor(qint16 color) { m_presetColor = color; }
+    void startUp(qint16 takenColor);
     // Shows the window top-most at the start place with its current size.
     void ShowForm();
 
@@ -48,20 +52,17 @@ public:
     // The window's size in twips.
     int widthTwips() const;
     int heightTwips() const;
-    void setWidthTwips(int twips);
-    void setHeightTwips(int twips);
+    void setWidthTwips(int twips) override;
+    void setHeightTwips(int twips) override;
+    qint16 gripFlag() const override { return blnResizing; }
+    QPoint windowPosition() const override { return pos(); }
 
 signals:
     // The window is up and painted: work that waited for it may run.
     void shownOnScreen();
 
-public:
-    // Held grip: -1 while a mouse button is down on the grip, else 0. Read by the main loop.
-    qint16 blnResizing = 0;
-
 protected:
     bool event(QEvent *e) override;
-    bool eventFilter(QObject *watched, QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
 
@@ -70,13 +71,10 @@ private:
     void loadTextFont();
     void loadHoverCursors();
     void loadSounds();
-    void loadColor();
+    void loadColor(qint16 takenColor);
     void reopenOrTitle();
     void setHelpFile();
     void finishStartUpAfterShow();
-
-    void wakeCaret();
-    void restCaret();
 
     void createControls();
     void createMenus();
@@ -85,7 +83,6 @@ private:
     QVariant setting(const char *key, const QVariant &defaultValue);
     static QString designFamily(const QString &family);
 
-public:
     // Fixed controls, each also its objectName.
     QLabel *Label1 = nullptr;
     QPlainTextEdit *txtWord = nullptr;
@@ -101,7 +98,9 @@ public:
     QAction *mnuClose = nullptr;
     std::array<QIcon, 8> Picture1;
 
-    // Fixed fields.
+public:
+    // The window's state that the design fixes.
+    qint16 blnResizing = 0;
     qint16 intColor = 0;
     qint16 intNotes = 0;
     qint16 intLoaded = 0;
@@ -115,9 +114,9 @@ private:
     SettingsService &m_settings;
     TrayService &m_tray;
     NoteHost &m_host;
+    CaretRest *m_caretRest = nullptr;
+    SavedNotesMenu *m_savedNotesMenu = nullptr;
+    TrayBridge *m_trayBridge = nullptr;
     bool m_placedOnce = false;
     bool m_paintedOnce = false;
-    std::optional<qint16> m_presetColor;
-    QTimer *m_caretRest = nullptr;
-    int m_caretFlashTime = 0;
 };

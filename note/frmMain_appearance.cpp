@@ -1,6 +1,5 @@
 #include "frmMain.h"
 
-#include "note/ColorCycle.h"
 #include "note/NoteHost.h"
 #include "note/Palette.h"
 #include "savednotes/SettingValue.h"
@@ -59,7 +58,8 @@ void frmMain::loadTextFont()
 
 void frmMain::loadHoverCursors()
 {
-    // The hover faces of the buttons take the hand cursor; they are built with the chrome.
+    // The step keeps its place in the sequence; the window has no control with a cursor of its
+    // own yet.
 }
 
 void frmMain::loadSounds()
@@ -72,18 +72,13 @@ void frmMain::loadSounds()
         m_settings.PlayWave(strOpenSound);
 }
 
-void frmMain::loadColor()
+void frmMain::loadColor(qint16 takenColor)
 {
-    namespace K = SettingsKeys;
     for (int i = 0; i < Palette::Count; ++i) {
         lngBackColor[i] = Palette::BackColors[i];
         lngTextColor[i] = Palette::TextColors[i];
     }
-    if (m_presetColor)
-        intColor = *m_presetColor;
-    else
-        intColor = ColorCycle::take(
-                m_settings, SettingValue::equalsOne(setting(K::Autocolor, K::defaultAutocolor())));
+    intColor = takenColor;
 
     QPalette window = palette();
     window.setColor(QPalette::Window, Palette::toColor(lngBackColor[intColor]));

@@ -37,7 +37,7 @@ void frmMain::createMenus()
     connect(mnuRecentNotes.at(0), &QAction::triggered, this, [this] { mnuRecentNotes_Click(0); });
     connect(mnuClose, &QAction::triggered, this, &frmMain::mnuClose_Click);
 
-    // The labels only show the keys; the keys themselves act through the text area.
+    // The labels only show the keys: a shortcut of the menu must never run its command as well.
     for (QAction *a : pmnuTray->actions())
         a->setShortcutContext(Qt::WidgetShortcut);
 }

@@ -2,6 +2,7 @@
 
 #include "note/NoteHost.h"
 #include "note/NoteTitle.h"
+#include "note/SavedNotesMenu.h"
 #include "savednotes/SavedNotesList.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
@@ -15,12 +16,6 @@
 namespace {
 
 const QString AppTitle = QStringLiteral("Plinnet");
-
-// A title shown as a menu item: '&' would mark a mnemonic and a tab would start a shortcut label.
-QString menuText(QString caption)
-{
-    return caption.replace(QLatin1Char('&'), QStringLiteral("&&")).replace(QLatin1Char('\t'), QLatin1Char(' '));
-}
 
 } // namespace
 
@@ -53,29 +48,7 @@ void frmMain::reopenOrTitle()
 
 void frmMain::LoadRecentItem()
 {
-    const SavedNotesList::Listing listing = SavedNotesList::readListing(m_settings);
-    intNotes = listing.count;
-    intLoaded = listing.count;
-
-    // Items whose caption has not changed are kept as they are, so an unchanged list costs the
-    // menu no new layout when it opens.
-    const qsizetype wanted = listing.captions.size();
-    for (qsizetype i = 0; i < wanted; ++i) {
-        const QString text = menuText(listing.captions.at(i));
-        if (2 + i < mnuRecentNotes.size()) {
-            if (mnuRecentNotes.at(2 + i)->text() != text)
-                mnuRecentNotes.at(2 + i)->setText(text);
-            continue;
-        }
-        QAction *a = mnuRecent->addAction(text);
-        a->setObjectName(QStringLiteral("mnuRecentNotes"));
-        const auto index = qint16(i + 2);
-        connect(a, &QAction::triggered, this, [this, index] { mnuRecentNotes_Click(index); });
-        mnuRecentNotes << a;
-    }
-    while (mnuRecentNotes.size() > 2 + wanted)
-        delete mnuRecentNotes.takeLast();
-    mnuRecent->menuAction()->setVisible(listing.count != 0);
+    intNotes = intLoaded = m_savedNotesMenu->load();
 }
 
 void frmMain::UnloadRecentItem()
@@ -86,30 +59,7 @@ void frmMain::UnloadRecentItem()
 
 void frmMain::mnuRecentNotes_Click(qint16 Index)
 {
-    if (Index == 0) {
-        if (m_host.question(this, AppTitle, QStringLiteral("Are you sure you want to delete all notes?"))
-                    == NoteHost::Answer::Yes
-            && !SavedNotesList::deleteAll(m_settings)) {
-            m_host.warning(this, AppTitle,
-                           tr("The saved notes could not be deleted: %1").arg(m_settings.lastError()));
-        }
-        return;
-    }
-    if (Index < 2)
-        return;
-
-    const auto number = qint16(Index - 1);
-    if (!SavedNotesList::handOver(m_settings, number)) {
-        m_host.warning(this, AppTitle,
-                       tr("The saved note could not be opened: %1").arg(m_settings.lastError()));
-        return;
-    }
-    QString error;
-    if (!m_host.startCopy(&error)) {
-        // Nobody will take the note: let the next note that starts be a new one.
-        SavedNotesList::handOver(m_settings, 0);
-        m_host.warning(this, AppTitle, tr("A new note could not be started. %1").arg(error));
-    }
+    m_savedNotesMenu->choose(Index);
 }
 
 bool frmMain::Form_QueryUnload()

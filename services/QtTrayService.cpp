@@ -1,5 +1,7 @@
 #include "QtTrayService.h"
 
+#include "Twips.h"
+
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
@@ -9,10 +11,6 @@
 #include <QWidget>
 
 #include <cstdio>
-
-namespace {
-constexpr int TwipsPerPixel = 15;
-}
 
 QtTrayService::QtTrayService(QObject *parent) : TrayService(parent) { }
 

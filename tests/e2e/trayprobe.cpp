@@ -2,6 +2,7 @@
 // stdout, what the service tells the note, so an end-to-end test can see the icon's clicks
 // arrive. A right click opens the service's tray menu; its one item takes the icon out again.
 #include "services/QtTrayService.h"
+#include "services/Twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -53,7 +54,7 @@ int main(int argc, char *argv[])
     });
     QObject::connect(&tray, &TrayService::trayMouseMove, [&](int x) {
         say(QStringLiteral("trayMouseMove %1").arg(x));
-        if (x == QtTrayService::RightButtonUp * 15) {
+        if (x == QtTrayService::RightButtonUp * TwipsPerPixel) {
             tray.ShowTrayMenu(&window, &menu, 0, remove);
             say(QStringLiteral("menu closed"));
         }

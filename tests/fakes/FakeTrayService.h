@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/TrayService.h"
+#include "services/Twips.h"
 
 #include <QIcon>
 #include <QStringList>
@@ -26,7 +27,7 @@ public:
     void ShowTrayMenu(QWidget *, QMenu *, int, QAction *) override { calls << QStringLiteral("ShowTrayMenu"); }
     bool isTrayAvailable() const override { return available; }
 
-    void click(int message) { emit trayMouseMove(message * 15); }
+    void click(int message) { emit trayMouseMove(message * TwipsPerPixel); }
 
     QStringList calls;
     bool available = true;

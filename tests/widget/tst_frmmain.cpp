@@ -1,9 +1,6 @@
-#include "FakeNoteHost.h"
-#include "FakeSettingsService.h"
-#include "FakeTrayService.h"
+#include "NoteFixture.h"
 
-#include "app/MainLoop.h"
-#include "note/frmMain.h"
+#include "note/MainLoop.h"
 
 #include <QAction>
 #include <QLabel>
@@ -26,62 +23,57 @@ private slots:
     void releasedGripLeavesSize();
 
 private:
-    std::unique_ptr<FakeSettingsService> m_settings;
-    std::unique_ptr<FakeTrayService> m_tray;
-    std::unique_ptr<FakeNoteHost> m_host;
-    std::unique_ptr<frmMain> m_form;
+    std::unique_ptr<NoteFixture> f;
 };
 
 void tst_frmMain::init()
 {
-    m_settings = std::make_unique<FakeSettingsService>();
-    m_tray = std::make_unique<FakeTrayService>();
-    m_host = std::make_unique<FakeNoteHost>();
-    m_form = std::make_unique<frmMain>(*m_settings, *m_tray, *m_host);
+    f = std::make_unique<NoteFixture>();
 }
 
 void tst_frmMain::cleanup()
 {
-    m_form.reset();
+    f.reset();
 }
 
 void tst_frmMain::startUpRunsItsStepsInOrder()
 {
-    m_form->startUp();
-    const QStringList expected { "Font",     "FontBold",  "FontItalic", "FontSize", "ForeColor",
-                                 "OpenSnd",  "CloseSnd",  "Playsound",  "Autocolor", "Color",
-                                 "Notes",    "IsNew" };
-    QCOMPARE(m_settings->reads.mid(0, expected.size()), expected);
-    QCOMPARE(m_settings->played, QStringList { "/opt/plinnet/OPEN.WAV" });
+    f->startUp();
+    // The colour is taken from the cycle beside the building of the window, before the sequence.
+    const QStringList expected { "Autocolor", "Color",     "Font",     "FontBold",
+                                 "FontItalic", "FontSize", "ForeColor", "OpenSnd",
+                                 "CloseSnd",  "Playsound", "Notes",    "IsNew" };
+    QCOMPARE(f->settings.reads.mid(0, expected.size()), expected);
+    QCOMPARE(f->settings.played, QStringList { "/opt/plinnet/OPEN.WAV" });
     // The colour cycle moved on from the default 0.
-    QCOMPARE(m_settings->get("Color"), QVariant(1));
-    QCOMPARE(m_form->intColor, qint16(1));
+    QCOMPARE(f->settings.get("Color"), QVariant(1));
+    QCOMPARE(f->form->intColor, qint16(1));
 }
 
 void tst_frmMain::newNoteIsTitledFromTheClock()
 {
-    m_form->startUp();
-    QCOMPARE(m_form->Label1->text(), QStringLiteral("27.01.03 - 21:05"));
-    QCOMPARE(m_host->clockReads, (QStringList { "date", "time" }));
+    f->startUp();
+    QCOMPARE(f->title()->text(), QStringLiteral("27.01.03 - 21:05"));
+    QCOMPARE(f->host.clockReads, (QStringList { "date", "time" }));
 }
 
 void tst_frmMain::showFormPlacesTheWindow()
 {
-    m_form->startUp();
-    QVERIFY(m_form->isVisible());
-    QCOMPARE(m_form->geometry(), QRect(8, 8, 200, 105));
-    const Qt::WindowFlags flags = m_form->windowFlags();
+    f->startUp();
+    QVERIFY(f->form->isVisible());
+    QCOMPARE(f->form->geometry(), QRect(8, 8, 200, 105));
+    const Qt::WindowFlags flags = f->form->windowFlags();
     QVERIFY(flags & Qt::FramelessWindowHint);
     QVERIFY(flags & Qt::WindowStaysOnTopHint);
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
-    QCOMPARE(m_form->widthTwips(), 3000);
-    QCOMPARE(m_form->heightTwips(), 1575);
+    QCOMPARE(f->form->widthTwips(), 3000);
+    QCOMPARE(f->form->heightTwips(), 1575);
 }
 
 void tst_frmMain::captionsArePutInPlace()
 {
-    m_form->startUp();
-    for (QAction *a : m_form->pmnuTray->findChildren<QAction *>()) {
+    f->startUp();
+    for (QAction *a : f->noteMenu()->findChildren<QAction *>()) {
         bool isNumber = false;
         a->text().toInt(&isNumber);
         QVERIFY2(!isNumber, qPrintable(a->objectName() + QStringLiteral(" kept its id ") + a->text()));
@@ -102,32 +94,32 @@ void tst_frmMain::gripPass()
 {
     QFETCH(QPoint, cursor);
     QFETCH(QSize, pixels);
-    m_form->startUp();
-    MainLoop loop(*m_form, [&] { return cursor; });
-    m_form->blnResizing = -1;
+    f->startUp();
+    MainLoop loop(*f->form, [&] { return cursor; });
+    f->form->blnResizing = -1;
     loop.pass(false);
-    QCOMPARE(m_form->size(), pixels);
+    QCOMPARE(f->form->size(), pixels);
     // A second pass with the cursor still sets the same size again.
     loop.pass(false);
-    QCOMPARE(m_form->size(), pixels);
+    QCOMPARE(f->form->size(), pixels);
 }
 
 void tst_frmMain::releasedGripLeavesSize()
 {
-    m_form->startUp();
+    f->startUp();
     QPoint cursor(300, 200);
-    MainLoop loop(*m_form, [&] { return cursor; });
-    m_form->blnResizing = -1;
+    MainLoop loop(*f->form, [&] { return cursor; });
+    f->form->blnResizing = -1;
     loop.pass(false);
-    const QSize held = m_form->size();
-    m_form->blnResizing = 0;
+    const QSize held = f->form->size();
+    f->form->blnResizing = 0;
     cursor = QPoint(50, 50);
     loop.pass(false);
-    QCOMPARE(m_form->size(), held);
+    QCOMPARE(f->form->size(), held);
     // Any value but -1 counts as released.
-    m_form->blnResizing = 1;
+    f->form->blnResizing = 1;
     loop.pass(false);
-    QCOMPARE(m_form->size(), held);
+    QCOMPARE(f->form->size(), held);
 }
 
 QTEST_MAIN(tst_frmMain)

@@ -1,8 +1,5 @@
-#include "FakeNoteHost.h"
-#include "FakeSettingsService.h"
-#include "FakeTrayService.h"
+#include "NoteFixture.h"
 
-#include "note/frmMain.h"
 #include "savednotes/NoteRecord.h"
 
 #include <QAction>
@@ -38,36 +35,30 @@ private:
     void seed(const QStringList &records);
     QStringList itemTexts() const;
 
-    std::unique_ptr<FakeSettingsService> m_settings;
-    std::unique_ptr<FakeTrayService> m_tray;
-    std::unique_ptr<FakeNoteHost> m_host;
-    std::unique_ptr<frmMain> m_form;
+    std::unique_ptr<NoteFixture> f;
 };
 
 void tst_SavedNotesMenu::init()
 {
-    m_settings = std::make_unique<FakeSettingsService>();
-    m_tray = std::make_unique<FakeTrayService>();
-    m_host = std::make_unique<FakeNoteHost>();
-    m_form = std::make_unique<frmMain>(*m_settings, *m_tray, *m_host);
+    f = std::make_unique<NoteFixture>();
 }
 
 void tst_SavedNotesMenu::cleanup()
 {
-    m_form.reset();
+    f.reset();
 }
 
 void tst_SavedNotesMenu::seed(const QStringList &records)
 {
-    m_settings->set("Notes", int(records.size()));
+    f->settings.set("Notes", int(records.size()));
     for (int i = 0; i < records.size(); ++i)
-        m_settings->set(qint16(i + 1), records.at(i));
+        f->settings.set(qint16(i + 1), records.at(i));
 }
 
 QStringList tst_SavedNotesMenu::itemTexts() const
 {
     QStringList texts;
-    for (QAction *a : m_form->mnuRecent->actions())
+    for (QAction *a : f->savedNotes()->actions())
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return texts;
 }
@@ -89,34 +80,34 @@ void tst_SavedNotesMenu::submenu()
     QFETCH(QVariant, count);
     QFETCH(bool, shown);
     QFETCH(QStringList, titles);
-    m_settings->set(qint16(1), NoteRecord::build("First", "one"));
-    m_settings->set(qint16(2), NoteRecord::build("Second", "two"));
+    f->settings.set(qint16(1), NoteRecord::build("First", "one"));
+    f->settings.set(qint16(2), NoteRecord::build("Second", "two"));
     if (count.isValid())
-        m_settings->set("Notes", count);
+        f->settings.set("Notes", count);
 
-    m_form->UnloadRecentItem();
-    m_form->LoadRecentItem();
-    QCOMPARE(m_form->mnuRecent->menuAction()->isVisible(), shown);
+    f->form->UnloadRecentItem();
+    f->form->LoadRecentItem();
+    QCOMPARE(f->savedNotes()->menuAction()->isVisible(), shown);
     QCOMPARE(itemTexts().mid(2), titles);
     QCOMPARE(itemTexts().at(1), QStringLiteral("-"));
-    QCOMPARE(m_form->intNotes, qint16(count.toInt()));
+    QCOMPARE(f->form->intNotes, qint16(count.toInt()));
 }
 
 void tst_SavedNotesMenu::submenuFollowsTheStore()
 {
     seed({ NoteRecord::build("Salt & pepper", "x") });
-    m_form->LoadRecentItem();
+    f->form->LoadRecentItem();
     QCOMPARE(itemTexts().mid(2), QStringList { "Salt && pepper" });
     seed({ NoteRecord::build("A", "a"), NoteRecord::build("B", "b") });
-    m_form->UnloadRecentItem();
-    m_form->LoadRecentItem();
+    f->form->UnloadRecentItem();
+    f->form->LoadRecentItem();
     QCOMPARE(itemTexts().mid(2), (QStringList { "A", "B" }));
-    QCOMPARE(m_form->mnuRecentNotes.size(), 4);
+    QCOMPARE(f->savedNotes()->actions().size(), 4);
     seed({});
-    m_form->UnloadRecentItem();
-    m_form->LoadRecentItem();
+    f->form->UnloadRecentItem();
+    f->form->LoadRecentItem();
     QCOMPARE(itemTexts().size(), 2);
-    QVERIFY(!m_form->mnuRecent->menuAction()->isVisible());
+    QVERIFY(!f->savedNotes()->menuAction()->isVisible());
 }
 
 void tst_SavedNotesMenu::deleteAllAsksFirst_data()
@@ -132,65 +123,65 @@ void tst_SavedNotesMenu::deleteAllAsksFirst()
     QFETCH(bool, yes);
     QFETCH(int, countAfter);
     seed({ NoteRecord::build("A", "a"), NoteRecord::build("B", "b") });
-    m_host->answer = yes ? NoteHost::Answer::Yes : NoteHost::Answer::No;
-    m_form->LoadRecentItem();
-    m_form->mnuRecentNotes.at(0)->trigger();
-    QCOMPARE(m_host->messages, QStringList { "Plinnet: Are you sure you want to delete all notes?" });
-    QCOMPARE(m_settings->get("Notes").toInt(), countAfter);
-    QVERIFY(m_settings->get(qint16(2)).isValid()); // the records stay
+    f->host.answer = yes ? NoteHost::Answer::Yes : NoteHost::Answer::No;
+    f->form->LoadRecentItem();
+    f->savedNotes()->actions().at(0)->trigger();
+    QCOMPARE(f->host.messages, QStringList { "Plinnet: Are you sure you want to delete all notes?" });
+    QCOMPARE(f->settings.get("Notes").toInt(), countAfter);
+    QVERIFY(f->settings.get(qint16(2)).isValid()); // the records stay
 }
 
 void tst_SavedNotesMenu::choosingANoteHandsItOver()
 {
     seed({ NoteRecord::build("A", "a"), NoteRecord::build("B", "b") });
-    m_form->LoadRecentItem();
-    m_form->mnuRecentNotes.at(3)->trigger(); // the item of record 2
-    QCOMPARE(m_settings->get("IsNew").toInt(), 2);
-    QCOMPARE(m_host->copiesStarted, 1);
-    QVERIFY(m_host->messages.isEmpty());
-    QCOMPARE(m_settings->get("Notes").toInt(), 2); // the new copy takes it out, not this one
+    f->form->LoadRecentItem();
+    f->savedNotes()->actions().at(3)->trigger(); // the item of record 2
+    QCOMPARE(f->settings.get("IsNew").toInt(), 2);
+    QCOMPARE(f->host.copiesStarted, 1);
+    QVERIFY(f->host.messages.isEmpty());
+    QCOMPARE(f->settings.get("Notes").toInt(), 2); // the new copy takes it out, not this one
 }
 
 void tst_SavedNotesMenu::copyThatCannotStartIsTold()
 {
     seed({ NoteRecord::build("A", "a") });
-    m_host->startSucceeds = false;
-    m_form->LoadRecentItem();
-    m_form->mnuRecentNotes.at(2)->trigger();
-    QCOMPARE(m_settings->get("IsNew").toInt(), 0);
-    QCOMPARE(m_host->messages.size(), 1);
-    QVERIFY2(m_host->messages.at(0).contains(QStringLiteral("/nowhere/plinnet")),
-             qPrintable(m_host->messages.at(0)));
+    f->host.startSucceeds = false;
+    f->form->LoadRecentItem();
+    f->savedNotes()->actions().at(2)->trigger();
+    QCOMPARE(f->settings.get("IsNew").toInt(), 0);
+    QCOMPARE(f->host.messages.size(), 1);
+    QVERIFY2(f->host.messages.at(0).contains(QStringLiteral("/nowhere/plinnet")),
+             qPrintable(f->host.messages.at(0)));
 }
 
 void tst_SavedNotesMenu::reopenedNoteTakesItsTitleAndText()
 {
     seed({ NoteRecord::build("A", "a"), NoteRecord::build("  Bee", "\n line\n"), NoteRecord::build("C", "c") });
-    m_settings->set("IsNew", 2);
-    m_form->startUp();
-    QCOMPARE(m_form->Label1->text(), QStringLiteral("Bee"));
-    QCOMPARE(m_form->txtWord->toPlainText(), QStringLiteral("\n line\n"));
-    QCOMPARE(m_form->intReopen, qint16(2));
-    QVERIFY(m_host->clockReads.isEmpty());
-    QCOMPARE(m_settings->get("Notes").toInt(), 2);
-    QCOMPARE(m_settings->get("IsNew").toInt(), 0);
+    f->settings.set("IsNew", 2);
+    f->startUp();
+    QCOMPARE(f->title()->text(), QStringLiteral("Bee"));
+    QCOMPARE(f->text()->toPlainText(), QStringLiteral("\n line\n"));
+    QCOMPARE(f->form->intReopen, qint16(2));
+    QVERIFY(f->host.clockReads.isEmpty());
+    QCOMPARE(f->settings.get("Notes").toInt(), 2);
+    QCOMPARE(f->settings.get("IsNew").toInt(), 0);
     QTRY_COMPARE(itemTexts().mid(2), (QStringList { "A", "C" }));
 }
 
 void tst_SavedNotesMenu::olderRecordIsAnnouncedBeforeTheWindowShows()
 {
     seed({ QStringLiteral("an old short note") });
-    m_settings->set("IsNew", 1);
+    f->settings.set("IsNew", 1);
     bool visibleDuringMessage = true;
-    m_host->onMessage = [&] { visibleDuringMessage = m_form->isVisible(); };
-    m_form->startUp();
-    QCOMPARE(m_host->messages,
+    f->host.onMessage = [&] { visibleDuringMessage = f->form->isVisible(); };
+    f->startUp();
+    QCOMPARE(f->host.messages,
              QStringList { "Plinnet old version text: This is text of old version of the program. "
                            "Save it so as you want." });
     QVERIFY(!visibleDuringMessage);
-    QVERIFY(m_form->isVisible());
-    QCOMPARE(m_form->Label1->text(), QStringLiteral("OLD VERSION TEXT"));
-    QCOMPARE(m_form->txtWord->toPlainText(), QStringLiteral("an old short note"));
+    QVERIFY(f->form->isVisible());
+    QCOMPARE(f->title()->text(), QStringLiteral("OLD VERSION TEXT"));
+    QCOMPARE(f->text()->toPlainText(), QStringLiteral("an old short note"));
 }
 
 void tst_SavedNotesMenu::closeSaves_data()
@@ -206,12 +197,12 @@ void tst_SavedNotesMenu::closeSaves()
 {
     QFETCH(QString, text);
     QFETCH(int, count);
-    m_form->startUp();
-    m_form->txtWord->setPlainText(text);
-    QVERIFY(m_form->Form_QueryUnload());
-    QCOMPARE(m_settings->get("Notes").toInt(), count);
+    f->startUp();
+    f->text()->setPlainText(text);
+    QVERIFY(f->form->Form_QueryUnload());
+    QCOMPARE(f->settings.get("Notes").toInt(), count);
     if (count)
-        QCOMPARE(m_settings->get(qint16(1)).toString(), NoteRecord::build("27.01.03 - 21:05", text));
+        QCOMPARE(f->settings.get(qint16(1)).toString(), NoteRecord::build("27.01.03 - 21:05", text));
 }
 
 void tst_SavedNotesMenu::unsavedNoteStaysOpen_data()
@@ -226,20 +217,20 @@ void tst_SavedNotesMenu::unsavedNoteStaysOpen()
 {
     QFETCH(bool, full);
     QFETCH(QString, told);
-    m_form->startUp();
-    m_form->txtWord->setPlainText(QStringLiteral("precious"));
+    f->startUp();
+    f->text()->setPlainText(QStringLiteral("precious"));
     if (full)
-        m_settings->set("Notes", 32767);
+        f->settings.set("Notes", 32767);
     else
-        m_settings->failWrites = true;
+        f->settings.failWrites = true;
 
     QCloseEvent close;
-    QApplication::sendEvent(m_form.get(), &close);
+    QApplication::sendEvent(f->form.get(), &close);
     QVERIFY(!close.isAccepted());
-    QVERIFY(m_form->isVisible());
-    QCOMPARE(m_form->txtWord->toPlainText(), QStringLiteral("precious"));
-    QCOMPARE(m_host->messages.size(), 1);
-    QVERIFY2(m_host->messages.at(0).contains(told), qPrintable(m_host->messages.at(0)));
+    QVERIFY(f->form->isVisible());
+    QCOMPARE(f->text()->toPlainText(), QStringLiteral("precious"));
+    QCOMPARE(f->host.messages.size(), 1);
+    QVERIFY2(f->host.messages.at(0).contains(told), qPrintable(f->host.messages.at(0)));
 }
 
 QTEST_MAIN(tst_SavedNotesMenu)

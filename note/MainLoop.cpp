@@ -1,14 +1,15 @@
 #include "MainLoop.h"
 
 #include "note/Geometry.h"
-#include "note/frmMain.h"
+#include "note/GripWindow.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 
-MainLoop::MainLoop(frmMain &form, CursorSource cursor)
-    : m_form(form), m_cursor(cursor ? std::move(cursor) : CursorSource([] { return QCursor::pos(); }))
+MainLoop::MainLoop(GripWindow &window, CursorSource cursor)
+    : m_window(window),
+      m_cursor(cursor ? std::move(cursor) : CursorSource([] { return QCursor::pos(); }))
 {
     m_gripWake.setInterval(GripWakeMs);
     m_gripWake.setTimerType(Qt::PreciseTimer);
@@ -16,11 +17,11 @@ MainLoop::MainLoop(frmMain &form, CursorSource cursor)
 
 void MainLoop::pass(bool wait)
 {
-    if (m_form.blnResizing == -1) {
-        const QSize size = Geometry::gripSize(m_cursor(), m_form.pos());
+    if (m_window.gripFlag() == -1) {
+        const QSize size = Geometry::gripSize(m_cursor(), m_window.windowPosition());
         // Width first, then height; both are set on every pass, changed or not.
-        m_form.setWidthTwips(size.width());
-        m_form.setHeightTwips(size.height());
+        m_window.setWidthTwips(size.width());
+        m_window.setHeightTwips(size.height());
         if (!m_gripWake.isActive())
             m_gripWake.start();
     } else if (m_gripWake.isActive()) {

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class frmMain;
+class GripWindow;
 
 // The note's event pump. A pass reads the cursor, makes the window follow it while the grip is
 // held, and dispatches the waiting events. While the grip is not held a pass blocks until an
@@ -16,7 +16,7 @@ class MainLoop
 public:
     using CursorSource = std::function<QPoint()>;
 
-    explicit MainLoop(frmMain &form, CursorSource cursor = {});
+    explicit MainLoop(GripWindow &window, CursorSource cursor = {});
 
     // One pass. With wait false it never blocks, so a test can drive passes one by one.
     void pass(bool wait = true);
@@ -25,7 +25,7 @@ public:
     static constexpr int GripWakeMs = 8;
 
 private:
-    frmMain &m_form;
+    GripWindow &m_window;
     CursorSource m_cursor;
     QTimer m_gripWake;
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class QAbstractScrollArea;
+
+// Lets the text caret blink while the user works and stand still a few seconds later, so that an
+// idle note has no timer left to wake it. Any key, click, input-method event or focus-in on the
+// text area sets it blinking again.
+class CaretRest : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int DefaultRestMs = 5000;
+
+    explicit CaretRest(QAbstractScrollArea *text, int restMs = DefaultRestMs);
+
+    bool isResting() const { return !m_rest.isActive(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void wake();
+    void rest();
+
+    QTimer m_rest;
+    int m_flashTime = 0;
+};

@@ -1,0 +1,90 @@
+#include "SavedNotesMenu.h"
+
+#include "note/NoteHost.h"
+#include "savednotes/SavedNotesList.h"
+#include "services/SettingsService.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+const QString AppTitle = QStringLiteral("Plinnet");
+}
+
+SavedNotesMenu::SavedNotesMenu(QWidget *window, QMenu *submenu, QList<QAction *> &items,
+                               SettingsService &settings, NoteHost &host)
+    : QObject(window),
+      m_window(window),
+      m_submenu(submenu),
+      m_items(items),
+      m_settings(settings),
+      m_host(host)
+{
+    Q_ASSERT(m_items.size() == FirstNoteItem);
+}
+
+QString SavedNotesMenu::itemText(QString caption)
+{
+    return caption.replace(QLatin1Char('&'), QStringLiteral("&&"))
+            .replace(QLatin1Char('\t'), QLatin1Char(' '));
+}
+
+qint16 SavedNotesMenu::load()
+{
+    const SavedNotesList::Listing listing = SavedNotesList::readListing(m_settings);
+
+    // Items whose caption has not changed are kept as they are, so an unchanged list costs the
+    // menu no new layout when it opens.
+    const qsizetype wanted = listing.captions.size();
+    for (qsizetype i = 0; i < wanted; ++i) {
+        const QString text = itemText(listing.captions.at(i));
+        if (FirstNoteItem + i < m_items.size()) {
+            if (m_items.at(FirstNoteItem + i)->text() != text)
+                m_items.at(FirstNoteItem + i)->setText(text);
+            continue;
+        }
+        QAction *a = m_submenu->addAction(text);
+        a->setObjectName(QStringLiteral("mnuRecentNotes"));
+        const auto index = qint16(FirstNoteItem + i);
+        connect(a, &QAction::triggered, this, [this, index] { emit chosen(index); });
+        m_items << a;
+    }
+    while (m_items.size() > FirstNoteItem + wanted)
+        delete m_items.takeLast();
+    m_submenu->menuAction()->setVisible(listing.count != 0);
+    return listing.count;
+}
+
+void SavedNotesMenu::choose(qint16 index)
+{
+    if (index == 0)
+        deleteAll();
+    else if (index >= FirstNoteItem)
+        reopenInNewCopy(qint16(index - FirstNoteItem + 1));
+}
+
+void SavedNotesMenu::deleteAll()
+{
+    if (m_host.question(m_window, AppTitle,
+                        QStringLiteral("Are you sure you want to delete all notes?"))
+                == NoteHost::Answer::Yes
+        && !SavedNotesList::deleteAll(m_settings)) {
+        m_host.warning(m_window, AppTitle,
+                       tr("The saved notes could not be deleted: %1").arg(m_settings.lastError()));
+    }
+}
+
+void SavedNotesMenu::reopenInNewCopy(qint16 number)
+{
+    if (!SavedNotesList::handOver(m_settings, number)) {
+        m_host.warning(m_window, AppTitle,
+                       tr("The saved note could not be opened: %1").arg(m_settings.lastError()));
+        return;
+    }
+    QString error;
+    if (!m_host.startCopy(&error)) {
+        // Nobody will take the note: let the next note that starts be a new one.
+        SavedNotesList::handOver(m_settings, 0);
+        m_host.warning(m_window, AppTitle, tr("A new note could not be started. %1").arg(error));
+    }
+}

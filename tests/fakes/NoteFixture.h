@@ -1,0 +1,39 @@
+#pragma once
+
+#include "FakeNoteHost.h"
+#include "FakeSettingsService.h"
+#include "FakeTrayService.h"
+
+#include "note/ColorCycle.h"
+#include "note/frmMain.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+// A note window on fake services, started the way a note process starts it: the colour taken
+// from the cycle first, then the start-up sequence.
+struct NoteFixture
+{
+    FakeSettingsService settings;
+    FakeTrayService tray;
+    FakeNoteHost host;
+    std::unique_ptr<frmMain> form = std::make_unique<frmMain>(settings, tray, host);
+
+    void startUp() { form->startUp(ColorCycle::take(settings, ColorCycle::isOn(settings))); }
+
+    // The window's fixed controls, found by name as any user of the window finds them.
+    template<typename T>
+    T *control(const char *name) const
+    {
+        T *c = form->findChild<T *>(QLatin1String(name));
+        Q_ASSERT_X(c, name, "no such control");
+        return c;
+    }
+    QLabel *title() const { return control<QLabel>("Label1"); }
+    QPlainTextEdit *text() const { return control<QPlainTextEdit>("txtWord"); }
+    QMenu *noteMenu() const { return control<QMenu>("pmnuTray"); }
+    QMenu *savedNotes() const { return control<QMenu>("mnuRecent"); }
+};
