@@ -11,21 +11,18 @@ import os
 import platform
 import shutil
 import signal
-import sqlite3
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
 
-OPENBOX_RC = """<?xml version="1.0" encoding="UTF-8"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <keyboard></keyboard>
-</openbox_config>
-"""
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 
-RECORD_CHARS = 2048  # one saved note: the 30-character title field and its body
-TITLE_CHARS = 30
+import goals  # noqa: E402
+from plinnet_desktop import store  # noqa: E402
+from plinnet_desktop.desktop import Desktop  # noqa: E402
+
+RECORD_CHARS = 2048  # one saved note: the title field and its body
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
@@ -33,142 +30,46 @@ def log(*args):
     print(*args, file=sys.stderr, flush=True)
 
 
-# --- The display -----------------------------------------------------------------------------
-
-class VirtualDisplay:
-    """Xvfb on a free display number, with openbox as the window manager. No D-Bus."""
-
-    def __init__(self, workdir):
-        self.procs = []
-        read_fd, write_fd = os.pipe()
-        xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten",
-             "tcp", "-noreset"],
-            pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(xvfb)
-        os.close(write_fd)
-        number = b""
-        while not number.endswith(b"\n"):
-            chunk = os.read(read_fd, 16)
-            if not chunk:
-                raise RuntimeError("Xvfb did not start")
-            number += chunk
-        os.close(read_fd)
-        self.name = ":" + number.decode().strip()
-
-        rc = os.path.join(workdir, "openbox-rc.xml")
-        with open(rc, "w") as f:
-            f.write(OPENBOX_RC)
-        env = base_env(self.name, workdir)
-        self.procs.append(subprocess.Popen(
-            ["openbox", "--config-file", rc, "--sm-disable"], env=env,
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        # openbox is ready once it has published its supporting window on the root.
-        for _ in range(200):
-            out = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
-                                 capture_output=True, text=True).stdout
-            if "window id" in out:
-                break
-            time.sleep(0.05)
-        else:
-            raise RuntimeError("openbox did not start")
-
-    def close(self):
-        for p in reversed(self.procs):
-            p.terminate()
-            try:
-                p.wait(5)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
-
-
-def base_env(display, home):
-    """A clean environment for one run: nothing from the caller's desktop leaks in."""
-    env = {
-        "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
-        "DISPLAY": display,
-        "HOME": home,
-        "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-        "XDG_RUNTIME_DIR": os.path.join(home, "run"),
-        "LANG": "C.UTF-8",
-        "QT_QPA_PLATFORM": "xcb",
-    }
-    return env
-
-
 # --- Stores and homes ------------------------------------------------------------------------
 
 class Homes:
-    """Fresh temporary homes, each with a copy of one of the seeded stores."""
+    """Fresh temporary homes on the desktop, each with a copy of one of the seeded stores."""
 
-    def __init__(self, root):
-        self.root = root
+    def __init__(self, desktop):
+        self.desktop = desktop
         self.templates = {}  # scenario -> store file to copy in, or None for no store
 
     def fresh(self, scenario):
-        home = tempfile.mkdtemp(prefix="home-", dir=self.root)
-        os.makedirs(os.path.join(home, "run"), mode=0o700)
-        # Without a sound server, a sound client must not start one of its own.
-        pulse = os.path.join(home, ".config", "pulse")
-        os.makedirs(pulse)
-        with open(os.path.join(pulse, "client.conf"), "w") as f:
-            f.write("autospawn = no\n")
-        store = self.templates.get(scenario)
-        if store:
-            folder = os.path.join(home, ".local", "share", "Ventrask")
-            os.makedirs(folder)
-            os.chmod(folder, 0o700)
-            shutil.copy(store, os.path.join(folder, "notes.sqlite"))
-            os.chmod(os.path.join(folder, "notes.sqlite"), 0o600)
+        home = self.desktop.new_home()
+        if self.templates.get(scenario):
+            store.install_store(self.templates[scenario], home)
         return home
 
+    def env(self, home):
+        return self.desktop.home_env(home)
 
-def store_path(home):
-    return os.path.join(home, ".local", "share", "Ventrask", "notes.sqlite")
 
-
-def record(n):
-    title = f"Saved note {n}"[:TITLE_CHARS].ljust(TITLE_CHARS)
+def saved_note(n):
     line = f"Line of saved note {n}: the quick brown fox jumps over the lazy dog."
     body = "\n".join([line] * (RECORD_CHARS // (len(line) + 1) + 1))
-    return (title + body)[:RECORD_CHARS]
+    return store.record(f"Saved note {n}", body)[:RECORD_CHARS]
 
 
 def seed_store(path, count):
     """Adds `count` saved notes of RECORD_CHARS characters to a store the program created."""
-    db = sqlite3.connect(path)
-    with db:
-        rows = (("Ventrask", "Plinnet", str(n), record(n)) for n in range(1, count + 1))
-        db.executemany("INSERT OR REPLACE INTO settings(app, section, key, value) "
-                       "VALUES(?, ?, ?, ?)", rows)
-        db.execute("INSERT OR REPLACE INTO settings(app, section, key, value) "
-                   "VALUES('Ventrask', 'Plinnet', 'Notes', ?)", (count,))
-    db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
-    db.close()
+    rows = {store.key(str(n)): saved_note(n) for n in range(1, count + 1)}
+    rows[store.key("Notes")] = count
+    store.write_store(path, rows)
 
 
-def set_value(path, key, value):
-    db = sqlite3.connect(path)
-    with db:
-        db.execute("INSERT OR REPLACE INTO settings(app, section, key, value) "
-                   "VALUES('Ventrask', 'Plinnet', ?, ?)", (key, value))
-    db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
-    db.close()
-
-
-def prepare_stores(homes, display, plinnet, workdir, counts):
+def prepare_stores(homes, plinnet, workdir, counts):
     """The program makes the store itself on its first start; the saved notes go in after."""
     home = homes.fresh("none")
-    ms, _, _ = mapwatch(display, plinnet, base_env(display, home))
+    ms, _, _ = mapwatch(plinnet, homes.env(home))
     if ms is None:
         raise RuntimeError("plinnet did not show a window on its first start")
-    src = store_path(home)
-    db = sqlite3.connect(src)
-    db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
-    db.close()
+    src = store.home_store_path(home)
+    store.checkpoint(src)
     empty = os.path.join(workdir, "store-empty.sqlite")
     shutil.copy(src, empty)
     homes.templates["empty"] = empty
@@ -185,7 +86,7 @@ def prepare_stores(homes, display, plinnet, workdir, counts):
 MAPWATCH = None
 
 
-def mapwatch(display, program, env, keep=False):
+def mapwatch(program, env, keep=False):
     """Runs the program under mapwatch; returns (ms to map, pid, window) or (None, None, None).
 
     With keep, the program stays up and the running mapwatch is returned in place of the ms."""
@@ -224,18 +125,18 @@ def summary(values):
     return statistics.median(values), min(values), max(values), len(values)
 
 
-def measure_start(display, homes, programs, scenario, runs):
+def measure_start(homes, programs, scenario, runs):
     times = {name: [] for name in programs}
     for name, path in programs.items():  # one unrecorded start each warms the caches
         home = homes.fresh(scenario)
-        mapwatch(display, path, base_env(display, home))
+        mapwatch(path, homes.env(home))
         shutil.rmtree(home, ignore_errors=True)
     names = list(programs)
     for run in range(runs):
         # Alternate who goes first, so neither always follows the other.
         for name in (names if run % 2 == 0 else names[::-1]):
             home = homes.fresh(scenario)
-            ms, _, _ = mapwatch(display, programs[name], base_env(display, home))
+            ms, _, _ = mapwatch(programs[name], homes.env(home))
             times[name].append(ms)
             shutil.rmtree(home, ignore_errors=True)
             time.sleep(0.05)
@@ -252,18 +153,18 @@ def smaps_rollup(pid):
     return fields
 
 
-def measure_memory(display, homes, programs, notes, rounds, settle):
+def measure_memory(homes, programs, notes, rounds, settle):
     pss = {name: [] for name in programs}
     dirty = {name: [] for name in programs}
     names = list(programs)
     for rnd in range(rounds):
         for name in (names if rnd % 2 == 0 else names[::-1]):
             home = homes.fresh("empty")
-            env = base_env(display, home)
+            env = homes.env(home)
             running = []
             try:
                 for _ in range(notes):
-                    proc, pid, _ = mapwatch(display, programs[name], env, keep=True)
+                    proc, pid, _ = mapwatch(programs[name], env, keep=True)
                     if proc is None:
                         raise RuntimeError(f"{name} did not start")
                     running.append((proc, pid))
@@ -312,30 +213,27 @@ def wakeups(before, after):
     return per_thread
 
 
-def measure_idle(display, homes, programs, settle, window):
+def measure_idle(homes, programs, settle, window):
     results = {}
+    desktop = homes.desktop
     for name, path in programs.items():
         home = homes.fresh("empty")
-        env = base_env(display, home)
-        proc, pid, win = mapwatch(display, path, env, keep=True)
+        env = homes.env(home)
+        proc, pid, win = mapwatch(path, env, keep=True)
         if proc is None:
             results[name] = None
             continue
         try:
-            wid = str(int(win, 16))
-            subprocess.run(["xdotool", "windowactivate", "--sync", wid], env=env,
-                           capture_output=True, timeout=10)
-            subprocess.run(["xdotool", "windowfocus", "--sync", wid], env=env,
-                           capture_output=True, timeout=10)
-            focused = subprocess.run(["xdotool", "getwindowfocus"], env=env, capture_output=True,
-                                     text=True).stdout.strip() == wid
+            wid = int(win, 16)
+            desktop.activate(wid, check=False)
+            desktop.focus(wid, check=False)
+            focused = desktop.focused_window() == wid
             t0 = task_counters(pid)
             time.sleep(settle)
             t1, c1 = task_counters(pid), cpu_ticks(pid)
             time.sleep(window)
             t2, c2 = task_counters(pid), cpu_ticks(pid)
-            focused_after = subprocess.run(["xdotool", "getwindowfocus"], env=env,
-                                           capture_output=True, text=True).stdout.strip() == wid
+            focused_after = desktop.focused_window() == wid
             settling = wakeups(t0, t1)
             settled = wakeups(t1, t2)
             results[name] = {
@@ -360,7 +258,7 @@ def run_listops(listops, env, *args):
     return [float(x) for x in out.stdout.split()]
 
 
-def measure_listops(display, homes, listops, plinnet, processes, runs):
+def measure_listops(homes, listops, plinnet, processes, runs):
     """The saved-notes list on the real store. Each note is a new process, so a menu opening
     counts as the first one in its process; later ones are reported apart."""
     result = {"menu": {}, "menu_warm": {}}
@@ -368,7 +266,7 @@ def measure_listops(display, homes, listops, plinnet, processes, runs):
         cold, warm = [], []
         for _ in range(processes):
             home = homes.fresh(n)
-            times = run_listops(listops, base_env(display, home), "menu", 3)
+            times = run_listops(listops, homes.env(home), "menu", 3)
             shutil.rmtree(home, ignore_errors=True)
             if times:
                 cold.append(times[0])
@@ -378,17 +276,17 @@ def measure_listops(display, homes, listops, plinnet, processes, runs):
     steps, shown = [], []
     for _ in range(processes):
         home = homes.fresh("reopen")
-        steps.extend(run_listops(listops, base_env(display, home), "reopen"))
+        steps.extend(run_listops(listops, homes.env(home), "reopen"))
         shutil.rmtree(home, ignore_errors=True)
     for _ in range(runs):
         home = homes.fresh("reopen")
-        ms, _, _ = mapwatch(display, plinnet, base_env(display, home))
+        ms, _, _ = mapwatch(plinnet, homes.env(home))
         shown.append(ms)
         shutil.rmtree(home, ignore_errors=True)
     result["reopen_step"], result["reopen_shown"] = summary(steps), summary(shown)
 
     home = homes.fresh(32766)
-    result["save"] = summary(run_listops(listops, base_env(display, home), "save", runs))
+    result["save"] = summary(run_listops(listops, homes.env(home), "save", runs))
     shutil.rmtree(home, ignore_errors=True)
     return result
 
@@ -408,6 +306,10 @@ def ratio(a, b):
     return f"{a[0] / b[0]:.2f}"
 
 
+def median(s):
+    return None if s is None else s[0]
+
+
 def verdict(ok):
     return "met" if ok else "missed"
 
@@ -417,7 +319,8 @@ def main():
     ap.add_argument("--build", default="build")
     ap.add_argument("--runs", type=int, default=21, help="starts per program and store")
     ap.add_argument("--memory-rounds", type=int, default=3)
-    ap.add_argument("--settle", type=float, default=10.0, help="idle: seconds before measuring")
+    ap.add_argument("--settle", type=float, default=float(goals.IDLE_SETTLE),
+                    help="idle: seconds before measuring")
     ap.add_argument("--idle-window", type=float, default=30.0, help="idle: seconds measured")
     ap.add_argument("--list-processes", type=int, default=7,
                     help="list operations: notes started per figure")
@@ -438,41 +341,34 @@ def main():
             sys.exit(f"bench: {exe} is missing; build first (bench/run.sh builds it)")
     programs = {"plinnet": plinnet, "floor": floor}
 
-    workdir = tempfile.mkdtemp(prefix="plinnet-bench-")
-    display = None
     began = time.monotonic()
-    try:
-        display = VirtualDisplay(workdir)
-        homes = Homes(workdir)
-        log(f"bench: display {display.name}; preparing stores")
-        prepare_stores(homes, display.name, plinnet, workdir, [100, 1000, 10000, 32766])
+    with Desktop(size="1280x1024x24", tray=False, name="bench") as desktop:
+        workdir = desktop.root
+        homes = Homes(desktop)
+        log(f"bench: display {desktop.display}; preparing stores")
+        prepare_stores(homes, plinnet, workdir, [100, 1000, 10000, 32766])
         # Note 1 of 10 000 asked for by the note that starts the copy.
         homes.templates["reopen"] = os.path.join(workdir, "store-reopen.sqlite")
         shutil.copy(homes.templates[10000], homes.templates["reopen"])
-        set_value(homes.templates["reopen"], "IsNew", 1)
+        store.write_store(homes.templates["reopen"], {store.key("IsNew"): 1})
 
         start = {}
         for scenario, label in (("none", "first start, no store yet"),
                                 ("empty", "empty store"), (1000, "1 000 saved notes")):
             log(f"bench: start to window, {label}, {args.runs} runs each")
-            start[scenario] = measure_start(display.name, homes, programs, scenario, args.runs)
+            start[scenario] = measure_start(homes, programs, scenario, args.runs)
 
         memory = {}
         for notes in (1, 10):
             log(f"bench: memory with {notes} notes open")
-            memory[notes] = measure_memory(display.name, homes, programs, notes,
-                                           args.memory_rounds, settle=3.0)
+            memory[notes] = measure_memory(homes, programs, notes, args.memory_rounds,
+                                           settle=3.0)
 
         log(f"bench: idle, {args.settle:g} s to settle then {args.idle_window:g} s measured")
-        idle = measure_idle(display.name, homes, programs, args.settle, args.idle_window)
+        idle = measure_idle(homes, programs, args.settle, args.idle_window)
 
         log("bench: saved-notes list operations")
-        lists = measure_listops(display.name, homes, listops, plinnet, args.list_processes,
-                                args.runs)
-    finally:
-        if display:
-            display.close()
-        shutil.rmtree(workdir, ignore_errors=True)
+        lists = measure_listops(homes, listops, plinnet, args.list_processes, args.runs)
 
     rows = []
     p, f = "plinnet", "floor"
@@ -480,9 +376,9 @@ def main():
     def start_row(scenario, label, goal):
         s = start[scenario]
         r = ratio(s[p], s[f])
-        ok = s[p] is not None and s[f] is not None and s[p][0] <= 1.10 * s[f][0]
+        ok = goals.START.met_ratio(median(s[p]), median(s[f]))
         rows.append((f"Start to window, {label} (ms)", fmt(s[p]), fmt(s[f]), r,
-                     "≤ 1.10 × floor" if goal else "–", verdict(ok) if goal else "–"))
+                     goals.START.column if goal else "–", verdict(ok) if goal else "–"))
 
     start_row("none", "first start, no store yet", False)
     start_row("empty", "empty store", True)
@@ -491,9 +387,9 @@ def main():
     for notes in (1, 10):
         pss, _ = memory[notes]
         goal = notes == 10
-        ok = pss[p] is not None and pss[f] is not None and pss[p][0] <= 1.10 * pss[f][0]
+        ok = goals.PSS.met_ratio(median(pss[p]), median(pss[f]))
         rows.append((f"PSS, {notes} note{'s' if notes > 1 else ''} open (MB)", fmt(pss[p]),
-                     fmt(pss[f]), ratio(pss[p], pss[f]), "≤ 1.10 × floor" if goal else "–",
+                     fmt(pss[f]), ratio(pss[p], pss[f]), goals.PSS.column if goal else "–",
                      verdict(ok) if goal else "–"))
     for notes in (1, 10):
         _, dirty = memory[notes]
@@ -505,27 +401,30 @@ def main():
     def one(v, key, digits):
         return "failed" if v is None else f"{v[key]:.{digits}f}"
 
-    idle_ok = ip is not None and ip["wakeups"] <= 0.2 and ip["cpu_ms"] == 0
+    def plinnet_idle(key):
+        return None if ip is None else ip[key]
+
     wake_ratio = ("–" if ip is None or iff is None or iff["wakeups"] == 0
                   else f"{ip['wakeups'] / iff['wakeups']:.2f}")
     rows.append((f"Idle wake-ups per s, focused, {args.idle_window:g} s after {args.settle:g} s",
-                 one(ip, "wakeups", 2), one(iff, "wakeups", 2), wake_ratio, "≤ 0.2 per s",
-                 verdict(ip is not None and ip["wakeups"] <= 0.2)))
+                 one(ip, "wakeups", 2), one(iff, "wakeups", 2), wake_ratio,
+                 goals.IDLE_WAKEUPS.column,
+                 verdict(goals.IDLE_WAKEUPS.met(plinnet_idle("wakeups")))))
     rows.append((f"Idle CPU, utime+stime over {args.idle_window:g} s (ms)", one(ip, "cpu_ms", 0),
-                 one(iff, "cpu_ms", 0), "–", "none (0 clock ticks)",
-                 verdict(ip is not None and ip["cpu_ms"] == 0)))
+                 one(iff, "cpu_ms", 0), "–", goals.IDLE_CPU.column,
+                 verdict(goals.IDLE_CPU.met(plinnet_idle("cpu_ms")))))
 
-    def list_row(label, value, limit):
-        ok = value is not None and value[0] <= limit if limit else None
-        rows.append((label, fmt(value), "–", "–", f"≤ {limit} ms" if limit else "–",
-                     "–" if ok is None else verdict(ok)))
+    def list_row(label, value, goal):
+        rows.append((label, fmt(value), "–", "–", goal.column if goal else "–",
+                     verdict(goal.met(median(value))) if goal else "–"))
 
-    for n, label, limit in ((100, "100", None), (1000, "1 000", 50), (10000, "10 000", None)):
+    for n, label, goal in ((100, "100", None), (1000, "1 000", goals.MENU),
+                           (10000, "10 000", None)):
         list_row(f"Note menu and saved-notes submenu, N = {label}, first opening (ms)",
-                 lists["menu"][n], limit)
-    list_row("Reopen note 1 of 10 000, start to window (ms)", lists["reopen_shown"], 300)
+                 lists["menu"][n], goal)
+    list_row("Reopen note 1 of 10 000, start to window (ms)", lists["reopen_shown"], goals.REOPEN)
     list_row("Reopen note 1 of 10 000, the store step alone (ms)", lists["reopen_step"], None)
-    list_row("Save on close as note 32 767 (ms)", lists["save"], 20)
+    list_row("Save on close as note 32 767 (ms)", lists["save"], goals.SAVE)
 
     qt = subprocess.run(["qtpaths6", "--qt-version"], capture_output=True, text=True).stdout.strip()
     print(f"## Plinnet against the floor, {datetime.date.today().isoformat()}")

@@ -18,5 +18,6 @@ then
 fi
 [ -n "${DISPLAY:-}" ] && echo "DISPLAY=$DISPLAY does not answer; using a virtual display."
 unset DISPLAY
-exec python3 "$here/../tests/e2e/plinnet_e2e.py" --run-note "$note" \
+export PYTHONPATH="$here/../tools${PYTHONPATH:+:$PYTHONPATH}"
+exec python3 -m plinnet_desktop.run_note "$note" \
     --screenshot "$(dirname "$note")/note-screenshot.png"

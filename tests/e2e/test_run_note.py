@@ -42,9 +42,8 @@ class RunNoteTest(unittest.TestCase):
         display = re.search(r"DISPLAY=:(\d+)", text)
         self.assertTrue(display, text)
         self.assertTrue(os.path.getsize(shot) > 0, f"no screenshot at {shot}")
-        self.assertTrue(os.path.exists(
-            os.path.join(home, ".local", "share", "Ventrask", "notes.sqlite")),
-            "the note must use the caller's HOME")
+        self.assertTrue(os.path.exists(e2e.home_store_path(home)),
+                        "the note must use the caller's HOME")
 
         os.killpg(run.pid, signal.SIGINT)
         self.assertEqual(run.wait(30), 0, output())

@@ -1,25 +1,8 @@
 """Saved notes across processes: saving however a note ends, and reopening in a new process."""
-import os
 import signal
 
 import plinnet_e2e as e2e
-
-APP, SECTION = "Ventrask", "Plinnet"
-
-
-def record(title, body):
-    return title[:30].ljust(30) + body
-
-
-def key(k):
-    return (APP, SECTION, k)
-
-
-def saved(store):
-    """The saved notes the list shows, oldest first."""
-    rows = e2e.read_store(store)
-    n = rows.get(key("Notes"), 0)
-    return [rows.get(key(str(i))) for i in range(1, n + 1)]
+from plinnet_e2e import key, record, saved_notes
 
 
 class SavedNotesTest(e2e.DesktopTestCase):
@@ -37,7 +20,7 @@ class SavedNotesTest(e2e.DesktopTestCase):
                 self.write_note(note, f"ended by {sig.name}\nsecond line")
                 note.signal(sig)
                 self.assertEqual(note.wait_exit(), 0, note.stderr())
-                self.assertEqual(saved(e2e.home_store_path(home)),
+                self.assertEqual(saved_notes(e2e.home_store_path(home)),
                                  [record("16.12.26 - 14:05", f"ended by {sig.name}\nsecond line")])
 
     def test_a_close_from_the_window_manager_saves_the_note(self):
@@ -46,7 +29,7 @@ class SavedNotesTest(e2e.DesktopTestCase):
         self.write_note(note, "closed by the window manager")
         self.desktop.run(["wmctrl", "-i", "-c", hex(note.window)])
         self.assertEqual(note.wait_exit(), 0, note.stderr())
-        [text] = saved(e2e.home_store_path(home))
+        [text] = saved_notes(e2e.home_store_path(home))
         self.assertEqual(text[30:], "closed by the window manager")
 
     def test_a_blank_note_saves_nothing(self):
@@ -55,7 +38,7 @@ class SavedNotesTest(e2e.DesktopTestCase):
         self.write_note(note, "   ")
         note.signal(signal.SIGTERM)
         self.assertEqual(note.wait_exit(), 0, note.stderr())
-        self.assertEqual(saved(e2e.home_store_path(home)), [])
+        self.assertEqual(saved_notes(e2e.home_store_path(home)), [])
 
     def test_ten_notes_ending_at_once_each_keep_their_own_record(self):
         home = self.desktop.new_home()
@@ -66,7 +49,7 @@ class SavedNotesTest(e2e.DesktopTestCase):
             note.signal(signal.SIGTERM)
         for note in notes:
             self.assertEqual(note.wait_exit(), 0, note.stderr())
-        bodies = sorted(r[30:] for r in saved(e2e.home_store_path(home)))
+        bodies = sorted(r[30:] for r in saved_notes(e2e.home_store_path(home)))
         self.assertEqual(bodies, sorted(f"note {i}" for i in range(10)))
 
     def test_a_chosen_saved_note_opens_in_a_new_process_and_leaves_the_list(self):
@@ -81,11 +64,11 @@ class SavedNotesTest(e2e.DesktopTestCase):
         note.wait_geometry((8, 8, 200, 105))
         rows = e2e.read_store(store)
         self.assertEqual(rows[key("IsNew")], 0)
-        self.assertEqual(saved(store), [record("A", "a body"), record("C", "c body")])
+        self.assertEqual(saved_notes(store), [record("A", "a body"), record("C", "c body")])
         # Closing it puts it back, with the title and text it opened with, at the end.
         note.signal(signal.SIGTERM)
         self.assertEqual(note.wait_exit(), 0, note.stderr())
-        self.assertEqual(saved(store), [record("A", "a body"), record("C", "c body"),
+        self.assertEqual(saved_notes(store), [record("A", "a body"), record("C", "c body"),
                                         record("Bee", "  bee body\nline 2")])
 
     def test_an_older_record_is_announced_before_the_note_shows(self):
@@ -104,7 +87,7 @@ class SavedNotesTest(e2e.DesktopTestCase):
 
         note.signal(signal.SIGTERM)
         self.assertEqual(note.wait_exit(), 0, note.stderr())
-        self.assertEqual(saved(store), [record("OLD VERSION TEXT", "old text")])
+        self.assertEqual(saved_notes(store), [record("OLD VERSION TEXT", "old text")])
 
     def test_a_note_that_cannot_be_saved_stays_open(self):
         d = self.desktop

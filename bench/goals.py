@@ -1,0 +1,66 @@
+#!/usr/bin/env python3
+"""The bench's goals, in one place: bench.py judges its figures by them, and the goals table of
+bench/README.md is made from them.
+
+`python3 bench/goals.py` prints that table; `--check README` fails if the README's differs.
+"""
+
+import sys
+
+
+class Goal:
+    """An upper limit on one figure. column is the table's Goal cell, with {} for the limit."""
+
+    def __init__(self, limit, column):
+        self.limit = limit
+        self.column = column.format(limit)
+
+    def met(self, value):
+        return value is not None and value <= self.limit
+
+    def met_ratio(self, value, floor):
+        """For a limit on value / floor, where either can be missing."""
+        return value is not None and floor is not None and value <= self.limit * floor
+
+
+START = Goal(1.10, "≤ {:.2f} × floor")          # plinnet / floor, start to window
+PSS = Goal(1.10, "≤ {:.2f} × floor")            # plinnet / floor, 10 notes open
+IDLE_WAKEUPS = Goal(0.2, "≤ {:g} per s")        # after IDLE_SETTLE seconds
+IDLE_CPU = Goal(0, "none ({:g} clock ticks)")   # ms of utime + stime
+MENU = Goal(50, "≤ {:g} ms")                    # note menu and submenu, 1 000 saved notes
+REOPEN = Goal(300, "≤ {:g} ms")                 # note 1 of 10 000, start to window
+SAVE = Goal(20, "≤ {:g} ms")                    # save on close as note 32 767
+
+IDLE_SETTLE = 10  # seconds a note settles before idle is measured
+
+README_ROWS = [
+    ("Start to window, empty store and 1 000 saved notes", f"≤ {START.limit:.2f} × the floor"),
+    ("PSS of 10 notes", f"≤ {PSS.limit:.2f} × the floor's 10 notes"),
+    ("Idle, a focused note", f"≤ {IDLE_WAKEUPS.limit:g} wake-ups per second and no CPU time "
+                             f"({IDLE_CPU.limit:g} clock ticks) after {IDLE_SETTLE} s"),
+    ("Note menu at 1 000 saved notes", f"≤ {MENU.limit:g} ms"),
+    ("Reopen note 1 of 10 000", f"≤ {REOPEN.limit:g} ms"),
+    ("Save on close at 32 767", f"≤ {SAVE.limit:g} ms"),
+]
+
+
+def readme_table():
+    lines = ["| Figure | Goal |", "|---|---|"]
+    lines += [f"| {figure} | {goal} |" for figure, goal in README_ROWS]
+    return "\n".join(lines) + "\n"
+
+
+def check(readme_path):
+    with open(readme_path, encoding="utf-8") as f:
+        if readme_table() in f.read():
+            return 0
+    return (f"{readme_path}: its goals table differs from bench/goals.py; replace it with the "
+            f"output of `python3 bench/goals.py`:\n{readme_table()}")
+
+
+if __name__ == "__main__":
+    if sys.argv[1:2] == ["--check"] and len(sys.argv) == 3:
+        sys.exit(check(sys.argv[2]))
+    if len(sys.argv) > 1:
+        sys.exit("usage: goals.py [--check README]")
+    sys.stdout.write(readme_table())
