@@ -7,16 +7,16 @@ JOBS ?= 2
 deps:
 	@scripts/install-deps.sh
 
+# One setting for every target, so that `make run` and `make test` share one build and never
+# rebuild each other's objects.
 build: deps
-	@cmake -S . -B $(BUILD) -DPLINNET_WERROR=$(if $(WERROR),$(WERROR),OFF) >/dev/null
+	@cmake -S . -B $(BUILD) -DPLINNET_WERROR=ON >/dev/null
 	@cmake --build $(BUILD) -j$(JOBS)
 
 run: build
 	@scripts/run-note.sh $(BUILD)/plinnet
 
-test: deps
-	@cmake -S . -B $(BUILD) -DPLINNET_WERROR=ON >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS)
+test: build
 	@cd $(BUILD) && ctest --output-on-failure -L 'unit|widget|e2e'
 
 bench: build
