@@ -41,7 +41,7 @@ void Begin()
                             .arg(settings->errorString()));
 
     // However the system ends the note, it closes the way the close command does: saved first.
-    SystemEnd::install([form] { form->close(); });
+    SystemEnd::install([form] { form->endFromOutside(); }, [form] { form->saveAtLastChance(); });
     QObject::connect(form, &frmMain::shownOnScreen, [settings] { settings->releaseBackgroundWork(); });
     form->Form_Load(color);
 }

@@ -5,12 +5,21 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 
 int s_pipe[2] = { -1, -1 };
+std::function<void()> *s_lastChance = nullptr;
+
+void runLastChance()
+{
+    // The process's own endings leave through _Exit and never get here.
+    if (s_lastChance)
+        (*s_lastChance)();
+}
 
 void onSignal(int)
 {
@@ -23,8 +32,11 @@ void onSignal(int)
 
 namespace SystemEnd {
 
-void install(std::function<void()> onEnd)
+void install(std::function<void()> onEnd, std::function<void()> lastChance)
 {
+    s_lastChance = new std::function<void()>(std::move(lastChance));
+    std::atexit(runLastChance);
+
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, s_pipe) == 0) {
         auto *notifier = new QSocketNotifier(s_pipe[1], QSocketNotifier::Read, qApp);
         QObject::connect(notifier, &QSocketNotifier::activated, qApp, [onEnd] {

@@ -7,6 +7,10 @@
 // GUI thread, so the note can be saved before the process ends.
 namespace SystemEnd {
 
-void install(std::function<void()> onEnd);
+// onEnd closes the note the way the close command does. lastChance runs when something else
+// ends the process with exit(): Qt does that on X11 when the connection to the display breaks,
+// which on many desktops happens at logout before any signal arrives. The note can no longer
+// show anything then, but it can still save its text.
+void install(std::function<void()> onEnd, std::function<void()> lastChance);
 
 } // namespace SystemEnd

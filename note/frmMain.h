@@ -48,6 +48,12 @@ public:
     // The close request: saves the note when its text is not blank. False when the note could
     // not be saved and must stay open so its text is not lost.
     bool Form_QueryUnload();
+    // The system asks the note to end (a signal, the session ending): it closes, saving first.
+    // Asked again while a message about a failed save is open, it tries the save once more
+    // when the message closes.
+    void endFromOutside();
+    // The process is ending without the window: saves the text without asking or telling.
+    void saveAtLastChance();
 
     // The window's size in twips.
     int widthTwips() const;
@@ -117,6 +123,8 @@ private:
     CaretRest *m_caretRest = nullptr;
     SavedNotesMenu *m_savedNotesMenu = nullptr;
     TrayBridge *m_trayBridge = nullptr;
+    bool m_closing = false;
+    bool m_endAskedAgain = false;
     bool m_placedOnce = false;
     bool m_paintedOnce = false;
 };

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 
+#include <cstdio>
+
 namespace {
 
 const QString AppTitle = QStringLiteral("Plinnet");
@@ -88,7 +90,15 @@ bool frmMain::Form_QueryUnload()
 
 void frmMain::closeEvent(QCloseEvent *e)
 {
-    if (!Form_QueryUnload()) {
+    m_closing = true;
+    bool saved = Form_QueryUnload();
+    // Asked to end again while the message was open: the user may have made room meanwhile.
+    while (!saved && m_endAskedAgain) {
+        m_endAskedAgain = false;
+        saved = Form_QueryUnload();
+    }
+    m_closing = false;
+    if (!saved) {
         e->ignore();
         // A note that could not be saved must not stay out of sight in the tray.
         if (!isVisible())
@@ -97,6 +107,24 @@ void frmMain::closeEvent(QCloseEvent *e)
     }
     e->accept();
     m_host.endProcess(0);
+}
+
+void frmMain::endFromOutside()
+{
+    if (m_closing)
+        m_endAskedAgain = true;
+    else
+        close();
+}
+
+void frmMain::saveAtLastChance()
+{
+    using SavedNotesList::SaveResult;
+    const SaveResult r = SavedNotesList::saveNote(m_settings, Label1->text(), txtWord->toPlainText());
+    if (r == SaveResult::Failed || r == SaveResult::ListFull)
+        std::fprintf(stderr, "plinnet: the note could not be saved: %s\n",
+                     r == SaveResult::ListFull ? "the list of saved notes is full"
+                                               : qPrintable(m_settings.lastError()));
 }
 
 void frmMain::mnuClose_Click()

@@ -106,5 +106,34 @@ class SavedNotesTest(e2e.DesktopTestCase):
         self.assertEqual(e2e.read_store(store)[key("Notes")], 32767)
 
 
+class LostDisplayTest(e2e.DesktopTestCase):
+    """The display going away under a note, as it does at many logouts before any signal."""
+
+    def test_a_note_keeps_its_text_when_the_display_goes_away(self):
+        clock = e2e.fixed_clock_env("2026-12-16 14:05:00")
+        cases = {
+            "new note": ({}, [record("16.12.26 - 14:05", "typed before the end")]),
+            "reopened note": ({key("Notes"): 2, key("IsNew"): 1, key("1"): record("Kept", "kept"),
+                               key("2"): record("B", "b")},
+                              [record("B", "b"), record("Kept", "kept")]),
+        }
+        for name, (rows, expected) in cases.items():
+            with self.subTest(name), e2e.Desktop(tray=False, name="lost") as d:
+                home = d.new_home()
+                store = e2e.home_store_path(home)
+                if rows:
+                    e2e.write_store(store, rows)
+                note = d.start_note(e2e.PLINNET, home=home, env=clock)
+                if not rows:
+                    blank = d.window_image(note.window)
+                    d.activate(note.window)
+                    d.type_text("typed before the end")
+                    # The text has reached the note once it shows.
+                    e2e.poll(lambda: d.window_image(note.window) != blank, what="the typed text")
+                d.kill_display()
+                note.wait_exit()
+                self.assertEqual(saved_notes(store), expected, note.stderr())
+
+
 if __name__ == "__main__":
     e2e.main()

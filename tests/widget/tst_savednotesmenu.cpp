@@ -30,6 +30,7 @@ private slots:
     void closeSaves();
     void unsavedNoteStaysOpen_data();
     void unsavedNoteStaysOpen();
+    void endAskedAgainTriesTheSave();
 
 private:
     void seed(const QStringList &records);
@@ -231,6 +232,23 @@ void tst_SavedNotesMenu::unsavedNoteStaysOpen()
     QCOMPARE(f->text()->toPlainText(), QStringLiteral("precious"));
     QCOMPARE(f->host.messages.size(), 1);
     QVERIFY2(f->host.messages.at(0).contains(told), qPrintable(f->host.messages.at(0)));
+}
+
+void tst_SavedNotesMenu::endAskedAgainTriesTheSave()
+{
+    f->startUp();
+    f->text()->setPlainText(QStringLiteral("precious"));
+    f->settings.failWrites = true;
+    // While the message is open the user makes room and the system asks the note to end again.
+    f->host.onMessage = [this] {
+        f->settings.failWrites = false;
+        f->form->endFromOutside();
+    };
+    QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->endFromOutside());
+    QCOMPARE(f->host.messages.size(), 1);
+    QCOMPARE(f->settings.get("Notes").toInt(), 1);
+    QCOMPARE(f->settings.get(qint16(1)).toString(),
+             NoteRecord::build("27.01.03 - 21:05", QStringLiteral("precious")));
 }
 
 QTEST_MAIN(tst_SavedNotesMenu)

@@ -167,6 +167,13 @@ class Desktop(XClient):
             shutil.rmtree(self.root, ignore_errors=True)
         self.root = None
 
+    def kill_display(self):
+        """Ends the X server at once, the way a crashed or logged-out display goes away."""
+        for name, proc in self._procs:
+            if name == "Xvfb":
+                proc.kill()
+                proc.wait()
+
     # processes
 
     def _log_path(self, name):

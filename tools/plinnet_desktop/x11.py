@@ -93,6 +93,12 @@ class XClient:
             raise DesktopError(f"cannot read a pixel from: {out!r}")
         return tuple(int(v) for v in m.groups())
 
+    def window_image(self, window):
+        """The raw RGB pixels of one window, to tell whether what it shows has changed."""
+        out = subprocess.run(["import", "-window", str(window), "-depth", "8", "rgb:-"],
+                             env=desktop_env(self.display), capture_output=True, timeout=DEFAULT_TIMEOUT)
+        return out.stdout
+
     # windows
 
     def windows_of_pid(self, pid, visible=True):
