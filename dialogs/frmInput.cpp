@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
 
 namespace {
 
@@ -19,6 +20,25 @@ QRect twipsRect(int left, int top, int width, int height)
     return { left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
         height / TwipsPerPixel };
 }
+
+// The text box cuts what is typed or pasted at its limit, and the cut can fall between the two
+// halves of a character outside the Basic Multilingual Plane. The lone first half is dropped, so
+// the title never holds half a character.
+class WholeCharacters : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        if (pos > 0 && input.at(pos - 1).isHighSurrogate()
+            && (pos == input.size() || !input.at(pos).isLowSurrogate())) {
+            input.remove(pos - 1, 1);
+            --pos;
+        }
+        return Acceptable;
+    }
+};
 
 } // namespace
 
@@ -63,6 +83,7 @@ void frmInput::createControls()
     InputText->setGeometry(twipsRect(120, 1080, 4575, 285));
     // The saved note keeps this many characters of its title, so a title given here is kept whole.
     InputText->setMaxLength(NoteRecord::TitleWidth);
+    InputText->setValidator(new WholeCharacters(InputText));
 
     cmdOK = new QPushButton(this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

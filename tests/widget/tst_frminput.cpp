@@ -197,6 +197,8 @@ void tst_frmInput::okTakesTheEntry_data()
     QTest::newRow("31 typed") << x30 + "y" << false << x30;
     QTest::newRow("40 pasted") << x30 + "0123456789" << true << x30;
     QTest::newRow("wide at 29-30 typed") << x28 + Wide << false << x28 + Wide;
+    QTest::newRow("wide at 30-31 typed") << x29 + Wide << false << x29;
+    QTest::newRow("wide at 30-31 pasted") << x29 + Wide + "yz" << true << x29;
 }
 
 void tst_frmInput::okTakesTheEntry()
