@@ -43,6 +43,8 @@ public:
     void LoadRecentItem();
     void UnloadRecentItem();
     void mnuRecentNotes_Click(qint16 Index);
+    // The rename command: the title in a small dialog, which returns when it has closed.
+    void mnuRename_Click();
     // The close command: takes the tray icon away, closes (saving the note) and ends.
     void mnuClose_Click();
     // The close request: saves the note when its text is not blank. False when the note could

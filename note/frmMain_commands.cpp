@@ -1,5 +1,7 @@
 #include "frmMain.h"
 
+#include "dialogs/frmInput.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -40,4 +42,9 @@ void frmMain::createMenus()
     // The labels only show the keys: a shortcut of the menu must never run its command as well.
     for (QAction *a : pmnuTray->actions())
         a->setShortcutContext(Qt::WidgetShortcut);
+}
+
+void frmMain::mnuRename_Click()
+{
+    frmInput::showFor(this, Label1, m_settings);
 }

@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QApplication>
+#include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 class tst_frmMain : public QObject
 {
@@ -18,6 +21,7 @@ private slots:
     void newNoteIsTitledFromTheClock();
     void showFormPlacesTheWindow();
     void captionsArePutInPlace();
+    void renameCommandEditsTheTitle();
     void gripPass_data();
     void gripPass();
     void releasedGripLeavesSize();
@@ -78,6 +82,20 @@ void tst_frmMain::captionsArePutInPlace()
         a->text().toInt(&isNumber);
         QVERIFY2(!isNumber, qPrintable(a->objectName() + QStringLiteral(" kept its id ") + a->text()));
     }
+}
+
+void tst_frmMain::renameCommandEditsTheTitle()
+{
+    f->startUp();
+    QTimer::singleShot(0, this, [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("InputText")), "Shopping");
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    f->form->mnuRename_Click();
+    QCOMPARE(f->title()->text(), QStringLiteral("Shopping"));
+    QCOMPARE(QApplication::focusWidget(), f->text());
 }
 
 void tst_frmMain::gripPass_data()
