@@ -8,7 +8,7 @@
 #include "savednotes/SettingValue.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/QtTrayService.h"
-#include "services/SqliteSettingsService.h"
+#include "services/DesktopSettingsService.h"
 
 #include <QObject>
 
@@ -19,15 +19,14 @@ void Begin()
     namespace K = SettingsKeys;
     // The services live as long as the process: they are never destroyed, since the process
     // ends from inside the main loop.
-    auto *settings = new SqliteSettingsService;
+    auto *settings = new DesktopSettingsService(K::preferenceNames());
     // Nothing but the window itself runs until the window is up.
     settings->holdBackgroundWork();
 
     // Opening the store and moving the colour cycle on mostly wait for the disk, so they run
     // beside the building of the window rather than before it. Preferences are read here, on
     // this thread, which keeps their reader to it.
-    const bool cycleOn = SettingValue::equalsOne(
-            settings->GetValue(K::App, K::Section, K::Autocolor, K::defaultAutocolor()));
+    const bool cycleOn = SettingValue::equalsOne(K::read(*settings, K::Autocolor));
     bool opened = false;
     qint16 color = 0;
     std::thread storeWork([&] {

@@ -3,7 +3,6 @@
 #include "app/MainLoop.h"
 #include "note/Geometry.h"
 #include "note/NoteHost.h"
-#include "savednotes/SettingsKeys.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
 
@@ -115,11 +114,6 @@ void frmMain::finishStartUpAfterShow()
     mnuRecent->sizeHint();
     pmnuTray->ensurePolished();
     pmnuTray->sizeHint();
-}
-
-QVariant frmMain::setting(const char *key, const QVariant &defaultValue)
-{
-    return m_settings.GetValue(SettingsKeys::App, SettingsKeys::Section, key, defaultValue);
 }
 
 void frmMain::setHelpFile()

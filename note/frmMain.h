@@ -82,7 +82,6 @@ private:
     void createMenus();
     void layoutControls();
 
-    QVariant setting(const char *key, const QVariant &defaultValue);
     static QString designFamily(const QString &family);
 
 public:

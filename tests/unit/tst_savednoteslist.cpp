@@ -1,5 +1,6 @@
 #include "savednotes/SavedNotesList.h"
-#include "services/SqliteSettingsService.h"
+#include "savednotes/SettingsKeys.h"
+#include "services/DesktopSettingsService.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,7 +35,7 @@ private:
     QString record(qint16 n) { return m_store->GetValue(App, Section, n).toString(); }
 
     std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<SqliteSettingsService> m_store;
+    std::unique_ptr<DesktopSettingsService> m_store;
 };
 
 void tst_SavedNotesList::init()
@@ -42,7 +43,7 @@ void tst_SavedNotesList::init()
     m_home = std::make_unique<QTemporaryDir>();
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
-    m_store = std::make_unique<SqliteSettingsService>();
+    m_store = std::make_unique<DesktopSettingsService>(SettingsKeys::preferenceNames());
     QVERIFY2(m_store->open(), qPrintable(m_store->errorString()));
 }
 
@@ -184,7 +185,7 @@ void tst_SavedNotesList::listingIsReadFresh()
     seed({ "A" });
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, QStringList { "A" });
     // Another note saves meanwhile.
-    SqliteSettingsService other;
+    DesktopSettingsService other(SettingsKeys::preferenceNames());
     QVERIFY(other.open());
     QCOMPARE(SavedNotesList::saveNote(other, "B", "b"), SavedNotesList::SaveResult::Saved);
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "A", "B" }));

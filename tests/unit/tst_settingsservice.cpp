@@ -1,4 +1,5 @@
-#include "services/SqliteSettingsService.h"
+#include "savednotes/SettingsKeys.h"
+#include "services/DesktopSettingsService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,7 @@ const QString App = QStringLiteral("Ventrask");
 const QString Section = QStringLiteral("Plinnet");
 
 // One note's close: read the count, append the record after it, in one unit.
-bool appendNote(SqliteSettingsService &s, const QString &text)
+bool appendNote(DesktopSettingsService &s, const QString &text)
 {
     return s.RunUnit([&] {
         const int n = s.GetValue(App, Section, "Notes", 0).toInt() + 1;
@@ -30,7 +31,7 @@ bool appendNote(SqliteSettingsService &s, const QString &text)
 // Runs in a child process started by the tests below, against the store its environment names.
 int worker(const QByteArray &mode)
 {
-    SqliteSettingsService s;
+    DesktopSettingsService s(SettingsKeys::preferenceNames());
     if (!s.open()) {
         std::fprintf(stderr, "worker: %s\n", qPrintable(s.errorString()));
         return 2;
@@ -81,7 +82,7 @@ private:
     QProcess *startWorker(const QByteArray &mode);
 
     std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<SqliteSettingsService> m_store;
+    std::unique_ptr<DesktopSettingsService> m_store;
 };
 
 void tst_SettingsService::init()
@@ -90,7 +91,7 @@ void tst_SettingsService::init()
     QVERIFY(m_home->isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("data"))));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("config"))));
-    m_store = std::make_unique<SqliteSettingsService>();
+    m_store = std::make_unique<DesktopSettingsService>(SettingsKeys::preferenceNames());
     QVERIFY2(m_store->open(), qPrintable(m_store->errorString()));
 }
 
@@ -125,7 +126,7 @@ void tst_SettingsService::valuesReadBackExactly()
     QVERIFY(m_store->SaveValue(App, Section, qint16(3), value));
 
     // Read back through a fresh connection, as another note would.
-    SqliteSettingsService other;
+    DesktopSettingsService other(SettingsKeys::preferenceNames());
     QVERIFY(other.open());
     for (const SettingsKey &key : { SettingsKey("Color"), SettingsKey(qint16(3)) }) {
         const QVariant back = other.GetValue(App, Section, key, QStringLiteral("default"));
@@ -171,14 +172,14 @@ void tst_SettingsService::numberedAndNamedKeysNeverMeet()
 
 void tst_SettingsService::preferencesComeFromTheIniFile()
 {
-    const QString path = SqliteSettingsService::preferencesPath();
+    const QString path = IniPreferences::userFilePath();
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("; my own comment\n[Plinnet]\nFont=DejaVu Serif, Book\nFontSize=12\nPlaysound=0\n");
     f.close();
 
-    SqliteSettingsService s;
+    DesktopSettingsService s(SettingsKeys::preferenceNames());
     QVERIFY(s.open());
     QCOMPARE(s.GetValue(App, Section, "Font", QStringLiteral("Tahoma")).toString(),
              QStringLiteral("DejaVu Serif, Book"));
@@ -193,7 +194,7 @@ void tst_SettingsService::preferencesComeFromTheIniFile()
 
 void tst_SettingsService::storeIsPrivate()
 {
-    const QString path = SqliteSettingsService::storePath();
+    const QString path = SqliteStateStore::defaultPath();
     struct stat st {};
     QCOMPARE(::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st), 0);
     QCOMPARE(st.st_mode & 0777, 0700u);
@@ -250,7 +251,7 @@ void tst_SettingsService::killInsideUnitLeavesStoreAsItWas()
     p->kill();
     QVERIFY(p->waitForFinished(20000));
 
-    SqliteSettingsService after;
+    DesktopSettingsService after(SettingsKeys::preferenceNames());
     QVERIFY(after.open());
     QCOMPARE(after.GetValue(App, Section, "Notes").toInt(), 1);
     QCOMPARE(after.GetValue(App, Section, qint16(1)).toString(), QStringLiteral("kept"));
@@ -265,7 +266,7 @@ void tst_SettingsService::unopenableStoreSaysWhy()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("XDG_DATA_HOME", QFile::encodeName(blocker.fileName()));
-    SqliteSettingsService s;
+    DesktopSettingsService s(SettingsKeys::preferenceNames());
     QVERIFY(!s.open());
     QVERIFY2(s.errorString().contains(QStringLiteral("blocked")), qPrintable(s.errorString()));
     QVERIFY(!s.SaveValue(App, Section, "Notes", 1));
