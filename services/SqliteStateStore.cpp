@@ -110,6 +110,17 @@ bool SqliteStateStore::fail(const QString &what)
     return false;
 }
 
+bool SqliteStateStore::breakUnit(const QString &what)
+{
+    // The first failure is the one worth telling; what follows in the unit is not attempted.
+    if (m_inUnit && m_unitBroken)
+        return false;
+    fail(what);
+    if (m_inUnit)
+        m_unitBroken = true;
+    return false;
+}
+
 bool SqliteStateStore::open(const QString &path)
 {
     const QByteArray folder = QFileInfo(path).absolutePath().toLocal8Bit();
@@ -197,21 +208,28 @@ bool SqliteStateStore::exec(const char *sql)
     return true;
 }
 
+int SqliteStateStore::step(sqlite3_stmt *stmt, Access access)
+{
+    if (m_stepHook)
+        m_stepHook(access, m_db);
+    return sqlite3_step(stmt);
+}
+
 QVariant SqliteStateStore::get(
     const QString &app, const QString &section, const QString &key, const QVariant &defaultValue)
 {
-    if (!m_db)
+    if (!m_db || (m_inUnit && m_unitBroken))
         return defaultValue;
 
     bindText(m_get, 1, app);
     bindText(m_get, 2, section);
     bindText(m_get, 3, key);
     QVariant result = defaultValue;
-    const int rc = sqlite3_step(m_get);
+    const int rc = step(m_get, Access::Read);
     if (rc == SQLITE_ROW)
         result = columnValue(m_get, 0);
     else if (rc != SQLITE_DONE)
-        fail(QStringLiteral("cannot read %1 from the notes store").arg(key));
+        breakUnit(QStringLiteral("cannot read %1 from the notes store").arg(key));
     sqlite3_reset(m_get);
     sqlite3_clear_bindings(m_get);
     return result;
@@ -224,13 +242,18 @@ bool SqliteStateStore::put(
         m_lastError = QStringLiteral("the notes store is not open");
         return false;
     }
+    if (m_inUnit && m_unitBroken)
+        return false;
+    // SQLite ends a transaction on its own after some errors; a write then would stand alone.
+    if (m_inUnit && sqlite3_get_autocommit(m_db))
+        return breakUnit(QStringLiteral("the notes store dropped the unit before %1").arg(key));
     bindText(m_put, 1, app);
     bindText(m_put, 2, section);
     bindText(m_put, 3, key);
     bindValue(m_put, 4, value);
-    const int rc = sqlite3_step(m_put);
+    const int rc = step(m_put, Access::Write);
     if (rc != SQLITE_DONE)
-        fail(QStringLiteral("cannot write %1 to the notes store").arg(key));
+        breakUnit(QStringLiteral("cannot write %1 to the notes store").arg(key));
     sqlite3_reset(m_put);
     sqlite3_clear_bindings(m_put);
     return rc == SQLITE_DONE;
@@ -240,7 +263,7 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
 {
     // A unit inside a unit is part of the outer one.
     if (m_inUnit)
-        return work();
+        return work() && !m_unitBroken;
     if (!m_db) {
         m_lastError = QStringLiteral("the notes store is not open");
         return false;
@@ -253,11 +276,14 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
         return fail(QStringLiteral("the notes store stays busy (%1)").arg(m_lastError));
 
     m_inUnit = true;
-    const bool ok = work();
+    m_unitBroken = false;
+    const bool ok = work() && !m_unitBroken;
     m_inUnit = false;
+    m_unitBroken = false;
     if (!ok) {
         const QString error = m_lastError;
-        exec("ROLLBACK");
+        if (!sqlite3_get_autocommit(m_db))
+            exec("ROLLBACK");
         m_lastError = error;
         return false;
     }
