@@ -88,6 +88,18 @@ void bindText(sqlite3_stmt *stmt, int index, const QString &text)
     bindValue(stmt, index, text);
 }
 
+// The journal files hold the same notes as the store. SQLite gives new ones the store's mode,
+// but ones left by an older run keep whatever mode they had.
+void makeJournalPrivate(const QByteArray &store)
+{
+    for (const char *suffix : { "-wal", "-shm" }) {
+        const QByteArray file = store + suffix;
+        if (::chmod(file.constData(), 0600) != 0 && errno != ENOENT)
+            std::fprintf(stderr, "plinnet: cannot make %s private: %s\n", file.constData(),
+                std::strerror(errno));
+    }
+}
+
 } // namespace
 
 SqliteStateStore::SqliteStateStore() = default;
@@ -137,6 +149,7 @@ bool SqliteStateStore::open(const QString &path)
                         .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     ::fchmod(fd, 0600);
     ::close(fd);
+    makeJournalPrivate(file);
 
     if (sqlite3_open_v2(
             file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)

@@ -195,11 +195,28 @@ void tst_SettingsService::preferencesComeFromTheIniFile()
 void tst_SettingsService::storeIsPrivate()
 {
     const QString path = SqliteStateStore::defaultPath();
-    struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st), 0);
-    QCOMPARE(st.st_mode & 0777, 0700u);
-    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
-    QCOMPARE(st.st_mode & 0777, 0600u);
+    const auto mode = [](const QString &file) {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    const QStringList files
+        = { path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm") };
+    QCOMPARE(mode(QFileInfo(path).absolutePath()), 0700u);
+    for (const QString &file : files)
+        QVERIFY2(mode(file) == 0600u, qPrintable(file));
+
+    // Files left readable by others (by an older version, a copy, a restore) are made private
+    // again when the store next opens.
+    m_store.reset();
+    for (const QString &file : files)
+        QVERIFY(QFile::setPermissions(
+            file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    m_store = std::make_unique<DesktopSettingsService>(SettingsKeys::preferenceNames());
+    QVERIFY(m_store->open());
+    for (const QString &file : files)
+        QVERIFY2(mode(file) == 0600u, qPrintable(file));
 }
 
 void tst_SettingsService::unitRollsBackWhenWorkFails()
