@@ -72,6 +72,8 @@ private slots:
     void missingKeys();
     void numberedAndNamedKeysNeverMeet();
     void preferencesComeFromTheIniFile();
+    void eachKeyLivesInOnePlace_data();
+    void eachKeyLivesInOnePlace();
     void storeIsPrivate();
     void unitRollsBackWhenWorkFails();
     void concurrentAppendsLoseNothing();
@@ -190,6 +192,44 @@ void tst_SettingsService::preferencesComeFromTheIniFile()
     QVERIFY(!s.SaveValue(App, Section, "Font", QStringLiteral("Arial")));
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().startsWith("; my own comment"));
+}
+
+void tst_SettingsService::eachKeyLivesInOnePlace_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("preference");
+    for (const char *key : { "Font", "FontBold", "FontItalic", "FontSize", "ForeColor", "OpenSnd",
+             "CloseSnd", "Playsound", "Closesound", "Autocolor" })
+        QTest::newRow(key) << key << true;
+    for (const char *key : { "Color", "Notes", "IsNew" })
+        QTest::newRow(key) << key << false;
+    QTest::newRow("record 1") << "1" << false;
+}
+
+void tst_SettingsService::eachKeyLivesInOnePlace()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, preference);
+    const SettingsKey settingsKey
+        = key == QLatin1String("1") ? SettingsKey(qint16(1)) : SettingsKey(key);
+
+    // The same key in both places, as a hand-edited file or a foreign row could have it.
+    const QString path = IniPreferences::userFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Plinnet]\n" + key.toUtf8() + "=from file\n");
+    f.close();
+    QVERIFY(m_store->stateStore().put(App, Section, key, QStringLiteral("from store")));
+
+    DesktopSettingsService s(SettingsKeys::preferenceNames());
+    QVERIFY(s.open());
+    QCOMPARE(s.GetValue(App, Section, settingsKey).toString(),
+        preference ? QStringLiteral("from file") : QStringLiteral("from store"));
+    // Preferences are never written, not even into the store.
+    QCOMPARE(s.SaveValue(App, Section, settingsKey, QStringLiteral("written")), !preference);
+    QCOMPARE(m_store->stateStore().get(App, Section, key, QVariant()).toString(),
+        preference ? QStringLiteral("from store") : QStringLiteral("written"));
 }
 
 void tst_SettingsService::storeIsPrivate()
