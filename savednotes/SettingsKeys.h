@@ -51,25 +51,25 @@ struct Setting
     const char *name;
     Home home;
     DefaultKind kind;
-    const char *text;
-    int number;
+    const char *text; // the default text, or the name of the file beside the program
+    int number;       // the default number
 };
 
 // clang-format off
 inline constexpr std::array<Setting, std::size_t(KeyCount)> Table { {
-    { Font,       "Font",       Home::Preference, DefaultKind::Text,          "Tahoma",   0 },
-    { FontBold,   "FontBold",   Home::Preference, DefaultKind::Text,          "False",    0 },
-    { FontItalic, "FontItalic", Home::Preference, DefaultKind::Text,          "False",    0 },
-    { FontSize,   "FontSize",   Home::Preference, DefaultKind::Text,          "8",        0 },
-    { ForeColor,  "ForeColor",  Home::Preference, DefaultKind::Text,          "&H000000", 0 },
-    { OpenSnd,    "OpenSnd",    Home::Preference, DefaultKind::BesideProgram, "OPEN.WAV", 0 },
+    { Font,       "Font",       Home::Preference, DefaultKind::Text,          "Tahoma",    0 },
+    { FontBold,   "FontBold",   Home::Preference, DefaultKind::Text,          "False",     0 },
+    { FontItalic, "FontItalic", Home::Preference, DefaultKind::Text,          "False",     0 },
+    { FontSize,   "FontSize",   Home::Preference, DefaultKind::Text,          "8",         0 },
+    { ForeColor,  "ForeColor",  Home::Preference, DefaultKind::Text,          "&H000000",  0 },
+    { OpenSnd,    "OpenSnd",    Home::Preference, DefaultKind::BesideProgram, "OPEN.WAV",  0 },
     { CloseSnd,   "CloseSnd",   Home::Preference, DefaultKind::BesideProgram, "CLOSE.WAV", 0 },
-    { Playsound,  "Playsound",  Home::Preference, DefaultKind::Number,        nullptr,    1 },
-    { Closesound, "Closesound", Home::Preference, DefaultKind::Number,        nullptr,    1 },
-    { Autocolor,  "Autocolor",  Home::Preference, DefaultKind::Number,        nullptr,    1 },
-    { Color,      "Color",      Home::State,      DefaultKind::Number,        nullptr,    0 },
-    { Notes,      "Notes",      Home::State,      DefaultKind::Number,        nullptr,    0 },
-    { IsNew,      "IsNew",      Home::State,      DefaultKind::Number,        nullptr,    0 },
+    { Playsound,  "Playsound",  Home::Preference, DefaultKind::Number,        nullptr,     1 },
+    { Closesound, "Closesound", Home::Preference, DefaultKind::Number,        nullptr,     1 },
+    { Autocolor,  "Autocolor",  Home::Preference, DefaultKind::Number,        nullptr,     1 },
+    { Color,      "Color",      Home::State,      DefaultKind::Number,        nullptr,     0 },
+    { Notes,      "Notes",      Home::State,      DefaultKind::Number,        nullptr,     0 },
+    { IsNew,      "IsNew",      Home::State,      DefaultKind::Number,        nullptr,     0 },
 } };
 // clang-format on
 
