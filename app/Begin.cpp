@@ -5,8 +5,9 @@
 #include "app/SystemEnd.h"
 #include "note/ColorCycle.h"
 #include "note/frmMain.h"
+#include "savednotes/SettingsKeys.h"
+#include "services/DesktopSettingsService.h"
 #include "services/QtTrayService.h"
-#include "services/SqliteSettingsService.h"
 
 #include <QObject>
 
@@ -16,7 +17,7 @@ void Begin()
 {
     // The services live as long as the process: they are never destroyed, since the process
     // ends from inside the main loop.
-    auto *settings = new SqliteSettingsService;
+    auto *settings = new DesktopSettingsService(SettingsKeys::preferenceNames());
     // Nothing but the window itself runs until the window is up.
     settings->holdBackgroundWork();
 

@@ -12,7 +12,7 @@
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/QtTrayService.h"
-#include "services/SqliteSettingsService.h"
+#include "services/DesktopSettingsService.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,7 +58,7 @@ void idleFor(int ms)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-int menu(SqliteSettingsService &settings, int times)
+int menu(DesktopSettingsService &settings, int times)
 {
     QtTrayService tray;
     DesktopHost host;
@@ -90,7 +90,7 @@ int menu(SqliteSettingsService &settings, int times)
     return 0;
 }
 
-int reopen(SqliteSettingsService &settings)
+int reopen(DesktopSettingsService &settings)
 {
     QElapsedTimer t;
     t.start();
@@ -102,10 +102,10 @@ int reopen(SqliteSettingsService &settings)
     return 0;
 }
 
-int save(SqliteSettingsService &settings, int times)
+int save(DesktopSettingsService &settings, int times)
 {
     namespace K = SettingsKeys;
-    const QVariant count = settings.GetValue(K::App, K::Section, K::Notes, 0);
+    const QVariant count = K::read(settings, K::Notes);
     const QString body = QString(2048 - 30, QLatin1Char('x'));
     for (int i = 0; i < times; ++i) {
         QElapsedTimer t;
@@ -116,7 +116,7 @@ int save(SqliteSettingsService &settings, int times)
             die("the note was not saved");
         std::printf("%.3f\n", ms);
         std::fflush(stdout);
-        if (!settings.RunUnit([&] { return settings.SaveValue(K::App, K::Section, K::Notes, count); }))
+        if (!settings.RunUnit([&] { return K::write(settings, K::Notes, count); }))
             die("cannot put the count back");
     }
     return 0;
@@ -133,7 +133,7 @@ int main(int argc, char *argv[])
         die("usage: listops menu N | reopen | save N");
     const int times = args.size() > 2 ? args.at(2).toInt() : 1;
 
-    SqliteSettingsService settings;
+    DesktopSettingsService settings(SettingsKeys::preferenceNames());
     if (!settings.open())
         die("cannot open the store");
     if (args.at(1) == QLatin1String("menu"))

@@ -12,8 +12,7 @@ namespace ColorCycle {
 bool isOn(SettingsService &settings)
 {
     namespace K = SettingsKeys;
-    return SettingValue::equalsOne(
-            settings.GetValue(K::App, K::Section, K::Autocolor, K::defaultAutocolor()));
+    return SettingValue::equalsOne(K::read(settings, K::Autocolor));
 }
 
 qint16 take(SettingsService &settings, bool cycleOn)
@@ -26,16 +25,14 @@ qint16 take(SettingsService &settings, bool cycleOn)
             [&] {
                 color = 0;
                 if (cycleOn) {
-                    color = SettingValue::toInt16(
-                            settings.GetValue(K::App, K::Section, K::Color, K::defaultColor()),
-                            K::Color, 0);
+                    color = K::readInt16(settings, K::Color);
                     if (color < 0 || color >= Palette::Count) {
                         std::fprintf(stderr, "plinnet: ignoring the Color value %d, using 0\n",
                                      int(color));
                         color = 0;
                     }
                 }
-                return settings.SaveValue(K::App, K::Section, K::Color, qint16(Palette::next(color)));
+                return K::write(settings, K::Color, qint16(Palette::next(color)));
             },
             SettingsService::Durability::Relaxed);
     return color;

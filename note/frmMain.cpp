@@ -6,7 +6,6 @@
 #include "note/NoteHost.h"
 #include "note/SavedNotesMenu.h"
 #include "note/TrayBridge.h"
-#include "savednotes/SettingsKeys.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
 
@@ -81,11 +80,6 @@ void frmMain::finishStartUpAfterShow()
     mnuRecent->sizeHint();
     pmnuTray->ensurePolished();
     pmnuTray->sizeHint();
-}
-
-QVariant frmMain::setting(const char *key, const QVariant &defaultValue)
-{
-    return m_settings.GetValue(SettingsKeys::App, SettingsKeys::Section, key, defaultValue);
 }
 
 void frmMain::setHelpFile()

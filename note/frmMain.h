@@ -88,7 +88,6 @@ private:
     void createMenus();
     void layoutControls();
 
-    QVariant setting(const char *key, const QVariant &defaultValue);
     static QString designFamily(const QString &family);
 
     // Fixed controls, each also its objectName.

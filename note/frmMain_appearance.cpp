@@ -12,10 +12,10 @@
 
 namespace {
 
-void ignored(const char *key, const QVariant &value)
+void ignored(SettingsKeys::Id key, const QVariant &value)
 {
-    std::fprintf(stderr, "plinnet: ignoring the %s value \"%s\", using its default\n", key,
-                 qPrintable(value.toString()));
+    std::fprintf(stderr, "plinnet: ignoring the %s value \"%s\", using its default\n",
+        SettingsKeys::setting(key).name, qPrintable(value.toString()));
 }
 
 } // namespace
@@ -24,28 +24,28 @@ void frmMain::loadTextFont()
 {
     namespace K = SettingsKeys;
     QFont font = txtWord->font();
-    font.setFamily(designFamily(setting(K::Font, K::defaultFont()).toString()));
+    font.setFamily(designFamily(K::read(m_settings, K::Font).toString()));
 
-    const QVariant bold = setting(K::FontBold, K::defaultFontBold());
+    const QVariant bold = K::read(m_settings, K::FontBold);
     if (const auto b = SettingValue::toBool(bold))
         font.setBold(*b);
     else
         ignored(K::FontBold, bold);
 
-    const QVariant italic = setting(K::FontItalic, K::defaultFontItalic());
+    const QVariant italic = K::read(m_settings, K::FontItalic);
     if (const auto i = SettingValue::toBool(italic))
         font.setItalic(*i);
     else
         ignored(K::FontItalic, italic);
 
-    const QVariant size = setting(K::FontSize, K::defaultFontSize());
+    const QVariant size = K::read(m_settings, K::FontSize);
     const auto points = SettingValue::toSingle(size);
     if (!points || *points <= 0)
         ignored(K::FontSize, size);
-    font.setPointSizeF(points && *points > 0 ? *points : 8);
+    font.setPointSizeF(points && *points > 0 ? *points : K::defaultValue(K::FontSize).toFloat());
     txtWord->setFont(font);
 
-    const QVariant fore = setting(K::ForeColor, K::defaultForeColor());
+    const QVariant fore = K::read(m_settings, K::ForeColor);
     std::uint32_t color = 0;
     if (const auto c = SettingValue::toInteger(fore))
         color = std::uint32_t(*c) & 0xFFFFFF;
@@ -66,9 +66,9 @@ void frmMain::loadSounds()
 {
     namespace K = SettingsKeys;
     const QString dir = m_host.programDirectory();
-    strOpenSound = setting(K::OpenSnd, K::defaultOpenSnd(dir)).toString();
-    strCloseSound = setting(K::CloseSnd, K::defaultCloseSnd(dir)).toString();
-    if (SettingValue::equalsOne(setting(K::Playsound, K::defaultPlaysound())))
+    strOpenSound = K::read(m_settings, K::OpenSnd, dir).toString();
+    strCloseSound = K::read(m_settings, K::CloseSnd, dir).toString();
+    if (SettingValue::equalsOne(K::read(m_settings, K::Playsound)))
         m_settings.PlayWave(strOpenSound);
 }
 

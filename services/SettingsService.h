@@ -52,7 +52,8 @@ public:
     };
 
     // Runs work as one all-or-nothing unit that keeps other notes out of the store meanwhile.
-    // work returns false to roll back. The result is true only when the unit was committed.
+    // work returns false to roll back; a read or write that fails inside it rolls back too, and
+    // nothing after it reaches the store. The result is true only when the unit was committed.
     virtual bool RunUnit(const std::function<bool()> &work,
                          Durability durability = Durability::Synced) = 0;
     // Runs reads as one short read transaction, so they all see the same state of the store.

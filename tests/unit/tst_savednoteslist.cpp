@@ -1,13 +1,34 @@
+#include "note/ColorCycle.h"
 #include "savednotes/SavedNotesList.h"
-#include "services/SqliteSettingsService.h"
+#include "savednotes/SettingsKeys.h"
+#include "services/DesktopSettingsService.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+
 namespace {
 const QString App = QStringLiteral("Ventrask");
 const QString Section = QStringLiteral("Plinnet");
+
+// Makes the next statement on the connection fail, once, the way SQLite fails it when it is
+// interrupted: a write inside a transaction then takes the whole transaction with it.
+void failNextStep(sqlite3 *db)
+{
+    static bool armed = false;
+    armed = true;
+    sqlite3_progress_handler(
+        db, 1,
+        [](void *flag) {
+            bool &a = *static_cast<bool *>(flag);
+            const bool fire = a;
+            a = false;
+            return fire ? 1 : 0;
+        },
+        &armed);
+}
 }
 
 // The saved-notes list against a real store in a temporary folder.
@@ -27,14 +48,17 @@ private slots:
     void damagedNegativeCount();
     void fullListDoesNotWrap();
     void listingIsReadFresh();
+    void failureInsideAUnitChangesNothing_data();
+    void failureInsideAUnitChangesNothing();
 
 private:
     void seed(const QStringList &titles);
+    QVariantList snapshot();
     int count() { return m_store->GetValue(App, Section, "Notes", 0).toInt(); }
     QString record(qint16 n) { return m_store->GetValue(App, Section, n).toString(); }
 
     std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<SqliteSettingsService> m_store;
+    std::unique_ptr<DesktopSettingsService> m_store;
 };
 
 void tst_SavedNotesList::init()
@@ -42,7 +66,7 @@ void tst_SavedNotesList::init()
     m_home = std::make_unique<QTemporaryDir>();
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
-    m_store = std::make_unique<SqliteSettingsService>();
+    m_store = std::make_unique<DesktopSettingsService>(SettingsKeys::preferenceNames());
     QVERIFY2(m_store->open(), qPrintable(m_store->errorString()));
 }
 
@@ -184,10 +208,105 @@ void tst_SavedNotesList::listingIsReadFresh()
     seed({ "A" });
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, QStringList { "A" });
     // Another note saves meanwhile.
-    SqliteSettingsService other;
+    DesktopSettingsService other(SettingsKeys::preferenceNames());
     QVERIFY(other.open());
     QCOMPARE(SavedNotesList::saveNote(other, "B", "b"), SavedNotesList::SaveResult::Saved);
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "A", "B" }));
+}
+
+QVariantList tst_SavedNotesList::snapshot()
+{
+    QVariantList all;
+    for (const char *key : { "Notes", "IsNew", "Color" })
+        all << m_store->GetValue(App, Section, key);
+    for (qint16 n = 1; n <= 6; ++n)
+        all << m_store->GetValue(App, Section, n);
+    return all;
+}
+
+void tst_SavedNotesList::failureInsideAUnitChangesNothing_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<bool>("rolledBack");
+
+    // How many reads and writes each unit makes on the fixture below.
+    const std::pair<const char *, int> units[]
+        = { { "save", 3 }, { "reopen", 11 }, { "delete-all", 1 }, { "colour", 2 } };
+    for (const auto &[unit, steps] : units) {
+        QTest::addRow("%s, no failure", unit) << unit << steps << 0 << false;
+        for (int k = 1; k <= steps; ++k) {
+            QTest::addRow("%s, step %d fails", unit, k) << unit << steps << k << false;
+            QTest::addRow("%s, step %d fails, transaction gone", unit, k)
+                << unit << steps << k << true;
+        }
+    }
+}
+
+void tst_SavedNotesList::failureInsideAUnitChangesNothing()
+{
+    QFETCH(QString, unit);
+    QFETCH(int, steps);
+    QFETCH(int, failing);
+    QFETCH(bool, rolledBack);
+    seed({ "A", "B", "C", "D", "E" });
+    QVERIFY(SavedNotesList::handOver(*m_store, 2));
+    QVERIFY(m_store->SaveValue(App, Section, "Color", 3));
+    const QVariantList before = snapshot();
+
+    // Whether the unit went through, and whether a failure was reported as one.
+    bool told = false;
+    const auto runUnit = [&] {
+        if (unit == QLatin1String("save")) {
+            const auto result = SavedNotesList::saveNote(*m_store, "F", "text");
+            told = result == SavedNotesList::SaveResult::Failed;
+            return result == SavedNotesList::SaveResult::Saved;
+        }
+        if (unit == QLatin1String("reopen")) {
+            const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(*m_store);
+            told = r.failed && !r.opened;
+            return r.opened;
+        }
+        if (unit == QLatin1String("delete-all")) {
+            told = !SavedNotesList::deleteAll(*m_store);
+            return !told;
+        }
+        // The colour unit tells nobody: the note starts whatever happens. Whether it went
+        // through shows in the store, read once the fault is out of the way.
+        ColorCycle::take(*m_store, true);
+        told = true;
+        return false;
+    };
+    const auto colourMoved
+        = [&] { return m_store->GetValue(App, Section, "Color") != before.at(2); };
+
+    int step = 0;
+    m_store->stateStore().setStepHook([&](SqliteStateStore::Access, sqlite3 *db) {
+        if (++step != failing)
+            return;
+        // I/O errors, a full disk or lost memory make SQLite drop the transaction itself.
+        if (rolledBack)
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        failNextStep(db);
+    });
+    bool done = runUnit();
+    m_store->stateStore().setStepHook({});
+    if (unit == QLatin1String("colour"))
+        done = colourMoved();
+
+    if (failing == 0) {
+        QVERIFY(done);
+        QCOMPARE(step, steps);
+        return;
+    }
+    // Nothing after the failed step was tried, nothing was kept, and the failure was told.
+    QCOMPARE(step, failing);
+    QVERIFY(!done);
+    QVERIFY(told);
+    QCOMPARE(snapshot(), before);
+    // The store is not left inside a transaction: the same unit goes through now.
+    QVERIFY(runUnit() || colourMoved());
 }
 
 QTEST_GUILESS_MAIN(tst_SavedNotesList)

@@ -1,4 +1,5 @@
-#include "services/SqliteSettingsService.h"
+#include "savednotes/SettingsKeys.h"
+#include "services/DesktopSettingsService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,7 +19,7 @@ const QString App = QStringLiteral("Ventrask");
 const QString Section = QStringLiteral("Plinnet");
 
 // One note's close: read the count, append the record after it, in one unit.
-bool appendNote(SqliteSettingsService &s, const QString &text)
+bool appendNote(DesktopSettingsService &s, const QString &text)
 {
     return s.RunUnit([&] {
         const int n = s.GetValue(App, Section, "Notes", 0).toInt() + 1;
@@ -30,7 +31,7 @@ bool appendNote(SqliteSettingsService &s, const QString &text)
 // Runs in a child process started by the tests below, against the store its environment names.
 int worker(const QByteArray &mode)
 {
-    SqliteSettingsService s;
+    DesktopSettingsService s(SettingsKeys::preferenceNames());
     if (!s.open()) {
         std::fprintf(stderr, "worker: %s\n", qPrintable(s.errorString()));
         return 2;
@@ -71,6 +72,8 @@ private slots:
     void missingKeys();
     void numberedAndNamedKeysNeverMeet();
     void preferencesComeFromTheIniFile();
+    void eachKeyLivesInOnePlace_data();
+    void eachKeyLivesInOnePlace();
     void storeIsPrivate();
     void unitRollsBackWhenWorkFails();
     void concurrentAppendsLoseNothing();
@@ -81,7 +84,7 @@ private:
     QProcess *startWorker(const QByteArray &mode);
 
     std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<SqliteSettingsService> m_store;
+    std::unique_ptr<DesktopSettingsService> m_store;
 };
 
 void tst_SettingsService::init()
@@ -90,7 +93,7 @@ void tst_SettingsService::init()
     QVERIFY(m_home->isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("data"))));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("config"))));
-    m_store = std::make_unique<SqliteSettingsService>();
+    m_store = std::make_unique<DesktopSettingsService>(SettingsKeys::preferenceNames());
     QVERIFY2(m_store->open(), qPrintable(m_store->errorString()));
 }
 
@@ -125,7 +128,7 @@ void tst_SettingsService::valuesReadBackExactly()
     QVERIFY(m_store->SaveValue(App, Section, qint16(3), value));
 
     // Read back through a fresh connection, as another note would.
-    SqliteSettingsService other;
+    DesktopSettingsService other(SettingsKeys::preferenceNames());
     QVERIFY(other.open());
     for (const SettingsKey &key : { SettingsKey("Color"), SettingsKey(qint16(3)) }) {
         const QVariant back = other.GetValue(App, Section, key, QStringLiteral("default"));
@@ -171,14 +174,14 @@ void tst_SettingsService::numberedAndNamedKeysNeverMeet()
 
 void tst_SettingsService::preferencesComeFromTheIniFile()
 {
-    const QString path = SqliteSettingsService::preferencesPath();
+    const QString path = IniPreferences::userFilePath();
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("; my own comment\n[Plinnet]\nFont=DejaVu Serif, Book\nFontSize=12\nPlaysound=0\n");
     f.close();
 
-    SqliteSettingsService s;
+    DesktopSettingsService s(SettingsKeys::preferenceNames());
     QVERIFY(s.open());
     QCOMPARE(s.GetValue(App, Section, "Font", QStringLiteral("Tahoma")).toString(),
              QStringLiteral("DejaVu Serif, Book"));
@@ -191,14 +194,69 @@ void tst_SettingsService::preferencesComeFromTheIniFile()
     QVERIFY(f.readAll().startsWith("; my own comment"));
 }
 
+void tst_SettingsService::eachKeyLivesInOnePlace_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("preference");
+    for (const char *key : { "Font", "FontBold", "FontItalic", "FontSize", "ForeColor", "OpenSnd",
+             "CloseSnd", "Playsound", "Closesound", "Autocolor" })
+        QTest::newRow(key) << key << true;
+    for (const char *key : { "Color", "Notes", "IsNew" })
+        QTest::newRow(key) << key << false;
+    QTest::newRow("record 1") << "1" << false;
+}
+
+void tst_SettingsService::eachKeyLivesInOnePlace()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, preference);
+    const SettingsKey settingsKey
+        = key == QLatin1String("1") ? SettingsKey(qint16(1)) : SettingsKey(key);
+
+    // The same key in both places, as a hand-edited file or a foreign row could have it.
+    const QString path = IniPreferences::userFilePath();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Plinnet]\n" + key.toUtf8() + "=from file\n");
+    f.close();
+    QVERIFY(m_store->stateStore().put(App, Section, key, QStringLiteral("from store")));
+
+    DesktopSettingsService s(SettingsKeys::preferenceNames());
+    QVERIFY(s.open());
+    QCOMPARE(s.GetValue(App, Section, settingsKey).toString(),
+        preference ? QStringLiteral("from file") : QStringLiteral("from store"));
+    // Preferences are never written, not even into the store.
+    QCOMPARE(s.SaveValue(App, Section, settingsKey, QStringLiteral("written")), !preference);
+    QCOMPARE(m_store->stateStore().get(App, Section, key, QVariant()).toString(),
+        preference ? QStringLiteral("from store") : QStringLiteral("written"));
+}
+
 void tst_SettingsService::storeIsPrivate()
 {
-    const QString path = SqliteSettingsService::storePath();
-    struct stat st {};
-    QCOMPARE(::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &st), 0);
-    QCOMPARE(st.st_mode & 0777, 0700u);
-    QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
-    QCOMPARE(st.st_mode & 0777, 0600u);
+    const QString path = SqliteStateStore::defaultPath();
+    const auto mode = [](const QString &file) {
+        struct stat st
+        {
+        };
+        return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    const QStringList files
+        = { path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm") };
+    QCOMPARE(mode(QFileInfo(path).absolutePath()), 0700u);
+    for (const QString &file : files)
+        QVERIFY2(mode(file) == 0600u, qPrintable(file));
+
+    // Files left readable by others (by an older version, a copy, a restore) are made private
+    // again when the store next opens.
+    m_store.reset();
+    for (const QString &file : files)
+        QVERIFY(QFile::setPermissions(
+            file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    m_store = std::make_unique<DesktopSettingsService>(SettingsKeys::preferenceNames());
+    QVERIFY(m_store->open());
+    for (const QString &file : files)
+        QVERIFY2(mode(file) == 0600u, qPrintable(file));
 }
 
 void tst_SettingsService::unitRollsBackWhenWorkFails()
@@ -250,7 +308,7 @@ void tst_SettingsService::killInsideUnitLeavesStoreAsItWas()
     p->kill();
     QVERIFY(p->waitForFinished(20000));
 
-    SqliteSettingsService after;
+    DesktopSettingsService after(SettingsKeys::preferenceNames());
     QVERIFY(after.open());
     QCOMPARE(after.GetValue(App, Section, "Notes").toInt(), 1);
     QCOMPARE(after.GetValue(App, Section, qint16(1)).toString(), QStringLiteral("kept"));
@@ -265,7 +323,7 @@ void tst_SettingsService::unopenableStoreSaysWhy()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("XDG_DATA_HOME", QFile::encodeName(blocker.fileName()));
-    SqliteSettingsService s;
+    DesktopSettingsService s(SettingsKeys::preferenceNames());
     QVERIFY(!s.open());
     QVERIFY2(s.errorString().contains(QStringLiteral("blocked")), qPrintable(s.errorString()));
     QVERIFY(!s.SaveValue(App, Section, "Notes", 1));

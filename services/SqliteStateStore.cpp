@@ -1,15 +1,15 @@
-#include "SqliteSettingsService.h"
-
-#include "Captions.h"
-#include "WavePlayer.h"
+#include "SqliteStateStore.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
+#include <QObject>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,24 +22,12 @@ constexpr int kBusyRetries = 3;
 // Journal pages after which the journal is folded back into the store when the note is idle.
 constexpr int kCheckpointPages = 256;
 
-const char *const kPreferenceKeys[] = { "Font",     "FontBold", "FontItalic", "FontSize",
-                                        "ForeColor", "OpenSnd", "CloseSnd",   "Playsound",
-                                        "Closesound", "Autocolor" };
-
 QString dataHome()
 {
     const QByteArray env = qgetenv("XDG_DATA_HOME");
     if (!env.isEmpty() && QDir::isAbsolutePath(QString::fromLocal8Bit(env)))
         return QString::fromLocal8Bit(env);
     return QDir::homePath() + QStringLiteral("/.local/share");
-}
-
-QString configHome()
-{
-    const QByteArray env = qgetenv("XDG_CONFIG_HOME");
-    if (!env.isEmpty() && QDir::isAbsolutePath(QString::fromLocal8Bit(env)))
-        return QString::fromLocal8Bit(env);
-    return QDir::homePath() + QStringLiteral("/.config");
 }
 
 void bindValue(sqlite3_stmt *stmt, int index, const QVariant &value)
@@ -87,7 +75,7 @@ QVariant columnValue(sqlite3_stmt *stmt, int column)
         return QVariant();
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)),
-                          sqlite3_column_bytes(stmt, column));
+            sqlite3_column_bytes(stmt, column));
     default: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
         return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
@@ -100,62 +88,71 @@ void bindText(sqlite3_stmt *stmt, int index, const QString &text)
     bindValue(stmt, index, text);
 }
 
+// The journal files hold the same notes as the store. SQLite gives new ones the store's mode,
+// but ones left by an older run keep whatever mode they had.
+void makeJournalPrivate(const QByteArray &store)
+{
+    for (const char *suffix : { "-wal", "-shm" }) {
+        const QByteArray file = store + suffix;
+        if (::chmod(file.constData(), 0600) != 0 && errno != ENOENT)
+            std::fprintf(stderr, "plinnet: cannot make %s private: %s\n", file.constData(),
+                std::strerror(errno));
+    }
+}
+
 } // namespace
 
-SqliteSettingsService::SqliteSettingsService() = default;
+SqliteStateStore::SqliteStateStore() = default;
 
-SqliteSettingsService::~SqliteSettingsService()
+SqliteStateStore::~SqliteStateStore()
 {
     close();
 }
 
-QString SqliteSettingsService::storePath()
+QString SqliteStateStore::defaultPath()
 {
     return dataHome() + QStringLiteral("/Ventrask/notes.sqlite");
 }
 
-QString SqliteSettingsService::preferencesPath()
+bool SqliteStateStore::fail(const QString &what)
 {
-    return configHome() + QStringLiteral("/Ventrask/Ventrask.conf");
-}
-
-bool SqliteSettingsService::isPreferenceKey(const QString &key)
-{
-    for (const char *k : kPreferenceKeys) {
-        if (key == QLatin1String(k))
-            return true;
-    }
-    return false;
-}
-
-bool SqliteSettingsService::fail(const QString &what)
-{
-    m_lastError = m_db ? QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db)))
-                       : what;
+    m_lastError
+        = m_db ? QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db))) : what;
     std::fprintf(stderr, "plinnet: %s\n", qPrintable(m_lastError));
     return false;
 }
 
-bool SqliteSettingsService::open()
+bool SqliteStateStore::breakUnit(const QString &what)
 {
-    const QString path = storePath();
+    // The first failure is the one worth telling; what follows in the unit is not attempted.
+    if (m_inUnit && m_unitBroken)
+        return false;
+    fail(what);
+    if (m_inUnit)
+        m_unitBroken = true;
+    return false;
+}
+
+bool SqliteStateStore::open(const QString &path)
+{
     const QByteArray folder = QFileInfo(path).absolutePath().toLocal8Bit();
     const QByteArray file = path.toLocal8Bit();
 
     // The notes are private: the folder and the file are the user's alone, from the start.
     if (!QDir().mkpath(QString::fromLocal8Bit(folder)))
-        return fail(QStringLiteral("cannot create the folder %1")
-                            .arg(QString::fromLocal8Bit(folder)));
+        return fail(
+            QStringLiteral("cannot create the folder %1").arg(QString::fromLocal8Bit(folder)));
     ::chmod(folder.constData(), 0700);
     const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail(QStringLiteral("cannot open %1: %2")
-                            .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+                        .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     ::fchmod(fd, 0600);
     ::close(fd);
+    makeJournalPrivate(file);
 
-    if (sqlite3_open_v2(file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                        nullptr)
+    if (sqlite3_open_v2(
+            file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
         fail(QStringLiteral("cannot open the notes store %1").arg(path));
         close();
@@ -167,8 +164,7 @@ bool SqliteSettingsService::open()
     sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     // Large pages suit records of a few kilobytes; this only takes effect on a new store.
     if (!exec("PRAGMA page_size = 16384") || !exec("PRAGMA journal_mode = WAL")
-        || !exec("PRAGMA journal_size_limit = 1048576")
-        || !exec("PRAGMA synchronous = FULL")
+        || !exec("PRAGMA journal_size_limit = 1048576") || !exec("PRAGMA synchronous = FULL")
         || !exec("CREATE TABLE IF NOT EXISTS settings(app TEXT, section TEXT, key TEXT, value,"
                  " PRIMARY KEY(app, section, key))")) {
         const QString error = m_lastError;
@@ -180,22 +176,22 @@ bool SqliteSettingsService::open()
     // move thousands of records just before the window shows); that waits for a quiet moment.
     sqlite3_wal_autocheckpoint(m_db, 0);
     sqlite3_wal_hook(
-            m_db,
-            [](void *self, sqlite3 *, const char *, int pages) {
-                if (pages >= kCheckpointPages)
-                    static_cast<SqliteSettingsService *>(self)->scheduleCheckpoint();
-                return SQLITE_OK;
-            },
-            this);
+        m_db,
+        [](void *self, sqlite3 *, const char *, int pages) {
+            if (pages >= kCheckpointPages)
+                static_cast<SqliteStateStore *>(self)->scheduleCheckpoint();
+            return SQLITE_OK;
+        },
+        this);
     if (sqlite3_prepare_v3(m_db,
-                           "SELECT value FROM settings WHERE app = ?1 AND section = ?2 AND key = ?3",
-                           -1, SQLITE_PREPARE_PERSISTENT, &m_get, nullptr)
-                != SQLITE_OK
+            "SELECT value FROM settings WHERE app = ?1 AND section = ?2 AND key = ?3", -1,
+            SQLITE_PREPARE_PERSISTENT, &m_get, nullptr)
+            != SQLITE_OK
         || sqlite3_prepare_v3(m_db,
-                              "INSERT OR REPLACE INTO settings(app, section, key, value)"
-                              " VALUES(?1, ?2, ?3, ?4)",
-                              -1, SQLITE_PREPARE_PERSISTENT, &m_put, nullptr)
-                != SQLITE_OK) {
+               "INSERT OR REPLACE INTO settings(app, section, key, value)"
+               " VALUES(?1, ?2, ?3, ?4)",
+               -1, SQLITE_PREPARE_PERSISTENT, &m_put, nullptr)
+            != SQLITE_OK) {
         fail(QStringLiteral("cannot prepare the notes store %1").arg(path));
         close();
         return false;
@@ -203,7 +199,7 @@ bool SqliteSettingsService::open()
     return true;
 }
 
-void SqliteSettingsService::close()
+void SqliteStateStore::close()
 {
     sqlite3_finalize(m_get);
     sqlite3_finalize(m_put);
@@ -213,7 +209,7 @@ void SqliteSettingsService::close()
     m_db = nullptr;
 }
 
-bool SqliteSettingsService::exec(const char *sql)
+bool SqliteStateStore::exec(const char *sql)
 {
     char *message = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -225,85 +221,62 @@ bool SqliteSettingsService::exec(const char *sql)
     return true;
 }
 
-QVariant SqliteSettingsService::readPreference(const QString &section, const QString &key,
-                                               const QVariant &defaultValue)
+int SqliteStateStore::step(sqlite3_stmt *stmt, Access access)
 {
-    if (!m_preferencesLoaded) {
-        m_preferencesLoaded = true;
-        // The user's own file first, then any system-wide defaults.
-        QStringList files { preferencesPath() };
-        QString dirs = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS"));
-        if (dirs.isEmpty())
-            dirs = QStringLiteral("/etc/xdg");
-        for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
-            files << dir + QStringLiteral("/Ventrask/Ventrask.conf");
-        for (const QString &file : files) {
-            if (QFileInfo::exists(file))
-                m_preferences.push_back(std::make_unique<QSettings>(file, QSettings::IniFormat));
-        }
-    }
-    for (const auto &file : m_preferences) {
-        const QVariant v = file->value(section + QLatin1Char('/') + key);
-        if (!v.isValid())
-            continue;
-        // An unquoted comma makes QSettings split the value; the user meant one text.
-        if (v.typeId() == QMetaType::QStringList)
-            return v.toStringList().join(QStringLiteral(", "));
-        return v;
-    }
-    return defaultValue;
+    if (m_stepHook)
+        m_stepHook(access, m_db);
+    return sqlite3_step(stmt);
 }
 
-QVariant SqliteSettingsService::GetValue(const QString &app, const QString &section,
-                                         const SettingsKey &key, const QVariant &defaultValue)
+QVariant SqliteStateStore::get(
+    const QString &app, const QString &section, const QString &key, const QVariant &defaultValue)
 {
-    if (!key.isNumber() && isPreferenceKey(key.name()))
-        return readPreference(section, key.name(), defaultValue);
-    if (!m_db)
+    if (!m_db || (m_inUnit && m_unitBroken))
         return defaultValue;
 
     bindText(m_get, 1, app);
     bindText(m_get, 2, section);
-    bindText(m_get, 3, key.storedKey());
+    bindText(m_get, 3, key);
     QVariant result = defaultValue;
-    const int rc = sqlite3_step(m_get);
+    const int rc = step(m_get, Access::Read);
     if (rc == SQLITE_ROW)
         result = columnValue(m_get, 0);
     else if (rc != SQLITE_DONE)
-        fail(QStringLiteral("cannot read %1 from the notes store").arg(key.storedKey()));
+        breakUnit(QStringLiteral("cannot read %1 from the notes store").arg(key));
     sqlite3_reset(m_get);
     sqlite3_clear_bindings(m_get);
     return result;
 }
 
-bool SqliteSettingsService::SaveValue(const QString &app, const QString &section,
-                                      const SettingsKey &key, const QVariant &value)
+bool SqliteStateStore::put(
+    const QString &app, const QString &section, const QString &key, const QVariant &value)
 {
-    if (!key.isNumber() && isPreferenceKey(key.name())) {
-        m_lastError = QStringLiteral("%1 is a preference and is never written").arg(key.name());
-        return false;
-    }
     if (!m_db) {
         m_lastError = QStringLiteral("the notes store is not open");
         return false;
     }
+    if (m_inUnit && m_unitBroken)
+        return false;
+    // SQLite ends a transaction on its own after some errors; a write then would stand alone.
+    if (m_inUnit && sqlite3_get_autocommit(m_db))
+        return breakUnit(QStringLiteral("the notes store dropped the unit before %1").arg(key));
     bindText(m_put, 1, app);
     bindText(m_put, 2, section);
-    bindText(m_put, 3, key.storedKey());
+    bindText(m_put, 3, key);
     bindValue(m_put, 4, value);
-    const int rc = sqlite3_step(m_put);
+    const int rc = step(m_put, Access::Write);
+    if (rc != SQLITE_DONE)
+        breakUnit(QStringLiteral("cannot write %1 to the notes store").arg(key));
     sqlite3_reset(m_put);
     sqlite3_clear_bindings(m_put);
-    if (rc != SQLITE_DONE)
-        return fail(QStringLiteral("cannot write %1 to the notes store").arg(key.storedKey()));
-    return true;
+    return rc == SQLITE_DONE;
 }
 
-bool SqliteSettingsService::runUnit(const char *beginSql, const std::function<bool()> &work)
+bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()> &work)
 {
     // A unit inside a unit is part of the outer one.
     if (m_inUnit)
-        return work();
+        return work() && !m_unitBroken;
     if (!m_db) {
         m_lastError = QStringLiteral("the notes store is not open");
         return false;
@@ -316,11 +289,14 @@ bool SqliteSettingsService::runUnit(const char *beginSql, const std::function<bo
         return fail(QStringLiteral("the notes store stays busy (%1)").arg(m_lastError));
 
     m_inUnit = true;
-    const bool ok = work();
+    m_unitBroken = false;
+    const bool ok = work() && !m_unitBroken;
     m_inUnit = false;
+    m_unitBroken = false;
     if (!ok) {
         const QString error = m_lastError;
-        exec("ROLLBACK");
+        if (!sqlite3_get_autocommit(m_db))
+            exec("ROLLBACK");
         m_lastError = error;
         return false;
     }
@@ -336,9 +312,10 @@ bool SqliteSettingsService::runUnit(const char *beginSql, const std::function<bo
     return fail(QStringLiteral("cannot commit to the notes store (%1)").arg(error));
 }
 
-bool SqliteSettingsService::RunUnit(const std::function<bool()> &work, Durability durability)
+bool SqliteStateStore::runUnit(
+    const std::function<bool()> &work, SettingsService::Durability durability)
 {
-    if (durability == Durability::Synced || m_inUnit)
+    if (durability == SettingsService::Durability::Synced || m_inUnit)
         return runUnit("BEGIN IMMEDIATE", work);
     // Without the sync at commit the journal still keeps the unit whole if the process dies.
     exec("PRAGMA synchronous = NORMAL");
@@ -347,38 +324,24 @@ bool SqliteSettingsService::RunUnit(const std::function<bool()> &work, Durabilit
     return ok;
 }
 
-bool SqliteSettingsService::RunReadUnit(const std::function<bool()> &work)
+bool SqliteStateStore::runReadUnit(const std::function<bool()> &work)
 {
     return runUnit("BEGIN DEFERRED", work);
 }
 
-WavePlayer &SqliteSettingsService::player()
-{
-    if (!m_player)
-        m_player = std::make_unique<WavePlayer>(WavePlayer::defaultHelperPath());
-    return *m_player;
-}
-
-void SqliteSettingsService::PlayWave(const QString &path)
-{
-    player().play(path);
-}
-
-void SqliteSettingsService::holdBackgroundWork()
+void SqliteStateStore::holdCheckpoints()
 {
     m_held = true;
-    player().hold();
 }
 
-void SqliteSettingsService::releaseBackgroundWork()
+void SqliteStateStore::releaseCheckpoints()
 {
     m_held = false;
-    player().release();
     if (m_checkpointDue)
         scheduleCheckpoint();
 }
 
-void SqliteSettingsService::scheduleCheckpoint()
+void SqliteStateStore::scheduleCheckpoint()
 {
     m_checkpointDue = true;
     if (m_held || !m_db)
@@ -388,16 +351,11 @@ void SqliteSettingsService::scheduleCheckpoint()
     QTimer::singleShot(0, m_timerContext.get(), [this] { checkpoint(); });
 }
 
-void SqliteSettingsService::checkpoint()
+void SqliteStateStore::checkpoint()
 {
     if (!m_checkpointDue || !m_db || m_inUnit)
         return;
     m_checkpointDue = false;
     // Passive: it copies what no reader still needs and never waits for other notes.
     sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-}
-
-void SqliteSettingsService::ApplyCaptions(QWidget *form)
-{
-    Captions::apply(form);
 }

@@ -1,0 +1,90 @@
+#include "DesktopSettingsService.h"
+
+#include "Captions.h"
+#include "WavePlayer.h"
+
+DesktopSettingsService::DesktopSettingsService(const QStringList &preferenceKeys)
+    : m_preferenceKeys(preferenceKeys.begin(), preferenceKeys.end())
+{
+}
+
+DesktopSettingsService::~DesktopSettingsService() = default;
+
+bool DesktopSettingsService::open()
+{
+    return stateResult(m_state.open());
+}
+
+void DesktopSettingsService::close()
+{
+    m_state.close();
+}
+
+bool DesktopSettingsService::isPreference(const SettingsKey &key) const
+{
+    return !key.isNumber() && m_preferenceKeys.contains(key.name());
+}
+
+bool DesktopSettingsService::stateResult(bool ok)
+{
+    if (!ok)
+        m_lastError = m_state.lastError();
+    return ok;
+}
+
+QVariant DesktopSettingsService::GetValue(const QString &app, const QString &section,
+    const SettingsKey &key, const QVariant &defaultValue)
+{
+    if (isPreference(key))
+        return m_preferences.value(section, key.name(), defaultValue);
+    return m_state.get(app, section, key.storedKey(), defaultValue);
+}
+
+bool DesktopSettingsService::SaveValue(
+    const QString &app, const QString &section, const SettingsKey &key, const QVariant &value)
+{
+    if (isPreference(key)) {
+        m_lastError = QStringLiteral("%1 is a preference and is never written").arg(key.name());
+        return false;
+    }
+    return stateResult(m_state.put(app, section, key.storedKey(), value));
+}
+
+bool DesktopSettingsService::RunUnit(const std::function<bool()> &work, Durability durability)
+{
+    return stateResult(m_state.runUnit(work, durability));
+}
+
+bool DesktopSettingsService::RunReadUnit(const std::function<bool()> &work)
+{
+    return stateResult(m_state.runReadUnit(work));
+}
+
+WavePlayer &DesktopSettingsService::player()
+{
+    if (!m_player)
+        m_player = std::make_unique<WavePlayer>(WavePlayer::defaultHelperPath());
+    return *m_player;
+}
+
+void DesktopSettingsService::PlayWave(const QString &path)
+{
+    player().play(path);
+}
+
+void DesktopSettingsService::holdBackgroundWork()
+{
+    m_state.holdCheckpoints();
+    player().hold();
+}
+
+void DesktopSettingsService::releaseBackgroundWork()
+{
+    player().release();
+    m_state.releaseCheckpoints();
+}
+
+void DesktopSettingsService::ApplyCaptions(QWidget *form)
+{
+    Captions::apply(form);
+}

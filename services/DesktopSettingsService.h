@@ -1,0 +1,57 @@
+#pragma once
+
+#include "IniPreferences.h"
+#include "SettingsService.h"
+#include "SqliteStateStore.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class WavePlayer;
+
+// The real settings service: sends each named key to the user's preferences or to the program's
+// own store, plays sounds through the helper beside the program and applies the built-in captions.
+class DesktopSettingsService : public SettingsService
+{
+public:
+    // preferenceKeys: the keys that live in the preferences file; every other key is state.
+    explicit DesktopSettingsService(const QStringList &preferenceKeys);
+    ~DesktopSettingsService() override;
+
+    // Opens (and if need be creates) the store. On failure, errorString() says why.
+    bool open();
+    void close();
+    QString errorString() const { return m_lastError; }
+
+    // Work that can wait (sounds, folding the journal back into the store) is held while the
+    // note starts, and done once its window is up.
+    void holdBackgroundWork();
+    void releaseBackgroundWork();
+
+    SqliteStateStore &stateStore() { return m_state; }
+
+    QVariant GetValue(const QString &app, const QString &section, const SettingsKey &key,
+        const QVariant &defaultValue = QVariant()) override;
+    bool SaveValue(const QString &app, const QString &section, const SettingsKey &key,
+        const QVariant &value) override;
+    void PlayWave(const QString &path) override;
+    void ApplyCaptions(QWidget *form) override;
+    bool RunUnit(
+        const std::function<bool()> &work, Durability durability = Durability::Synced) override;
+    bool RunReadUnit(const std::function<bool()> &work) override;
+    QString lastError() const override { return m_lastError; }
+
+private:
+    bool isPreference(const SettingsKey &key) const;
+    bool stateResult(bool ok);
+    WavePlayer &player();
+
+    QSet<QString> m_preferenceKeys;
+    SqliteStateStore m_state;
+    IniPreferences m_preferences;
+    std::unique_ptr<WavePlayer> m_player;
+    QString m_lastError;
+};

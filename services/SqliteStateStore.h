@@ -1,0 +1,73 @@
+#pragma once
+
+#include "SettingsService.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class QObject;
+
+// The program's own state (the colour cycle, the saved notes) in one SQLite table that only the
+// user can read. One connection per process; units keep other notes out while they run.
+class SqliteStateStore
+{
+public:
+    SqliteStateStore();
+    ~SqliteStateStore();
+    SqliteStateStore(const SqliteStateStore &) = delete;
+    SqliteStateStore &operator=(const SqliteStateStore &) = delete;
+
+    // $XDG_DATA_HOME/Ventrask/notes.sqlite
+    static QString defaultPath();
+
+    // Opens (and if need be creates) the store. On failure, lastError() says why.
+    bool open(const QString &path = defaultPath());
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    // The stored value, else the default. Inside a unit, a failed read breaks the unit.
+    QVariant get(const QString &app, const QString &section, const QString &key,
+        const QVariant &defaultValue);
+    // Stores the value with its type. Inside a broken unit nothing is written.
+    bool put(const QString &app, const QString &section, const QString &key, const QVariant &value);
+
+    // True only when the work returned true, every read and write in it succeeded and the unit
+    // was committed; otherwise nothing of it is in the store.
+    bool runUnit(const std::function<bool()> &work, SettingsService::Durability durability);
+    bool runReadUnit(const std::function<bool()> &work);
+    QString lastError() const { return m_lastError; }
+
+    // Folding the journal back into the store waits while held.
+    void holdCheckpoints();
+    void releaseCheckpoints();
+
+    enum class Access { Read, Write };
+    // Test seam: runs just before each read or write reaches SQLite, with the connection, so a
+    // test can make that very step fail the way SQLite itself fails.
+    void setStepHook(std::function<void(Access, sqlite3 *)> hook) { m_stepHook = std::move(hook); }
+
+private:
+    bool exec(const char *sql);
+    bool runUnit(const char *beginSql, const std::function<bool()> &work);
+    int step(sqlite3_stmt *stmt, Access access);
+    bool fail(const QString &what);
+    bool breakUnit(const QString &what);
+    void scheduleCheckpoint();
+    void checkpoint();
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_get = nullptr;
+    sqlite3_stmt *m_put = nullptr;
+    bool m_inUnit = false;
+    bool m_unitBroken = false;
+    bool m_held = false;
+    bool m_checkpointDue = false;
+    std::unique_ptr<QObject> m_timerContext;
+    QString m_lastError;
+    std::function<void(Access, sqlite3 *)> m_stepHook;
+};
