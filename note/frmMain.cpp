@@ -72,6 +72,9 @@ void frmMain::startUp(qint16 takenColor)
 void frmMain::finishStartUpAfterShow()
 {
     emit shownOnScreen();
+    // The note it was opened from leaves the list only now that the note can keep its text.
+    if (m_reopened.number && SavedNotesList::takeOut(m_settings, m_reopened))
+        m_reopened = {};
     // Nobody can open the menu before the window is up, so a long list of saved notes need not
     // hold up its first showing.
     LoadRecentItem();

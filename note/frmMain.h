@@ -1,6 +1,7 @@
 #pragma once
 
 #include "note/GripWindow.h"
+#include "savednotes/SavedNotesList.h"
 
 #include <QIcon>
 #include <QList>
@@ -83,6 +84,7 @@ private:
     void reopenOrTitle();
     void setHelpFile();
     void finishStartUpAfterShow();
+    SavedNotesList::SaveResult saveNote();
 
     void createControls();
     void createMenus();
@@ -124,6 +126,8 @@ private:
     CaretRest *m_caretRest = nullptr;
     SavedNotesMenu *m_savedNotesMenu = nullptr;
     TrayBridge *m_trayBridge = nullptr;
+    // The saved note this one was opened from, until it has left the list.
+    SavedNotesList::Reopened m_reopened;
     bool m_closing = false;
     bool m_endAskedAgain = false;
     bool m_placedOnce = false;

@@ -28,11 +28,12 @@ void frmMain::reopenOrTitle()
     intReopen = r.reopen;
     if (r.failed) {
         m_host.warning(nullptr, AppTitle,
-                       tr("The saved note could not be opened: %1\n\nIt stays in the list of saved "
-                          "notes; this note opens empty.")
+                       tr("The list of saved notes could not be read: %1\n\nA saved note that was "
+                          "to open here stays in the list; this note opens empty.")
                                .arg(m_settings.lastError()));
     }
     if (r.opened) {
+        m_reopened = r.reopened;
         Label1->setText(r.note.title);
         txtWord->setPlainText(r.note.body);
         if (r.note.olderFormat) {
@@ -67,7 +68,7 @@ void frmMain::mnuRecentNotes_Click(qint16 Index)
 bool frmMain::Form_QueryUnload()
 {
     using SavedNotesList::SaveResult;
-    switch (SavedNotesList::saveNote(m_settings, Label1->text(), txtWord->toPlainText())) {
+    switch (saveNote()) {
     case SaveResult::NothingToSave:
     case SaveResult::Saved:
         return true;
@@ -86,6 +87,15 @@ bool frmMain::Form_QueryUnload()
         return false;
     }
     return false;
+}
+
+SavedNotesList::SaveResult frmMain::saveNote()
+{
+    const auto result = SavedNotesList::saveNote(m_settings, Label1->text(), txtWord->toPlainText(),
+                                                 nullptr, m_reopened.number ? &m_reopened : nullptr);
+    if (result != SavedNotesList::SaveResult::Failed && result != SavedNotesList::SaveResult::ListFull)
+        m_reopened = {};
+    return result;
 }
 
 void frmMain::closeEvent(QCloseEvent *e)
@@ -120,7 +130,7 @@ void frmMain::endFromOutside()
 void frmMain::saveAtLastChance()
 {
     using SavedNotesList::SaveResult;
-    const SaveResult r = SavedNotesList::saveNote(m_settings, Label1->text(), txtWord->toPlainText());
+    const SaveResult r = saveNote();
     if (r == SaveResult::Failed || r == SaveResult::ListFull)
         std::fprintf(stderr, "plinnet: the note could not be saved: %s\n",
                      r == SaveResult::ListFull ? "the list of saved notes is full"

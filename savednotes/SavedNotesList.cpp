@@ -9,16 +9,53 @@ namespace K = SettingsKeys;
 
 namespace SavedNotesList {
 
-SaveResult saveNote(SettingsService &settings, const QString &title, const QString &text,
-                    qint16 *number)
+namespace {
+
+// Inside a unit: finds the record, nearest to where it stood first, and closes the gap.
+bool removeRecord(SettingsService &settings, const Reopened &reopened)
 {
-    if (NoteRecord::trimSpaces(text).isEmpty())
+    const qint16 count = K::readInt16(settings, K::Notes);
+    const auto holds = [&](qint16 k) {
+        return K::readRecord(settings, k).toString() == reopened.record;
+    };
+    qint16 found = 0;
+    if (reopened.number >= 1 && reopened.number <= count && holds(reopened.number))
+        found = reopened.number;
+    // Notes taken out before it move it down; notes saved since come after it.
+    for (qint16 k = qMin(qint16(reopened.number - 1), count); !found && k >= 1; --k) {
+        if (holds(k))
+            found = k;
+    }
+    for (qint16 k = qint16(reopened.number + 1); !found && k <= count && k > 0; ++k) {
+        if (holds(k))
+            found = k;
+    }
+    if (!found)
+        return true;
+    for (qint16 k = found; k < count; ++k) {
+        if (!K::writeRecord(settings, k, K::readRecord(settings, qint16(k + 1))))
+            return false;
+    }
+    return K::write(settings, K::Notes, qint16(count - 1));
+}
+
+} // namespace
+
+SaveResult saveNote(SettingsService &settings, const QString &title, const QString &text,
+                    qint16 *number, const Reopened *replacing)
+{
+    const bool blank = NoteRecord::trimSpaces(text).isEmpty();
+    if (blank && !replacing)
         return SaveResult::NothingToSave;
 
     const QString record = NoteRecord::build(title, text);
     bool full = false;
     qint16 n = 0;
     const bool saved = settings.RunUnit([&] {
+        if (replacing && !removeRecord(settings, *replacing))
+            return false;
+        if (blank)
+            return true;
         const qint16 count = K::readInt16(settings, K::Notes);
         if (count >= MaxNotes) {
             full = true;
@@ -32,6 +69,8 @@ SaveResult saveNote(SettingsService &settings, const QString &title, const QStri
         return SaveResult::ListFull;
     if (!saved)
         return SaveResult::Failed;
+    if (blank)
+        return SaveResult::NothingToSave;
     if (number)
         *number = n;
     return SaveResult::Saved;
@@ -65,20 +104,21 @@ Reopen reopenSavedNote(SettingsService &settings)
                          int(r.reopen), int(r.notes));
             return K::write(settings, K::IsNew, qint16(0));
         }
-        r.note = NoteRecord::split(K::readRecord(settings, r.reopen).toString());
-        for (qint16 k = r.reopen; k < r.notes; ++k) {
-            if (!K::writeRecord(settings, k, K::readRecord(settings, qint16(k + 1))))
-                return false;
-        }
+        r.reopened = { K::readRecord(settings, r.reopen).toString(), r.reopen };
+        r.note = NoteRecord::split(r.reopened.record);
         r.opened = true;
-        return K::write(settings, K::Notes, qint16(r.notes - 1))
-            && K::write(settings, K::IsNew, qint16(0));
+        return K::write(settings, K::IsNew, qint16(0));
     });
     if (!ok) {
         r = Reopen();
         r.failed = true;
     }
     return r;
+}
+
+bool takeOut(SettingsService &settings, const Reopened &reopened)
+{
+    return settings.RunUnit([&] { return removeRecord(settings, reopened); });
 }
 
 bool deleteAll(SettingsService &settings)

@@ -15,12 +15,22 @@ namespace SavedNotesList {
 // The most notes the list can hold: the count is a 16-bit number.
 inline constexpr qint16 MaxNotes = 32767;
 
+// A reopened note's record while it is still in the list: it leaves the list only once the
+// note's window is up, so that a note ending before then loses nothing.
+struct Reopened
+{
+    QString record;
+    qint16 number = 0; // where it stood when the note opened; 0 when there is none
+};
+
 enum class SaveResult { NothingToSave, Saved, ListFull, Failed };
 
 // Appends the note as record N + 1 unless its text is blank (spaces only). A damaged count
 // below 0 appends as record 1, so the note lands where a list shows it.
+// With replacing, the reopened record that the note came from leaves the list in the same unit,
+// whether or not the note is then blank.
 SaveResult saveNote(SettingsService &settings, const QString &title, const QString &text,
-                    qint16 *number = nullptr);
+                    qint16 *number = nullptr, const Reopened *replacing = nullptr);
 
 struct Listing
 {
@@ -35,16 +45,22 @@ Listing readListing(SettingsService &settings);
 
 struct Reopen
 {
-    qint16 notes = 0;      // the count as read before the note was taken out
+    qint16 notes = 0;      // the count as read when the note opened
     qint16 reopen = 0;     // the record number that "IsNew" asked for; 0 for a new note
-    bool opened = false;   // a saved note was taken out of the list
+    bool opened = false;   // a saved note was read for this note
     NoteRecord::Parts note;
-    bool failed = false;   // the store could not be changed; nothing was taken out
+    Reopened reopened;     // the record to take out of the list once the window is up
+    bool failed = false;   // the store could not be read or changed; nothing was opened
 };
 
-// The start-up step: when "IsNew" names a record of the list, takes it out (later records move
-// down by one) and resets "IsNew". A number outside the list resets "IsNew" and opens nothing.
+// The start-up step: when "IsNew" names a record of the list, reads it and resets "IsNew". The
+// record stays in the list until takeOut(). A number outside the list resets "IsNew" and opens
+// nothing.
 Reopen reopenSavedNote(SettingsService &settings);
+// Takes a reopened note's record out of the list (later records move down by one). Other notes
+// may have changed the list meanwhile, so the record is looked for where it stood, then
+// elsewhere; one that is gone already needs nothing. False when the store could not be changed.
+bool takeOut(SettingsService &settings, const Reopened &reopened);
 
 // Empties the list; the records stay in the store above the count.
 bool deleteAll(SettingsService &settings);

@@ -62,9 +62,10 @@ class SavedNotesTest(e2e.DesktopTestCase):
                                 key("3"): record("C", "c body")})
         note = self.start_note(home=home)
         note.wait_geometry((8, 8, 200, 105))
-        rows = e2e.read_store(store)
-        self.assertEqual(rows[key("IsNew")], 0)
-        self.assertEqual(saved_notes(store), [record("A", "a body"), record("C", "c body")])
+        self.assertEqual(e2e.read_store(store)[key("IsNew")], 0)
+        # It leaves the list once its window is up.
+        e2e.poll(lambda: saved_notes(store) == [record("A", "a body"), record("C", "c body")],
+                 what="the reopened note out of the list")
         # Closing it puts it back, with the title and text it opened with, at the end.
         note.signal(signal.SIGTERM)
         self.assertEqual(note.wait_exit(), 0, note.stderr())
@@ -88,6 +89,19 @@ class SavedNotesTest(e2e.DesktopTestCase):
         note.signal(signal.SIGTERM)
         self.assertEqual(note.wait_exit(), 0, note.stderr())
         self.assertEqual(saved_notes(store), [record("OLD VERSION TEXT", "old text")])
+
+    def test_a_reopened_note_killed_before_its_window_shows_stays_in_the_list(self):
+        d = self.desktop
+        home = d.new_home()
+        store = e2e.home_store_path(home)
+        # An older record holds the note at a message before its window, after the reopen step.
+        e2e.write_store(store, {key("Notes"): 2, key("IsNew"): 1, key("1"): "old text",
+                                key("2"): record("B", "b")})
+        note = self.start_note(home=home, wait=False)
+        note.wait_window(predicate=lambda w: d.title(w) == "Plinnet old version text")
+        note.signal(signal.SIGKILL)
+        note.wait_exit()
+        self.assertEqual(saved_notes(store), ["old text", record("B", "b")])
 
     def test_a_note_that_cannot_be_saved_stays_open(self):
         d = self.desktop

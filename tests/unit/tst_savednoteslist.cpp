@@ -44,6 +44,10 @@ private slots:
     void reopen();
     void reopenNumberOutsideTheList_data();
     void reopenNumberOutsideTheList();
+    void takeOutFollowsTheList_data();
+    void takeOutFollowsTheList();
+    void savingAReopenedNoteReplacesIt_data();
+    void savingAReopenedNoteReplacesIt();
     void deleteAllThenSave();
     void damagedNegativeCount();
     void fullListDoesNotWrap();
@@ -138,8 +142,11 @@ void tst_SavedNotesList::reopen()
     QCOMPARE(r.notes, qint16(total));
     QCOMPARE(r.note.title, titles.at(chosen - 1));
     QCOMPARE(r.note.body, titles.at(chosen - 1) + QStringLiteral(" body"));
-    QCOMPARE(count(), total - 1);
     QCOMPARE(m_store->GetValue(App, Section, "IsNew").toInt(), 0);
+    // The record stays in the list until the note's window is up.
+    QCOMPARE(count(), total);
+    QVERIFY(SavedNotesList::takeOut(*m_store, r.reopened));
+    QCOMPARE(count(), total - 1);
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, left);
     // The old last record stays above the count.
     QCOMPARE(record(qint16(total)), lastRecord);
@@ -163,6 +170,55 @@ void tst_SavedNotesList::reopenNumberOutsideTheList()
     QCOMPARE(count(), 2);
     QCOMPARE(m_store->GetValue(App, Section, "IsNew").toInt(), 0);
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "A", "B" }));
+}
+
+void tst_SavedNotesList::takeOutFollowsTheList_data()
+{
+    QTest::addColumn<QStringList>("listMeanwhile");
+    QTest::addColumn<QStringList>("left");
+
+    // Note "C" was opened from place 3; other notes change the list before its window is up.
+    QTest::newRow("unchanged") << QStringList { "A", "B", "C", "D" } << QStringList { "A", "B", "D" };
+    QTest::newRow("moved down") << QStringList { "B", "C", "D" } << QStringList { "B", "D" };
+    QTest::newRow("notes saved after it") << QStringList { "A", "B", "C", "D", "E" }
+                                          << QStringList { "A", "B", "D", "E" };
+    QTest::newRow("gone: all deleted") << QStringList {} << QStringList {};
+    QTest::newRow("gone, others saved") << QStringList { "X" } << QStringList { "X" };
+}
+
+void tst_SavedNotesList::takeOutFollowsTheList()
+{
+    QFETCH(QStringList, listMeanwhile);
+    QFETCH(QStringList, left);
+    seed({ "A", "B", "C", "D" });
+    QVERIFY(SavedNotesList::handOver(*m_store, 3));
+    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(*m_store);
+    QVERIFY(r.opened);
+    QVERIFY(m_store->SaveValue(App, Section, "Notes", 0));
+    seed(listMeanwhile);
+
+    QVERIFY(SavedNotesList::takeOut(*m_store, r.reopened));
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, left);
+}
+
+void tst_SavedNotesList::savingAReopenedNoteReplacesIt_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("edited: moves to the end") << "new text" << QStringList { "A", "C", "B" };
+    QTest::newRow("emptied: gone") << "  " << QStringList { "A", "C" };
+}
+
+void tst_SavedNotesList::savingAReopenedNoteReplacesIt()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, after);
+    seed({ "A", "B", "C" });
+    QVERIFY(SavedNotesList::handOver(*m_store, 2));
+    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(*m_store);
+    // The note ends before its window was up: its record is still in the list.
+    SavedNotesList::saveNote(*m_store, r.note.title, text, nullptr, &r.reopened);
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, after);
 }
 
 void tst_SavedNotesList::deleteAllThenSave()
@@ -233,7 +289,8 @@ void tst_SavedNotesList::failureInsideAUnitChangesNothing_data()
 
     // How many reads and writes each unit makes on the fixture below.
     const std::pair<const char *, int> units[]
-        = { { "save", 3 }, { "reopen", 11 }, { "delete-all", 1 }, { "colour", 2 } };
+        = { { "save", 3 },        { "reopen", 4 }, { "take out", 9 },
+            { "save replacing", 12 }, { "delete-all", 1 }, { "colour", 2 } };
     for (const auto &[unit, steps] : units) {
         QTest::addRow("%s, no failure", unit) << unit << steps << 0 << false;
         for (int k = 1; k <= steps; ++k) {
@@ -254,6 +311,7 @@ void tst_SavedNotesList::failureInsideAUnitChangesNothing()
     QVERIFY(SavedNotesList::handOver(*m_store, 2));
     QVERIFY(m_store->SaveValue(App, Section, "Color", 3));
     const QVariantList before = snapshot();
+    const SavedNotesList::Reopened second { record(2), 2 };
 
     // Whether the unit went through, and whether a failure was reported as one.
     bool told = false;
@@ -267,6 +325,15 @@ void tst_SavedNotesList::failureInsideAUnitChangesNothing()
             const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(*m_store);
             told = r.failed && !r.opened;
             return r.opened;
+        }
+        if (unit == QLatin1String("take out")) {
+            told = !SavedNotesList::takeOut(*m_store, second);
+            return !told;
+        }
+        if (unit == QLatin1String("save replacing")) {
+            const auto result = SavedNotesList::saveNote(*m_store, "F", "text", nullptr, &second);
+            told = result == SavedNotesList::SaveResult::Failed;
+            return result == SavedNotesList::SaveResult::Saved;
         }
         if (unit == QLatin1String("delete-all")) {
             told = !SavedNotesList::deleteAll(*m_store);

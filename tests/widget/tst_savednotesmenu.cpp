@@ -164,7 +164,8 @@ void tst_SavedNotesMenu::reopenedNoteTakesItsTitleAndText()
     QCOMPARE(f->text()->toPlainText(), QStringLiteral("\n line\n"));
     QCOMPARE(f->form->intReopen, qint16(2));
     QVERIFY(f->host.clockReads.isEmpty());
-    QCOMPARE(f->settings.get("Notes").toInt(), 2);
+    // It leaves the list once the window is up.
+    QTRY_COMPARE(f->settings.get("Notes").toInt(), 2);
     QCOMPARE(f->settings.get("IsNew").toInt(), 0);
     QTRY_COMPARE(itemTexts().mid(2), (QStringList { "A", "C" }));
 }
