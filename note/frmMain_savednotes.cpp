@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "note/NoteHost.h"
+#include "note/NoteText.h"
 #include "note/NoteTitle.h"
 #include "note/SavedNotesMenu.h"
 #include "savednotes/SavedNotesList.h"
@@ -32,7 +33,7 @@ void frmMain::reopenOrTitle()
     }
     if (r.opened) {
         Label1->setText(r.note.title);
-        txtWord->setPlainText(r.note.body);
+        NoteText::put(txtWord, r.note.body);
         if (r.note.olderFormat) {
             m_host.information(nullptr, QStringLiteral("Plinnet old version text"),
                                QStringLiteral("This is text of old version of the program. Save "
@@ -65,7 +66,7 @@ void frmMain::mnuRecentNotes_Click(qint16 Index)
 bool frmMain::Form_QueryUnload()
 {
     using SavedNotesList::SaveResult;
-    switch (SavedNotesList::saveNote(m_settings, Label1->text(), txtWord->toPlainText())) {
+    switch (SavedNotesList::saveNote(m_settings, Label1->text(), NoteText::take(txtWord))) {
     case SaveResult::NothingToSave:
     case SaveResult::Saved:
         return true;

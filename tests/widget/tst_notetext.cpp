@@ -1,4 +1,7 @@
+#include "NoteFixture.h"
+
 #include "note/NoteText.h"
+#include "savednotes/NoteRecord.h"
 
 #include <QPlainTextEdit>
 #include <QTest>
@@ -13,6 +16,7 @@ private slots:
     void roundTrip();
     void edits_data();
     void edits();
+    void reopenedNoteSavesItsTextUnchanged();
 };
 
 namespace {
@@ -129,6 +133,21 @@ void tst_NoteText::edits()
         QTest::keyClick(&box, combination.key(), combination.keyboardModifiers());
     }
     QCOMPARE(NoteText::take(&box), back);
+}
+
+void tst_NoteText::reopenedNoteSavesItsTextUnchanged()
+{
+    NoteFixture f;
+    f.settings.set("Notes", 1);
+    f.settings.set(qint16(1), NoteRecord::build("Odd", Mixed));
+    f.settings.set("IsNew", 1);
+    f.startUp();
+    QCOMPARE(f.settings.get("Notes").toInt(), 0);
+
+    QVERIFY(f.form->Form_QueryUnload());
+    QCOMPARE(f.settings.get("Notes").toInt(), 1);
+    QCOMPARE(f.settings.get(qint16(1)).toString(),
+        NoteRecord::build("Odd", "x\u00A0\n\u2029\u2028\n\uFDD1\nend\uFDD0\u2029"));
 }
 
 QTEST_MAIN(tst_NoteText)
