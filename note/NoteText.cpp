@@ -113,8 +113,12 @@ void put(QPlainTextEdit *box, const QString &text)
     box->setPlainText(shown);
 
     auto *breaks = new Breaks(doc);
+    // Inside an edit block a cursor put in place does not lay out its line to find its column.
+    QTextCursor quiet(doc);
+    quiet.beginEditBlock();
     for (const Special &s : std::as_const(specials))
         breaks->add(doc, doc->findBlockByNumber(s.line).position() - 1, s.character);
+    quiet.endEditBlock();
 }
 
 QString take(const QPlainTextEdit *box)
