@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "note/NoteHost.h"
+#include "note/NoteText.h"
 #include "note/NoteTitle.h"
 #include "note/SavedNotesMenu.h"
 #include "savednotes/SavedNotesList.h"
@@ -35,7 +36,7 @@ void frmMain::reopenOrTitle()
     if (r.opened) {
         m_reopened = r.reopened;
         Label1->setText(r.note.title);
-        txtWord->setPlainText(r.note.body);
+        NoteText::put(txtWord, r.note.body);
         if (r.note.olderFormat) {
             m_host.information(nullptr, QStringLiteral("Plinnet old version text"),
                                QStringLiteral("This is text of old version of the program. Save "
@@ -91,7 +92,7 @@ bool frmMain::Form_QueryUnload()
 
 SavedNotesList::SaveResult frmMain::saveNote()
 {
-    const auto result = SavedNotesList::saveNote(m_settings, Label1->text(), txtWord->toPlainText(),
+    const auto result = SavedNotesList::saveNote(m_settings, Label1->text(), NoteText::take(txtWord),
                                                  nullptr, m_reopened.number ? &m_reopened : nullptr);
     if (result != SavedNotesList::SaveResult::Failed && result != SavedNotesList::SaveResult::ListFull)
         m_reopened = {};
