@@ -142,7 +142,7 @@ void tst_NoteText::reopenedNoteSavesItsTextUnchanged()
     f.settings.set(qint16(1), NoteRecord::build("Odd", Mixed));
     f.settings.set("IsNew", 1);
     f.startUp();
-    QCOMPARE(f.settings.get("Notes").toInt(), 0);
+    QTRY_COMPARE(f.settings.get("Notes").toInt(), 0);
 
     QVERIFY(f.form->Form_QueryUnload());
     QCOMPARE(f.settings.get("Notes").toInt(), 1);
