@@ -74,6 +74,11 @@ private:
 
 namespace NoteText {
 
+namespace {
+// Longer runs without a space are broken anywhere: no reader wraps such a line by its words.
+constexpr qsizetype LongestWord = 4096;
+}
+
 void put(QPlainTextEdit *box, const QString &text)
 {
     QTextDocument *doc = box->document();
@@ -88,8 +93,12 @@ void put(QPlainTextEdit *box, const QString &text)
     };
     QList<Special> specials;
     int lines = 0;
+    qsizetype run = 0;
+    qsizetype longestRun = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text.at(i).unicode();
+        run = text.at(i).isSpace() ? 0 : run + 1;
+        longestRun = qMax(longestRun, run);
         if (c == u'\r') {
             if (i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
@@ -100,6 +109,10 @@ void put(QPlainTextEdit *box, const QString &text)
             specials.append({ ++lines, c });
         }
     }
+    // Breaking a line between words costs time that grows with the square of the longest word,
+    // minutes for a megabyte with no space in it; breaking anywhere grows only with the length.
+    box->setWordWrapMode(longestRun > LongestWord ? QTextOption::WrapAnywhere
+                                                  : QTextOption::WrapAtWordBoundaryOrAnywhere);
     if (specials.isEmpty()) {
         box->setPlainText(text);
         return;

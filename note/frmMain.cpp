@@ -4,6 +4,7 @@
 #include "note/Geometry.h"
 #include "note/MainLoop.h"
 #include "note/NoteHost.h"
+#include "note/NoteText.h"
 #include "note/SavedNotesMenu.h"
 #include "note/TrayBridge.h"
 #include "services/SettingsService.h"
@@ -72,6 +73,11 @@ void frmMain::startUp(qint16 takenColor)
 void frmMain::finishStartUpAfterShow()
 {
     emit shownOnScreen();
+    if (m_textPending) {
+        NoteText::put(txtWord, m_textToPut);
+        m_textPending = false;
+        m_textToPut.clear();
+    }
     // The note it was opened from leaves the list only now that the note can keep its text.
     if (m_reopened.number && SavedNotesList::takeOut(m_settings, m_reopened))
         m_reopened = {};

@@ -126,6 +126,10 @@ private:
     CaretRest *m_caretRest = nullptr;
     SavedNotesMenu *m_savedNotesMenu = nullptr;
     TrayBridge *m_trayBridge = nullptr;
+    // A long reopened text, put in place only once the window is up so that the window does not
+    // wait for its layout.
+    QString m_textToPut;
+    bool m_textPending = false;
     // The saved note this one was opened from, until it has left the list.
     SavedNotesList::Reopened m_reopened;
     bool m_closing = false;

@@ -19,6 +19,8 @@
 namespace {
 
 const QString AppTitle = QStringLiteral("Plinnet");
+// A text longer than this takes the text box a noticeable time to lay out.
+constexpr qsizetype LongText = 64 * 1024;
 
 } // namespace
 
@@ -36,7 +38,12 @@ void frmMain::reopenOrTitle()
     if (r.opened) {
         m_reopened = r.reopened;
         Label1->setText(r.note.title);
-        NoteText::put(txtWord, r.note.body);
+        if (r.note.body.size() > LongText) {
+            m_textToPut = r.note.body;
+            m_textPending = true;
+        } else {
+            NoteText::put(txtWord, r.note.body);
+        }
         if (r.note.olderFormat) {
             m_host.information(nullptr, QStringLiteral("Plinnet old version text"),
                                QStringLiteral("This is text of old version of the program. Save "
@@ -92,7 +99,8 @@ bool frmMain::Form_QueryUnload()
 
 SavedNotesList::SaveResult frmMain::saveNote()
 {
-    const auto result = SavedNotesList::saveNote(m_settings, Label1->text(), NoteText::take(txtWord),
+    const auto result = SavedNotesList::saveNote(m_settings, Label1->text(),
+                                                 m_textPending ? m_textToPut : NoteText::take(txtWord),
                                                  nullptr, m_reopened.number ? &m_reopened : nullptr);
     if (result != SavedNotesList::SaveResult::Failed && result != SavedNotesList::SaveResult::ListFull)
         m_reopened = {};
