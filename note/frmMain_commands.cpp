@@ -41,3 +41,15 @@ void frmMain::createMenus()
     for (QAction *a : pmnuTray->actions())
         a->setShortcutContext(Qt::WidgetShortcut);
 }
+
+void frmMain::mnuHide_Click()
+{
+    // Hiding to the tray comes with the tray side of the window.
+}
+
+void frmMain::PopupFormMenu(float X, float Y)
+{
+    // The note menu comes with the menu and its commands.
+    Q_UNUSED(X);
+    Q_UNUSED(Y);
+}
