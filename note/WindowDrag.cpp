@@ -15,18 +15,14 @@ void WindowDrag::addHandle(QWidget *handle)
     handle->installEventFilter(this);
 }
 
-void WindowDrag::startMove(Qt::MouseButtons buttons, const QPoint &moved)
+void WindowDrag::startMove(Qt::MouseButtons buttons)
 {
-    // The window manager moves the window from where the pointer is now, so catch up with the
-    // pointer first: the note stays under the spot the user took hold of.
-    m_window->move(m_windowAtPress + moved);
+    m_state = State::Following;
     // Qt tells the window manager that the left button moves the window, so a move it starts for
     // another button would outlast that button's release.
     QWindow *handle = m_window->windowHandle();
     if (buttons == Qt::LeftButton && handle && handle->startSystemMove())
         m_state = State::Idle;
-    else
-        m_state = State::Following;
 }
 
 bool WindowDrag::eventFilter(QObject *watched, QEvent *e)
@@ -45,8 +41,8 @@ bool WindowDrag::eventFilter(QObject *watched, QEvent *e)
             break;
         const QPoint moved = me->globalPosition().toPoint() - m_pressAt;
         if (m_state == State::Pressed && moved.manhattanLength() >= StartDistance)
-            startMove(me->buttons(), moved);
-        else if (m_state == State::Following)
+            startMove(me->buttons());
+        if (m_state == State::Following)
             m_window->move(m_windowAtPress + moved);
         break;
     }

@@ -8,7 +8,8 @@ class QWidget;
 // Moves the window with the pointer from a press on one of its handles (the background, the
 // title) until the release, with any button. The move starts only once the pointer has really
 // moved, so that a double-click still arrives. The window manager does the moving where it
-// will; where it refuses, the window follows the pointer itself.
+// will (the window then trails the pointer by the few pixels it moved first); where it refuses,
+// the window follows the pointer itself.
 class WindowDrag : public QObject
 {
     Q_OBJECT
@@ -30,7 +31,7 @@ protected:
 private:
     enum class State { Idle, Pressed, Following };
 
-    void startMove(Qt::MouseButtons buttons, const QPoint &moved);
+    void startMove(Qt::MouseButtons buttons);
 
     QWidget *m_window;
     State m_state = State::Idle;
