@@ -291,6 +291,54 @@ def measure_listops(homes, listops, plinnet, processes, runs):
     return result
 
 
+GRIP_STEPS, GRIP_PIXELS, GRIP_PACE_MS = 200, 2, 8.0
+GRIP_AT = (203, 108)  # the middle of a note's grip at (8, 8), 200 x 105
+
+
+def measure_grip(homes, programs, gripwatch, settle, quiet):
+    """Holds a button on the grip (the resize floor: anywhere, handed to the window manager) and
+    times a scripted resize; then counts the wake-ups from 1 s after the release for quiet s."""
+    desktop = homes.desktop
+    results = {}
+    for name, path in programs.items():
+        home = homes.fresh("empty")
+        proc, pid, win = mapwatch(path, homes.env(home), keep=True)
+        if proc is None:
+            results[name] = None
+            continue
+        try:
+            # Focused and settled first, so that the caret has stopped blinking (plinnet) and
+            # only the resize itself can wake the program afterwards.
+            wid = int(win, 16)
+            desktop.activate(wid, check=False)
+            desktop.focus(wid, check=False)
+            time.sleep(settle)
+            desktop.run(["xdotool", "mousemove", *map(str, GRIP_AT), "mousedown", "1"])
+            time.sleep(0.2)
+            out = subprocess.run([gripwatch, win, str(GRIP_STEPS), str(GRIP_PIXELS),
+                                  str(GRIP_PACE_MS)], env=homes.env(home), capture_output=True,
+                                 text=True, timeout=120)
+            desktop.run(["xdotool", "mouseup", "1"])
+            released = time.monotonic()
+            times = [float(v) for v in out.stdout.split()]
+            if out.returncode != 0 or not times:
+                log(f"gripwatch on {name}: {out.stderr.strip()[-300:]}")
+            time.sleep(max(0.0, released + 1.0 - time.monotonic()))
+            t1 = task_counters(pid)
+            time.sleep(quiet)
+            t2 = task_counters(pid)
+            results[name] = {
+                "follow": summary([t for t in times if t >= 0]),
+                "missed": sum(1 for t in times if t < 0),
+                "after_release": sum(wakeups(t1, t2).values()) / quiet,
+            }
+        finally:
+            desktop.run(["xdotool", "mouseup", "1"], check=False)
+            stop([(proc, pid)])
+            shutil.rmtree(home, ignore_errors=True)
+    return results
+
+
 # --- The table -------------------------------------------------------------------------------
 
 def fmt(s, digits=1):
@@ -324,19 +372,23 @@ def main():
     ap.add_argument("--idle-window", type=float, default=30.0, help="idle: seconds measured")
     ap.add_argument("--list-processes", type=int, default=7,
                     help="list operations: notes started per figure")
+    ap.add_argument("--grip-quiet", type=float, default=5.0,
+                    help="grip: seconds of wake-ups counted from 1 s after the release")
     ap.add_argument("--quick", action="store_true", help="few runs, short idle: a smoke run")
     args = ap.parse_args()
     if args.quick:
         args.runs, args.memory_rounds, args.settle, args.idle_window = 3, 1, 2.0, 5.0
-        args.list_processes = 2
+        args.list_processes, args.grip_quiet = 2, 2.0
 
     build = os.path.abspath(args.build)
     plinnet = os.path.join(build, "plinnet")
     floor = os.path.join(build, "bench", "plinnet_floor")
+    resize_floor = os.path.join(build, "bench", "plinnet_resizefloor")
+    gripwatch = os.path.join(build, "bench", "gripwatch")
     global MAPWATCH
     MAPWATCH = os.path.join(build, "bench", "mapwatch")
     listops = os.path.join(build, "bench", "listops")
-    for exe in (plinnet, floor, MAPWATCH, listops):
+    for exe in (plinnet, floor, MAPWATCH, listops, resize_floor, gripwatch):
         if not os.access(exe, os.X_OK):
             sys.exit(f"bench: {exe} is missing; build first (bench/run.sh builds it)")
     programs = {"plinnet": plinnet, "floor": floor}
@@ -369,6 +421,10 @@ def main():
 
         log("bench: saved-notes list operations")
         lists = measure_listops(homes, listops, plinnet, args.list_processes, args.runs)
+
+        log(f"bench: grip, {GRIP_STEPS} steps of {GRIP_PIXELS} px every {GRIP_PACE_MS:g} ms")
+        grip = measure_grip(homes, {"plinnet": plinnet, "floor": resize_floor}, gripwatch,
+                            settle=7.0, quiet=args.grip_quiet)
 
     rows = []
     p, f = "plinnet", "floor"
@@ -426,6 +482,18 @@ def main():
     list_row("Reopen note 1 of 10 000, the store step alone (ms)", lists["reopen_step"], None)
     list_row("Save on close as note 32 767 (ms)", lists["save"], goals.SAVE)
 
+    gp, gf = grip.get(p), grip.get(f)
+    gpf = None if gp is None else gp["follow"]
+    gff = None if gf is None else gf["follow"]
+    grip_ok = goals.GRIP.met(median(gpf)) and goals.GRIP_RATIO.met_ratio(median(gpf), median(gff))
+    rows.append((f"Grip follow, pointer motion to new size, {GRIP_STEPS} steps (ms)", fmt(gpf, 2),
+                 fmt(gff, 2), ratio(gpf, gff), f"{goals.GRIP.column} and {goals.GRIP_RATIO.column}",
+                 verdict(grip_ok)))
+    rows.append((f"Wake-ups per s after the grip's release, from 1 s for {args.grip_quiet:g} s",
+                 one(gp, "after_release", 2), one(gf, "after_release", 2), "–",
+                 goals.AFTER_RELEASE.column,
+                 verdict(gp is not None and goals.AFTER_RELEASE.met(gp["after_release"]))))
+
     qt = subprocess.run(["qtpaths6", "--qt-version"], capture_output=True, text=True).stdout.strip()
     print(f"## Plinnet against the floor, {datetime.date.today().isoformat()}")
     print()
@@ -450,6 +518,9 @@ def main():
               f"per thread after: {threads}; focus held: {'yes' if v['focused'] else 'NO'}")
     warm = "; ".join(f"N = {n}: {fmt(lists['menu_warm'][n])}" for n in (100, 1000, 10000))
     print(f"- Menu openings after the first in the same note, ms: {warm}")
+    missed = ", ".join(f"{n} {v['missed']}" for n, v in grip.items() if v is not None)
+    print(f"- Grip: the floor is resized by the window manager from a press in its corner; "
+          f"steps that brought no new size within 200 ms: {missed or 'none measured'}")
     return 0
 
 

@@ -30,6 +30,9 @@ IDLE_CPU = Goal(0, "none ({:g} clock ticks)")   # ms of utime + stime
 MENU = Goal(50, "≤ {:g} ms")                    # note menu and submenu, 1 000 saved notes
 REOPEN = Goal(300, "≤ {:g} ms")                 # note 1 of 10 000, start to window
 SAVE = Goal(20, "≤ {:g} ms")                    # save on close as note 32 767
+GRIP = Goal(16.7, "≤ {:g} ms")                  # pointer motion to new size, median
+GRIP_RATIO = Goal(1.10, "≤ {:.2f} × floor")     # the same against the window manager's resize
+AFTER_RELEASE = Goal(0.2, "≤ {:g} per s")       # wake-ups from 1 s after the grip's release
 
 IDLE_SETTLE = 10  # seconds a note settles before idle is measured
 
@@ -41,6 +44,11 @@ README_ROWS = [
     ("Note menu at 1 000 saved notes", f"≤ {MENU.limit:g} ms"),
     ("Reopen note 1 of 10 000", f"≤ {REOPEN.limit:g} ms"),
     ("Save on close at 32 767", f"≤ {SAVE.limit:g} ms"),
+    ("Grip follow, pointer motion to the new size on the X server",
+     f"≤ {GRIP.limit:g} ms (one 60 Hz frame) and ≤ {GRIP_RATIO.limit:.2f} × the window "
+     f"manager resizing the floor"),
+    ("Idle after a resize by the grip", f"≤ {AFTER_RELEASE.limit:g} wake-ups per second from "
+                                        f"1 s after the release"),
 ]
 
 

@@ -16,6 +16,9 @@ inline constexpr int MinWidth = 1185;
 inline constexpr int MinHeight = 555;
 inline constexpr int OpenWidth = 3000;
 inline constexpr int OpenHeight = 1575;
+// The default size: a little larger than a new note.
+inline constexpr int DefaultWidth = 3030;
+inline constexpr int DefaultHeight = 1605;
 inline constexpr QPoint StartPlace { 8, 8 };
 
 inline int toPixels(double twips)

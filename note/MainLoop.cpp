@@ -6,13 +6,25 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
 
 MainLoop::MainLoop(GripWindow &window, CursorSource cursor)
     : m_window(window),
       m_cursor(cursor ? std::move(cursor) : CursorSource([] { return QCursor::pos(); }))
 {
-    m_gripWake.setInterval(GripWakeMs);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    m_gripWake.setInterval(gripWakeMs(screen ? screen->refreshRate() : 0));
     m_gripWake.setTimerType(Qt::PreciseTimer);
+}
+
+int MainLoop::gripWakeMs(qreal refreshRate)
+{
+    if (refreshRate < 1)
+        refreshRate = 60;
+    return qMax(1, int(std::ceil(1000 / refreshRate)));
 }
 
 void MainLoop::pass(bool wait)

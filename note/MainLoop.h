@@ -9,8 +9,8 @@ class GripWindow;
 
 // The note's event pump. A pass reads the cursor, makes the window follow it while the grip is
 // held, and dispatches the waiting events. While the grip is not held a pass blocks until an
-// event arrives, so an idle note uses no CPU; while it is held, a short timer wakes the pass often
-// enough to follow the cursor smoothly.
+// event arrives, so an idle note uses no CPU; while it is held, every pointer motion wakes a pass,
+// and a timer at the display's refresh rate (and no faster) wakes it when nothing else does.
 class MainLoop
 {
 public:
@@ -22,7 +22,8 @@ public:
     void pass(bool wait = true);
     [[noreturn]] void run();
 
-    static constexpr int GripWakeMs = 8;
+    // The grip timer's interval for a display of the given refresh rate (Hz; 60 when unknown).
+    static int gripWakeMs(qreal refreshRate);
 
 private:
     GripWindow &m_window;

@@ -15,6 +15,10 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class CaretRest;
+class HoverButtons;
+class ResizeGrip;
+class TitleColor;
+class WindowDrag;
 class NoteHost;
 class SavedNotesMenu;
 class SettingsService;
@@ -48,6 +52,12 @@ public:
     void mnuRename_Click();
     // The close command: takes the tray icon away, closes (saving the note) and ends.
     void mnuClose_Click();
+    // The hide command: the note goes to the tray.
+    void mnuHide_Click();
+    // Opens the note menu at X, Y: twips in the window.
+    void PopupFormMenu(float X, float Y);
+    // Sets the window back to its default size, where every control has its design place.
+    void DefaultSize();
     // The close request: saves the note when its text is not blank. False when the note could
     // not be saved and must stay open so its text is not lost.
     bool Form_QueryUnload();
@@ -87,6 +97,7 @@ private:
     SavedNotesList::SaveResult saveNote();
 
     void createControls();
+    QLabel *createImage(const char *name, const QString &face, const QString &toolTip);
     void createMenus();
     void layoutControls();
 
@@ -95,6 +106,13 @@ private:
     // Fixed controls, each also its objectName.
     QLabel *Label1 = nullptr;
     QPlainTextEdit *txtWord = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Image2 = nullptr;
+    QLabel *Image3 = nullptr;
+    QLabel *Image4 = nullptr;
+    QLabel *Image5 = nullptr;
+    QLabel *Image6 = nullptr;
+    QLabel *ResizeConer = nullptr;
     QMenu *pmnuTray = nullptr;
     QAction *mnuHide = nullptr;
     QAction *mnuShow = nullptr;
@@ -134,6 +152,10 @@ private:
     SavedNotesList::Reopened m_reopened;
     bool m_closing = false;
     bool m_endAskedAgain = false;
+    HoverButtons *m_hoverButtons = nullptr;
+    WindowDrag *m_windowDrag = nullptr;
+    ResizeGrip *m_resizeGrip = nullptr;
+    TitleColor *m_titleColor = nullptr;
     bool m_placedOnce = false;
     bool m_paintedOnce = false;
 };

@@ -6,6 +6,8 @@
 #include "savednotes/SettingsKeys.h"
 #include "services/SettingsService.h"
 
+#include <QCursor>
+#include <QLabel>
 #include <QPlainTextEdit>
 
 #include <cstdio>
@@ -58,8 +60,15 @@ void frmMain::loadTextFont()
 
 void frmMain::loadHoverCursors()
 {
-    // The step keeps its place in the sequence; the window has no control with a cursor of its
-    // own yet.
+    // An X cursor has no pixel ratio of its own: on a sharp screen it takes the 2x hand, whose
+    // fingertip lies twice as far in.
+    const bool sharp = devicePixelRatioF() > 1.0;
+    for (QLabel *face : { Image2, Image4, Image6 }) {
+        QPixmap hand(sharp ? QStringLiteral(":/cursor/hand@2x.png")
+                           : QStringLiteral(":/cursor/hand.png"));
+        hand.setDevicePixelRatio(1.0);
+        face->setCursor(sharp ? QCursor(hand, 10, 0) : QCursor(hand, 5, 0));
+    }
 }
 
 void frmMain::loadSounds()

@@ -48,3 +48,15 @@ void frmMain::mnuRename_Click()
 {
     frmInput::showFor(this, Label1, m_settings);
 }
+
+void frmMain::mnuHide_Click()
+{
+    // Hiding to the tray comes with the tray side of the window.
+}
+
+void frmMain::PopupFormMenu(float X, float Y)
+{
+    // The note menu comes with the menu and its commands.
+    Q_UNUSED(X);
+    Q_UNUSED(Y);
+}

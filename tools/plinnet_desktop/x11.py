@@ -99,6 +99,13 @@ class XClient:
                              env=desktop_env(self.display), capture_output=True, timeout=DEFAULT_TIMEOUT)
         return out.stdout
 
+    def pixels(self, x, y, width, height):
+        """The (r, g, b) of every screen pixel in a rectangle, row by row."""
+        out = self.run(["import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",
+                        "-depth", "8", "txt:-"])
+        return [tuple(int(v) for v in m.groups())
+                for m in re.finditer(r"^\d+,\d+: \((\d+),(\d+),(\d+)", out, re.M)]
+
     # windows
 
     def windows_of_pid(self, pid, visible=True):
