@@ -23,6 +23,7 @@ from plinnet_desktop import store  # noqa: E402
 from plinnet_desktop.desktop import Desktop  # noqa: E402
 
 RECORD_CHARS = 2048  # one saved note: the title field and its body
+LONG_CHARS = 1024 * 1024  # a long note, in one line
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 
@@ -285,6 +286,18 @@ def measure_listops(homes, listops, plinnet, processes, runs):
         shutil.rmtree(home, ignore_errors=True)
     result["reopen_step"], result["reopen_shown"] = summary(steps), summary(shown)
 
+    # A saved note of a megabyte in one line: the window, then its text laid out.
+    shown = []
+    for _ in range(max(3, runs // 4)):
+        home = homes.fresh("long")
+        ms, _, _ = mapwatch(plinnet, homes.env(home))
+        shown.append(ms)
+        shutil.rmtree(home, ignore_errors=True)
+    result["long_shown"] = summary(shown)
+    home = homes.fresh("empty")
+    result["long_put"] = summary(run_listops(listops, homes.env(home), "put", LONG_CHARS))
+    shutil.rmtree(home, ignore_errors=True)
+
     home = homes.fresh(32766)
     result["save"] = summary(run_listops(listops, homes.env(home), "save", runs))
     shutil.rmtree(home, ignore_errors=True)
@@ -403,6 +416,11 @@ def main():
         homes.templates["reopen"] = os.path.join(workdir, "store-reopen.sqlite")
         shutil.copy(homes.templates[10000], homes.templates["reopen"])
         store.write_store(homes.templates["reopen"], {store.key("IsNew"): 1})
+        homes.templates["long"] = os.path.join(workdir, "store-long.sqlite")
+        shutil.copy(homes.templates["empty"], homes.templates["long"])
+        store.write_store(homes.templates["long"], {
+            store.key("Notes"): 1, store.key("IsNew"): 1,
+            store.key("1"): store.record("Long", "x" * LONG_CHARS)})
 
         start = {}
         for scenario, label in (("none", "first start, no store yet"),
@@ -479,7 +497,11 @@ def main():
         list_row(f"Note menu and saved-notes submenu, N = {label}, first opening (ms)",
                  lists["menu"][n], goal)
     list_row("Reopen note 1 of 10 000, start to window (ms)", lists["reopen_shown"], goals.REOPEN)
-    list_row("Reopen note 1 of 10 000, the store step alone (ms)", lists["reopen_step"], None)
+    list_row("Reopen note 1 of 10 000, the store steps alone (ms)", lists["reopen_step"], None)
+    list_row("Reopen a note of 1 MiB in one line, start to window (ms)", lists["long_shown"],
+             goals.LONG_NOTE)
+    list_row("A text of 1 MiB in one line, put in a shown note and painted (ms)",
+             lists["long_put"], None)
     list_row("Save on close as note 32 767 (ms)", lists["save"], goals.SAVE)
 
     gp, gf = grip.get(p), grip.get(f)

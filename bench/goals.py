@@ -29,6 +29,7 @@ IDLE_WAKEUPS = Goal(0.2, "≤ {:g} per s")        # after IDLE_SETTLE seconds
 IDLE_CPU = Goal(0, "none ({:g} clock ticks)")   # ms of utime + stime
 MENU = Goal(50, "≤ {:g} ms")                    # note menu and submenu, 1 000 saved notes
 REOPEN = Goal(300, "≤ {:g} ms")                 # note 1 of 10 000, start to window
+LONG_NOTE = Goal(1000, "≤ {:g} ms")            # a saved note of 1 MiB in one line, start to window
 SAVE = Goal(20, "≤ {:g} ms")                    # save on close as note 32 767
 GRIP = Goal(16.7, "≤ {:g} ms")                  # pointer motion to new size, median
 GRIP_RATIO = Goal(1.10, "≤ {:.2f} × floor")     # the same against the window manager's resize
@@ -43,6 +44,7 @@ README_ROWS = [
                              f"({IDLE_CPU.limit:g} clock ticks) after {IDLE_SETTLE} s"),
     ("Note menu at 1 000 saved notes", f"≤ {MENU.limit:g} ms"),
     ("Reopen note 1 of 10 000", f"≤ {REOPEN.limit:g} ms"),
+    ("Reopen a note of 1 MiB in one line, start to window", f"≤ {LONG_NOTE.limit:g} ms"),
     ("Save on close at 32 767", f"≤ {SAVE.limit:g} ms"),
     ("Grip follow, pointer motion to the new size on the X server",
      f"≤ {GRIP.limit:g} ms (one 60 Hz frame) and ≤ {GRIP_RATIO.limit:.2f} × the window "

@@ -8,6 +8,7 @@
 //                       saves, so every save appends to a list of the same length
 #include "app/DesktopHost.h"
 #include "note/ColorCycle.h"
+#include "note/NoteText.h"
 #include "note/frmMain.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWindow>
 
@@ -95,10 +97,29 @@ int reopen(DesktopSettingsService &settings)
     QElapsedTimer t;
     t.start();
     const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(settings);
-    const double ms = msSince(t);
-    if (!r.opened)
+    if (!r.opened || !SavedNotesList::takeOut(settings, r.reopened))
         die("no saved note was taken out");
+    const double ms = msSince(t);
     std::printf("%.3f\n", ms);
+    return 0;
+}
+
+// Puts a text of that many characters in one line into a shown note's text box and waits until
+// it is painted.
+int put(DesktopSettingsService &settings, int chars)
+{
+    QtTrayService tray;
+    DesktopHost host;
+    frmMain form(settings, tray, host);
+    form.startUp(ColorCycle::take(settings, ColorCycle::isOn(settings)));
+    waitShown(&form);
+    auto *text = form.findChild<QPlainTextEdit *>(QStringLiteral("txtWord"));
+    QString line(chars, QLatin1Char('x'));
+    QElapsedTimer t;
+    t.start();
+    NoteText::put(text, line);
+    text->viewport()->repaint();
+    std::printf("%.3f\n", msSince(t));
     return 0;
 }
 
@@ -130,7 +151,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() < 2)
-        die("usage: listops menu N | reopen | save N");
+        die("usage: listops menu N | reopen | put CHARS | save N");
     const int times = args.size() > 2 ? args.at(2).toInt() : 1;
 
     DesktopSettingsService settings(SettingsKeys::preferenceNames());
@@ -140,6 +161,8 @@ int main(int argc, char *argv[])
         return menu(settings, times);
     if (args.at(1) == QLatin1String("reopen"))
         return reopen(settings);
+    if (args.at(1) == QLatin1String("put"))
+        return put(settings, times);
     if (args.at(1) == QLatin1String("save"))
         return save(settings, times);
     die("unknown operation");

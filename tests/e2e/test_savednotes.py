@@ -1,5 +1,6 @@
 """Saved notes across processes: saving however a note ends, and reopening in a new process."""
 import signal
+import unittest
 
 import plinnet_e2e as e2e
 from plinnet_e2e import key, record, saved_notes
@@ -120,7 +121,7 @@ class SavedNotesTest(e2e.DesktopTestCase):
         self.assertEqual(e2e.read_store(store)[key("Notes")], 32767)
 
 
-class LostDisplayTest(e2e.DesktopTestCase):
+class LostDisplayTest(unittest.TestCase):
     """The display going away under a note, as it does at many logouts before any signal."""
 
     def test_a_note_keeps_its_text_when_the_display_goes_away(self):

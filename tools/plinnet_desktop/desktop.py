@@ -168,10 +168,11 @@ class Desktop(XClient):
         self.root = None
 
     def kill_display(self):
-        """Ends the X server at once, the way a crashed or logged-out display goes away."""
+        """Ends the X server, the way a display goes away at a logout: every client loses its
+        connection at once."""
         for name, proc in self._procs:
             if name == "Xvfb":
-                proc.kill()
+                proc.terminate()
                 proc.wait()
 
     # processes
