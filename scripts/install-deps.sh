@@ -11,6 +11,7 @@ packages=(
     libx11-dev libxcb1-dev
     fonts-dejavu-core fontconfig
     xvfb openbox trayer xdotool wmctrl x11-utils imagemagick faketime
+    icewm metacity xfwm4 xfconf dbus-daemon xterm
     pulseaudio-utils
     python3 procps psmisc
 )
