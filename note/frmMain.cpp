@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "note/CaretRest.h"
+#include "note/DesktopHints.h"
 #include "note/Geometry.h"
 #include "note/MainLoop.h"
 #include "note/NoteHost.h"
@@ -101,6 +102,7 @@ void frmMain::ShowForm()
     // A frameless tool window that stays on top: no taskbar entry, no decorations.
     const QSize size(Geometry::toPixels(widthTwips()), Geometry::toPixels(heightTwips()));
     setGeometry(QRect(Geometry::StartPlace, size));
+    DesktopHints::skipTaskbarAndPager(this);
     show();
     raise();
     activateWindow();

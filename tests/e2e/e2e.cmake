@@ -6,6 +6,11 @@ add_executable(plinnet_trayprobe tests/e2e/trayprobe.cpp)
 target_link_libraries(plinnet_trayprobe PRIVATE plinnet_lib)
 plinnet_warnings(plinnet_trayprobe)
 
+# A window with the note's desktop hints that hides and shows itself on SIGUSR1.
+add_executable(plinnet_hintprobe tests/e2e/hintprobe.cpp)
+target_link_libraries(plinnet_hintprobe PRIVATE plinnet_lib)
+plinnet_warnings(plinnet_hintprobe)
+
 set(PLINNET_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # plinnet_add_e2e_test(test_x.py): runs `python3 test_x.py <plinnet>`. Serial: each test waits on
@@ -14,8 +19,10 @@ function(plinnet_add_e2e_test file)
     get_filename_component(name ${file} NAME_WE)
     add_test(NAME e2e_${name}
              COMMAND python3 ${PLINNET_E2E_DIR}/${file} $<TARGET_FILE:plinnet>)
+    set(env "PLINNET_TRAYPROBE=$<TARGET_FILE:plinnet_trayprobe>"
+            "PLINNET_HINTPROBE=$<TARGET_FILE:plinnet_hintprobe>")
     set_tests_properties(e2e_${name} PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE
-        ENVIRONMENT "PLINNET_TRAYPROBE=$<TARGET_FILE:plinnet_trayprobe>")
+        ENVIRONMENT "${env}")
 endfunction()
 
 plinnet_add_e2e_test(test_startup.py)
@@ -23,3 +30,4 @@ plinnet_add_e2e_test(test_tray.py)
 plinnet_add_e2e_test(test_run_note.py)
 plinnet_add_e2e_test(test_savednotes.py)
 plinnet_add_e2e_test(test_chrome.py)
+plinnet_add_e2e_test(test_wm_matrix.py)

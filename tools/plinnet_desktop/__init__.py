@@ -4,7 +4,8 @@
 - wait: DesktopError, poll() and the timeouts.
 - env: who a started process is: the display's environment, fresh homes, a fixed clock.
 - x11: asking the X server (tools and a minimal protocol client), and sending it input.
-- desktop: Xvfb + openbox + trayer, and the notes started on them.
+- desktop: Xvfb + a window manager (openbox, icewm, metacity or xfwm4) + trayer, and the notes
+  started on them.
 - store: where the store and the preferences live, and reading and writing them.
 - run_note: `python3 -m plinnet_desktop.run_note PLINNET` (what `make run` does without a display).
 

@@ -1,4 +1,5 @@
-"""The virtual desktop: Xvfb + openbox + (optionally) trayer, and the notes started on it.
+"""The virtual desktop: Xvfb + a window manager (openbox unless told) + (optionally) trayer,
+and the notes started on it.
 
 Every child runs in its own session, so a terminal's Ctrl+C reaches only the Python process,
 which then ends the notes politely before the display goes. Set PLINNET_DESKTOP_KEEP=1 to keep
@@ -48,6 +49,15 @@ def stop_process(proc, grace=3.0):
         proc.wait()
 
 
+def end_session(proc):
+    """Kills what is left of the process group of proc, a session leader: the helpers it started
+    itself (e.g. the services a session bus started on demand)."""
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)
+    except (ProcessLookupError, PermissionError):
+        pass
+
+
 def openbox_config(path):
     """Openbox's stock configuration without its key bindings (they take Alt+F4 and others a
     note must see); the mouse bindings stay, since click-to-focus comes from them."""
@@ -65,14 +75,27 @@ def openbox_config(path):
         f.write(text)
 
 
+# The window managers a desktop can run, as Debian ships them for plain X11.
+WINDOW_MANAGERS = ("openbox", "icewm", "metacity", "xfwm4")
+# These bring a tray of their own, which trayer cannot share.
+OWN_TRAY = ("icewm",)
+
+
 class Desktop(XClient):
-    """Xvfb + openbox + trayer. Use as a context manager, or call start() and stop().
+    """Xvfb + a window manager + trayer. Use as a context manager, or call start() and stop().
 
-    tray=False leaves out the tray host; wm=False leaves out the window manager. name goes into
-    the scratch folder's name (/tmp/plinnet-NAME-*)."""
+    wm names the window manager (one of WINDOW_MANAGERS; None or False: none). tray=False
+    leaves out the tray host. name goes into the scratch folder's name (/tmp/plinnet-NAME-*)."""
 
-    def __init__(self, size="1024x768x24", wm=True, tray=True, name="e2e"):
-        self.size, self.wm, self.tray, self.name = size, wm, tray, name
+    def __init__(self, size="1024x768x24", wm="openbox", tray=True, name="e2e"):
+        if wm is True:
+            wm = "openbox"
+        if wm and wm not in WINDOW_MANAGERS:
+            raise DesktopError(f"unknown window manager {wm!r}; known: {WINDOW_MANAGERS}")
+        if wm in OWN_TRAY and tray:
+            raise DesktopError(f"{wm} keeps a tray of its own, which trayer cannot share: "
+                               f"start its desktop with tray=False")
+        self.size, self.wm, self.tray, self.name = size, wm or None, tray, name
         self.display = None          # ":N"
         self.display_number = None
         self.root = None             # scratch folder for configs, logs and homes
@@ -99,8 +122,9 @@ class Desktop(XClient):
         return self
 
     def _start(self):
-        for tool in ["Xvfb", "xdotool", "xwininfo", "xprop", "import"] + \
-                (["openbox"] if self.wm else []) + (["trayer"] if self.tray else []):
+        wm_tools = {None: [], "xfwm4": ["xfwm4", "dbus-daemon"]}.get(self.wm, [self.wm])
+        for tool in ["Xvfb", "xdotool", "xwininfo", "xprop", "import"] + wm_tools + \
+                (["trayer"] if self.tray else []):
             require(tool)
         self.root = tempfile.mkdtemp(prefix=f"plinnet-{self.name}-")
         read_fd, write_fd = os.pipe()
@@ -108,16 +132,12 @@ class Desktop(XClient):
                                     self.size, "-br", "-nolisten", "tcp", "-noreset"],
                            pass_fds=(write_fd,))
         os.close(write_fd)
-        number = self._read_display_number(read_fd, xvfb)
+        number = int(self._read_line(read_fd, xvfb, "Xvfb", "a display number"))
         self.display_number = number
         self.display = f":{number}"
 
         if self.wm:
-            config = os.path.join(self.root, "openbox-rc.xml")
-            openbox_config(config)
-            self._spawn("openbox", ["openbox", "--config-file", config, "--sm-disable"])
-            poll(lambda: self._check_alive("openbox") and self.wm_has_started(),
-                 START_TIMEOUT, "openbox to manage the display")
+            self._start_wm()
         if self.tray:
             trayer = self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right",
                                    "--widthtype", "pixel", "--width", "120",
@@ -137,31 +157,68 @@ class Desktop(XClient):
                 raise DesktopError(f"{e}; trayer's windows (id: viewable) {states}, "
                                    f"log: {self._log_tail('trayer')}") from None
 
-    def _read_display_number(self, fd, xvfb):
+    def _read_line(self, fd, proc, name, what):
+        """The first line that proc (started as name) writes to fd, where it reports what."""
         text = b""
         deadline = time.monotonic() + START_TIMEOUT
         try:
             while not text.endswith(b"\n"):
-                if xvfb.poll() is not None:
-                    raise DesktopError(f"Xvfb exited with status {xvfb.returncode}: "
-                                       f"{self._log_tail('Xvfb')}")
+                if proc.poll() is not None:
+                    raise DesktopError(f"{name} exited with status {proc.returncode}: "
+                                       f"{self._log_tail(name)}")
                 if time.monotonic() > deadline:
-                    raise DesktopError("Xvfb did not report a display number")
+                    raise DesktopError(f"{name} did not report {what}")
                 ready, _, _ = select.select([fd], [], [], 0.2)
                 if ready:
-                    chunk = os.read(fd, 16)
+                    chunk = os.read(fd, 256)
                     if not chunk:
-                        raise DesktopError(f"Xvfb closed -displayfd: {self._log_tail('Xvfb')}")
+                        raise DesktopError(f"{name} closed its pipe before reporting {what}: "
+                                           f"{self._log_tail(name)}")
                     text += chunk
         finally:
             os.close(fd)
-        return int(text.strip())
+        return text.decode().strip()
+
+    def _start_wm(self):
+        """Starts the window manager with a fresh home of its own, so that no user's settings
+        reach it, and waits until it manages the display."""
+        wm = self.wm
+        env = self.home_env(self.new_home("wm"))
+        if wm == "openbox":
+            config = os.path.join(self.root, "openbox-rc.xml")
+            openbox_config(config)
+            argv = ["openbox", "--config-file", config, "--sm-disable"]
+        elif wm == "icewm":
+            argv = ["icewm"]
+        elif wm == "metacity":
+            # Without a session bus dconf cannot work; the compositor would only cost CPU here.
+            env["GSETTINGS_BACKEND"] = "memory"
+            argv = ["metacity", "--sm-disable", "--no-composite"]
+        else:
+            # xfwm4 reads its settings from xfconfd, which lives on a session bus.
+            env["DBUS_SESSION_BUS_ADDRESS"] = self._start_session_bus(env)
+            argv = ["xfwm4", "--sm-client-disable", "--compositor=off"]
+        self._spawn(wm, argv, env=env)
+        poll(lambda: self._check_alive(wm) and self.wm_has_started(),
+             START_TIMEOUT, f"{wm} to manage the display")
+
+    def _start_session_bus(self, env):
+        """A private D-Bus session bus for the desktop's own services; returns its address.
+        The notes are not told about it (see env.desktop_env)."""
+        read_fd, write_fd = os.pipe()
+        bus = self._spawn("dbus-daemon", ["dbus-daemon", "--session", "--nofork",
+                                          f"--address=unix:path={self.root}/bus",
+                                          f"--print-address={write_fd}"],
+                          env=env, pass_fds=(write_fd,))
+        os.close(write_fd)
+        return self._read_line(read_fd, bus, "dbus-daemon", "its address")
 
     def stop(self):
         for note in list(self.notes):
             note.stop()
         for _name, proc in reversed(self._procs):
             stop_process(proc)
+            end_session(proc)
         self._procs.clear()
         if self.root and not os.environ.get("PLINNET_DESKTOP_KEEP"):
             shutil.rmtree(self.root, ignore_errors=True)
@@ -187,11 +244,11 @@ class Desktop(XClient):
         except OSError:
             return "(no log)"
 
-    def _spawn(self, name, argv, **kw):
+    def _spawn(self, name, argv, env=None, **kw):
         log = open(self._log_path(name), "wb")
         try:
             proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log,
-                                    stderr=subprocess.STDOUT, env=self.base_env(),
+                                    stderr=subprocess.STDOUT, env=env or self.base_env(),
                                     start_new_session=True, preexec_fn=die_with_parent, **kw)
         except OSError as e:
             raise DesktopError(f"cannot start {name}: {e}") from e
@@ -199,6 +256,19 @@ class Desktop(XClient):
             log.close()
         self._procs.append((name, proc))
         return proc
+
+    def start_program(self, name, argv):
+        """Starts another program on this desktop (an ordinary window to test a note against,
+        say), with its output in the scratch folder's NAME.log; it ends with the desktop at the
+        latest. Returns its Popen."""
+        require(argv[0])
+        return self._spawn(name, argv)
+
+    def stop_program(self, proc):
+        """Ends a program that start_program started."""
+        stop_process(proc)
+        end_session(proc)
+        self._procs = [(n, p) for n, p in self._procs if p is not proc]
 
     def _check_alive(self, name):
         for n, proc in self._procs:

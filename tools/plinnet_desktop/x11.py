@@ -165,6 +165,38 @@ class XClient:
             if "(the root window)" in out.split("Parent window id:")[1].splitlines()[0]:
                 return chain
 
+    def client_list(self):
+        """The windows the window manager manages (_NET_CLIENT_LIST), as ids."""
+        out = self.run(["xprop", "-root", "_NET_CLIENT_LIST"])
+        return [int(w, 16) for w in re.findall(r"0x[0-9a-f]+", out)]
+
+    def top_level(self, window):
+        """The child of the root that holds window: its frame, or window itself when the window
+        manager did not reparent it."""
+        chain = [window] + self.parent_chain(window)
+        return chain[-2] if len(chain) > 1 else window
+
+    def stacking_order(self):
+        """The root's children, topmost first (the X server's own order: no window manager's
+        list of it)."""
+        out = self.run(["xwininfo", "-root", "-children"])
+        return [int(w, 16) for w in re.findall(r"^\s+(0x[0-9a-f]+)", out, flags=re.M)]
+
+    def is_above(self, window, other):
+        """True when window's frame lies above other's in the stacking order."""
+        order = self.stacking_order()
+        return order.index(self.top_level(window)) < order.index(self.top_level(other))
+
+    def children(self, window):
+        """The ids of window's direct children."""
+        out = self.run(["xwininfo", "-children", "-id", str(window)])
+        return [int(w, 16) for w in re.findall(r"^\s+(0x[0-9a-f]+)", out, flags=re.M)]
+
+    def windows_named(self, name):
+        """Ids of the windows, mapped or not, whose WM_NAME is exactly name."""
+        out = self.run(["xdotool", "search", "--name", f"^{re.escape(name)}$"], check=False)
+        return [int(w) for w in out.split()]
+
     def active_window(self):
         out = self.run(["xdotool", "getactivewindow"], check=False).strip()
         return int(out) if out.isdigit() else None

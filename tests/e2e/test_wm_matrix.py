@@ -1,0 +1,120 @@
+"""The same note under each window manager Debian ships for plain X11: one desktop per window
+manager, the same checks on each. A test's name says the check, its class the window manager."""
+import signal
+
+import plinnet_e2e as e2e
+
+START_PLACE = (8, 8, 200, 105)
+SKIP_STATES = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
+# The window holding one child window per task button, by window manager.
+TASK_PANES = {"icewm": "TaskPane"}
+
+
+class WindowManagerChecks:
+    """The checks; a class per window manager below mixes them into a DesktopTestCase."""
+
+    WM = None
+
+    def managed_note(self, **kw):
+        """A started note once the window manager has taken it on."""
+        note = self.start_note(**kw)
+        e2e.poll(lambda: note.window in self.desktop.client_list(),
+                 what=f"{self.WM} to manage the note")
+        return note
+
+    def start_xterm(self):
+        """An ordinary window of another program over the note's place, with the focus."""
+        d = self.desktop
+        xterm = d.start_program("xterm", ["xterm", "-geometry", "80x24+0+0"])
+        self.addCleanup(d.stop_program, xterm)
+        window = e2e.poll(lambda: [w for w in d.windows_of_pid(xterm.pid) if d.is_viewable(w)],
+                          what="the xterm to show")[0]
+        # Some window managers keep a new window from taking the focus from the note; a click
+        # on its title would give it anyway.
+        d.activate(window)
+        e2e.poll(lambda: d.active_window() == window, what="the xterm to take the focus")
+        return window
+
+    def test_opens_at_the_start_place_without_a_frame(self):
+        d = self.desktop
+        note = self.managed_note()
+        note.wait_geometry(START_PLACE)
+        self.assertIn(d.frame_extents(note.window), (None, (0, 0, 0, 0)))
+        # Whether reparented or not, nothing is drawn around the window.
+        self.assertEqual(d.geometry(d.top_level(note.window)), START_PLACE)
+
+    def test_has_no_taskbar_or_pager_entry(self):
+        note = self.managed_note()
+        self.assertLessEqual(SKIP_STATES, self.desktop.wm_state(note.window))
+
+    def test_is_left_out_of_the_taskbar_it_shows(self):
+        d = self.desktop
+        if self.WM not in TASK_PANES:
+            self.skipTest(f"{self.WM} shows no taskbar of its own")
+        [pane] = e2e.poll(lambda: d.windows_named(TASK_PANES[self.WM]), what="the task pane")
+        self.managed_note()
+        # A task button is made while its window is taken on, so once the xterm is managed
+        # both windows have had their chance at one; the xterm is there to show that buttons
+        # are seen at all.
+        self.start_xterm()
+        self.assertEqual(len(d.children(pane)), 1, "one task button, the xterm's")
+
+    def test_stays_above_a_window_that_takes_the_focus(self):
+        d = self.desktop
+        note = self.managed_note()
+        note.wait_geometry(START_PLACE)
+        xterm = self.start_xterm()
+        x, y, w, h = d.geometry(d.top_level(xterm))
+        self.assertTrue(x <= 8 and y <= 8 and x + w >= 208 and y + h >= 113,
+                        f"the xterm at {(x, y, w, h)} must cover the note's place")
+        self.assertTrue(d.is_above(note.window, xterm), "the note went under the xterm")
+        self.assertIn("_NET_WM_STATE_ABOVE", d.wm_state(note.window))
+
+    def test_is_dragged_by_its_title(self):
+        self.skipTest("dragging by the title is not built yet")
+
+    def test_is_resized_by_its_grip(self):
+        self.skipTest("the resize grip is not built yet")
+
+    def test_saves_on_sigterm(self):
+        d = self.desktop
+        home = d.new_home()
+        note = self.managed_note(home=home)
+        d.activate(note.window)
+        d.type_text(f"under {self.WM}")
+        note.signal(signal.SIGTERM)
+        self.assertEqual(note.wait_exit(), 0, note.stderr())
+        [saved] = e2e.saved_notes(e2e.home_store_path(home))
+        self.assertEqual(saved[30:], f"under {self.WM}")
+
+    def test_keeps_out_of_the_taskbar_after_a_hide_and_a_show(self):
+        # A probe with the note's flags and hints; hiding the note itself comes with the tray.
+        d = self.desktop
+        probe = d.start_note(e2e.tool_path("plinnet_hintprobe", "PLINNET_HINTPROBE"))
+        probe.signal(signal.SIGUSR1)
+        probe.wait_stdout_line("hidden")
+        # Until the window manager has let the window go, it may still clear the states after
+        # the show wrote them; a note restored from the tray is never that quick.
+        e2e.poll(lambda: probe.window not in d.client_list(),
+                 what=f"{self.WM} to let the hidden probe go")
+        probe.signal(signal.SIGUSR1)
+        probe.wait_stdout_line("shown")
+        e2e.poll(lambda: d.is_viewable(probe.window) and probe.window in d.client_list(),
+                 what=f"{self.WM} to manage the probe again")
+        states = d.wm_state(probe.window)
+        self.assertLessEqual(SKIP_STATES | {"_NET_WM_STATE_ABOVE"}, states)
+
+
+def matrix_class(wm):
+    name = f"{wm.capitalize()}Test"
+    options = {"wm": wm, "tray": False, "name": f"wm-{wm}"}
+    return type(name, (WindowManagerChecks, e2e.DesktopTestCase),
+                {"WM": wm, "DESKTOP_OPTIONS": options, "__doc__": f"The note under {wm}."})
+
+
+for _wm in e2e.WINDOW_MANAGERS:
+    globals()[f"{_wm.capitalize()}Test"] = matrix_class(_wm)
+
+
+if __name__ == "__main__":
+    e2e.main()
