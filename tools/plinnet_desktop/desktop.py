@@ -8,6 +8,7 @@ the scratch folder (configs, logs, homes) for a look afterwards.
 
 import ctypes
 import os
+import sys
 import re
 import select
 import shutil
@@ -139,6 +140,12 @@ class Desktop(XClient):
         if self.wm:
             self._start_wm()
         if self.tray:
+            self._start_trayer()
+
+    def _start_trayer(self, tries=3, panel_timeout=10.0):
+        """trayer, with its panel mapped. On a loaded machine trayer sometimes owns the tray but
+        never maps its panel; a fresh trayer then does."""
+        for attempt in range(1, tries + 1):
             trayer = self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right",
                                    "--widthtype", "pixel", "--width", "120",
                                    "--heighttype", "pixel", "--height", "24",
@@ -150,12 +157,18 @@ class Desktop(XClient):
             try:
                 self._trayer_window = poll(lambda: self._check_alive("trayer") and
                                            self.windows_of_pid(trayer.pid),
-                                           START_TIMEOUT, "trayer's panel to show")[0]
+                                           panel_timeout, "trayer's panel to show")[0]
+                return
             except DesktopError as e:
                 states = {w: self.run(["xwininfo", "-id", str(w)], check=False).count(
                     "IsViewable") for w in self.windows_of_pid(trayer.pid, visible=False)}
-                raise DesktopError(f"{e}; trayer's windows (id: viewable) {states}, "
-                                   f"log: {self._log_tail('trayer')}") from None
+                error = DesktopError(f"{e} (try {attempt} of {tries}); trayer's windows "
+                                     f"(id: viewable) {states}, log: {self._log_tail('trayer')}")
+                print(f"plinnet_desktop: {error}", file=sys.stderr)
+                stop_process(trayer)
+                self._procs.remove(("trayer", trayer))
+                poll(lambda: not self.tray_owner(), START_TIMEOUT, "the tray to be free again")
+        raise error
 
     def _read_line(self, fd, proc, name, what):
         """The first line that proc (started as name) writes to fd, where it reports what."""
