@@ -87,15 +87,25 @@ void tst_frmMain::captionsArePutInPlace()
 void tst_frmMain::renameCommandEditsTheTitle()
 {
     f->startUp();
-    QTimer::singleShot(0, this, [] {
+    f->form->activateWindow();
+    QTRY_COMPARE(QApplication::focusWidget(), f->text());
+    const auto titleColor = [this] { return f->title()->palette().color(QPalette::WindowText); };
+    QCOMPARE(titleColor(), QColor(Qt::black));
+    QColor colorWhileOpen;
+    QTimer::singleShot(0, this, [&] {
         QWidget *dialog = QApplication::activeModalWidget();
         QVERIFY(dialog);
+        QVERIFY(QTest::qWaitFor([&] { return titleColor() != QColor(Qt::black); }));
+        colorWhileOpen = titleColor();
         QTest::keyClicks(dialog->findChild<QLineEdit *>(QStringLiteral("InputText")), "Shopping");
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     f->form->mnuRename_Click();
     QCOMPARE(f->title()->text(), QStringLiteral("Shopping"));
-    QCOMPARE(QApplication::focusWidget(), f->text());
+    // The title is silver while the dialog has the keyboard, and black again after it.
+    QCOMPARE(colorWhileOpen, QColor(0xC0, 0xC0, 0xC0));
+    QTRY_COMPARE(QApplication::focusWidget(), f->text());
+    QTRY_COMPARE(titleColor(), QColor(Qt::black));
 }
 
 void tst_frmMain::gripPass_data()
