@@ -25,9 +25,9 @@ constexpr Caption kCaptions[] = {
     { "107", QT_TRANSLATE_NOOP("Captions", "Clear") },
     { "108", QT_TRANSLATE_NOOP("Captions", "Rename") },
     { "110", QT_TRANSLATE_NOOP("Captions", "Menu") },
-    { "111", QT_TRANSLATE_NOOP("Captions", "New title:") },
-    { "113", QT_TRANSLATE_NOOP("Captions", "OK") },
-    { "114", QT_TRANSLATE_NOOP("Captions", "Cancel") },
+    { "111", QT_TRANSLATE_NOOP("Captions", "&New title:") },
+    { "113", QT_TRANSLATE_NOOP("Captions", "&OK") },
+    { "114", QT_TRANSLATE_NOOP("Captions", "&Cancel") },
 };
 // clang-format on
 

@@ -1,0 +1,152 @@
+#include "frmInput.h"
+
+#include "savednotes/NoteRecord.h"
+#include "services/SettingsService.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QValidator>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return { left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
+        height / TwipsPerPixel };
+}
+
+// The text box cuts what is typed or pasted at its limit, and the cut can fall between the two
+// halves of a character outside the Basic Multilingual Plane. The lone first half is dropped, so
+// the title never holds half a character.
+class WholeCharacters : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &pos) const override
+    {
+        if (pos > 0 && input.at(pos - 1).isHighSurrogate()
+            && (pos == input.size() || !input.at(pos).isLowSurrogate())) {
+            input.remove(pos - 1, 1);
+            --pos;
+        }
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+void frmInput::showFor(QWidget *note, QLabel *title, SettingsService &settings)
+{
+    (new frmInput(note, title, settings))->exec();
+}
+
+frmInput::frmInput(QWidget *note, QLabel *title, SettingsService &settings)
+    // A child of its note, so the window manager keeps it above that note (which stays above
+    // every other window) and the modality holds the note alone.
+    : QDialog(note,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
+    , m_title(title)
+    , m_returnFocus(note->focusWidget())
+{
+    Q_ASSERT(title && note->isAncestorOf(title));
+    setObjectName(QStringLiteral("frmInput"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    setProperty("Tag", QStringLiteral("108"));
+
+    // The design's face is rarely installed outside Windows; the desktop's own face stands in.
+    const QString tahoma = QStringLiteral("Tahoma");
+    QFont font(QFontDatabase::hasFamily(tahoma) ? tahoma : QApplication::font().family());
+    font.setPointSizeF(8.25);
+    setFont(font);
+
+    setFixedSize(321, 105);
+    createControls();
+
+    settings.ApplyCaptions(this);
+    loadTitle();
+    centreOnScreenOf(note);
+}
+
+void frmInput::createControls()
+{
+    InputText = new QLineEdit(this);
+    InputText->setObjectName(QStringLiteral("InputText"));
+    InputText->setGeometry(twipsRect(120, 1080, 4575, 285));
+    // The saved note keeps this many characters of its title, so a title given here is kept whole.
+    InputText->setMaxLength(NoteRecord::TitleWidth);
+    InputText->setValidator(new WholeCharacters(InputText));
+
+    cmdOK = new QPushButton(this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(twipsRect(3480, 120, 1215, 375));
+    cmdOK->setProperty("Tag", QStringLiteral("113"));
+    cmdOK->setDefault(true);
+
+    cmdCancel = new QPushButton(this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(twipsRect(3480, 600, 1215, 375));
+    cmdCancel->setProperty("Tag", QStringLiteral("114"));
+
+    Label = new QLabel(this);
+    Label->setObjectName(QStringLiteral("Label"));
+    Label->setProperty("Tag", QStringLiteral("111"));
+    Label->setGeometry(twipsRect(120, 120, 3255, 855));
+    Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label->setWordWrap(true);
+    // Also names the text box for screen readers, and its mnemonic moves there.
+    Label->setBuddy(InputText);
+
+    setTabOrder(InputText, cmdOK);
+    setTabOrder(cmdOK, cmdCancel);
+    InputText->setFocus();
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmInput::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmInput::cmdCancel_Click);
+}
+
+void frmInput::loadTitle()
+{
+    InputText->setText(m_title->text());
+    // Wholly selected, so that typing replaces it.
+    InputText->setSelection(0, InputText->text().size());
+}
+
+void frmInput::centreOnScreenOf(QWidget *note)
+{
+    // The client area is placed, as the frame's size is not known before the window manager
+    // has framed the window.
+    QRect place(QPoint(), size());
+    place.moveCenter(note->screen()->geometry().center());
+    setGeometry(place);
+}
+
+void frmInput::cmdOK_Click()
+{
+    const QString title = NoteRecord::trimSpaces(InputText->text());
+    if (!title.isEmpty())
+        m_title->setText(title);
+    accept();
+}
+
+void frmInput::cmdCancel_Click()
+{
+    reject();
+}
+
+void frmInput::done(int result)
+{
+    QDialog::done(result);
+    if (m_returnFocus && m_returnFocus->isVisible()) {
+        m_returnFocus->activateWindow();
+        m_returnFocus->setFocus(Qt::ActiveWindowFocusReason);
+    }
+}
