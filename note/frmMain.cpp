@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "note/AutoRepeat.h"
 #include "note/CaretRest.h"
 #include "note/Geometry.h"
 #include "note/MainLoop.h"
@@ -35,6 +36,7 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
     createMenus();
 
     m_caretRest = new CaretRest(txtWord);
+    createKeys();
     m_savedNotesMenu = new SavedNotesMenu(this, mnuRecent, mnuRecentNotes, m_settings, m_host);
     connect(m_savedNotesMenu, &SavedNotesMenu::chosen, this, &frmMain::mnuRecentNotes_Click);
     m_trayBridge = new TrayBridge(m_tray, this);
@@ -73,6 +75,8 @@ void frmMain::startUp(qint16 takenColor)
 void frmMain::finishStartUpAfterShow()
 {
     emit shownOnScreen();
+    // No key can reach the note before its window is up, so the round trip waits until then.
+    AutoRepeat::makeDetectable();
     // Nobody can open the menu before the window is up, so a long list of saved notes need not
     // hold up its first showing.
     LoadRecentItem();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "note/GripWindow.h"
+#include "note/KeyTable.h"
 
 #include <QIcon>
 #include <QList>
@@ -14,6 +15,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class CaretRest;
+class NoteKeys;
 class NoteHost;
 class SavedNotesMenu;
 class SettingsService;
@@ -43,8 +45,18 @@ public:
     void LoadRecentItem();
     void UnloadRecentItem();
     void mnuRecentNotes_Click(qint16 Index);
+    // The note menu over the window: items set back to the note's, the saved notes read anew,
+    // its corner at X, Y twips in the window's client coordinates.
+    void PopupFormMenu(float X, float Y);
+    // The commands of the menu, which the keys and buttons run too.
+    void mnuHide_Click();
+    void mnuNew_Click();
+    void mnuClear_Click();
+    void mnuRename_Click();
     // The close command: takes the tray icon away, closes (saving the note) and ends.
     void mnuClose_Click();
+    // The window's size back to its default.
+    void DefaultSize();
     // The close request: saves the note when its text is not blank. False when the note could
     // not be saved and must stay open so its text is not lost.
     bool Form_QueryUnload();
@@ -84,6 +96,8 @@ private:
 
     void createControls();
     void createMenus();
+    void createKeys();
+    void runKey(KeyTable::Action action);
     void layoutControls();
 
     QVariant setting(const char *key, const QVariant &defaultValue);
@@ -121,6 +135,7 @@ private:
     TrayService &m_tray;
     NoteHost &m_host;
     CaretRest *m_caretRest = nullptr;
+    NoteKeys *m_keys = nullptr;
     SavedNotesMenu *m_savedNotesMenu = nullptr;
     TrayBridge *m_trayBridge = nullptr;
     bool m_closing = false;

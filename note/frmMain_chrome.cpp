@@ -41,3 +41,9 @@ void frmMain::layoutControls()
     Label1->setGeometry(twipsRect(330, 30, w - 1095, 255));
     txtWord->setGeometry(twipsRect(90, 270, w - 210, h - 390));
 }
+
+void frmMain::DefaultSize()
+{
+    setWidthTwips(3030);
+    setHeightTwips(1605);
+}
