@@ -22,6 +22,7 @@ private slots:
     void keys_data();
     void keys();
     void copyThatCannotStartIsTold();
+    void clearCanBeUndone();
     void menuOpensAsTheNoteMenu();
     void menuFollowsTheStore();
     void menuByKeyboard();
@@ -187,6 +188,14 @@ void tst_NoteKeys::copyThatCannotStartIsTold()
         QStringList {
             "Plinnet: A new note could not be started. /nowhere/plinnet does not exist." });
     QVERIFY(f->form->isVisible());
+}
+
+void tst_NoteKeys::clearCanBeUndone()
+{
+    send(QEvent::KeyRelease, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(f->text()->toPlainText(), QString());
+    f->text()->undo();
+    QCOMPARE(f->text()->toPlainText(), QStringLiteral("Some text"));
 }
 
 void tst_NoteKeys::menuOpensAsTheNoteMenu()
