@@ -55,11 +55,15 @@ bool DesktopHost::startCopy(QString *error)
 {
     const QString path = copyPath(programDirectory());
     // Never through a shell: the path is run as it stands, with no arguments.
-    if (QProcess::startDetached(path, {}))
+    QProcess copy;
+    copy.setProgram(path);
+    if (copy.startDetached())
         return true;
-    if (error)
-        *error = QFileInfo::exists(path) ? QObject::tr("%1 could not be started.").arg(path)
-                                         : QObject::tr("%1 does not exist.").arg(path);
+    if (error) {
+        *error = QFileInfo::exists(path)
+            ? QObject::tr("%1 could not be started (%2).").arg(path, copy.errorString())
+            : QObject::tr("%1 does not exist.").arg(path);
+    }
     return false;
 }
 

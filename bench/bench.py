@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import goals  # noqa: E402
 from plinnet_desktop import store  # noqa: E402
 from plinnet_desktop.desktop import Desktop  # noqa: E402
+from plinnet_desktop.wait import poll  # noqa: E402
 
 RECORD_CHARS = 2048  # one saved note: the title field and its body
 LONG_CHARS = 1024 * 1024  # a long note, in one line
@@ -85,13 +86,15 @@ def prepare_stores(homes, plinnet, workdir, counts):
 # --- Starting programs -----------------------------------------------------------------------
 
 MAPWATCH = None
+KEYWATCH = None
 
 
-def mapwatch(program, env, keep=False):
+def mapwatch(program, env, keep=False, args=()):
     """Runs the program under mapwatch; returns (ms to map, pid, window) or (None, None, None).
 
     With keep, the program stays up and the running mapwatch is returned in place of the ms."""
-    args = [MAPWATCH] + (["--keep"] if keep else []) + ["--timeout", "20000", "--", program]
+    args = [MAPWATCH] + (["--keep"] if keep else []) + ["--timeout", "20000", "--", program,
+                                                        *args]
     errlog = open(os.path.join(env["HOME"], "stderr.log"), "w")
     proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=errlog, text=True)
     errlog.close()
@@ -115,6 +118,19 @@ def stop(watchers_and_pids):
         except ProcessLookupError:
             pass
         proc.wait()
+
+
+def keywatch(desktop, keysym, pid, new_process=False):
+    """Presses and releases the key; returns (ms from the release to the window it brought up,
+    the window's pid, the window id) or (None, None, None)."""
+    argv = [KEYWATCH, "--timeout", "20000"] + (["--new-process"] if new_process else []) + \
+        [keysym, str(pid)]
+    out = subprocess.run(argv, env=desktop.base_env(), capture_output=True, text=True, timeout=60)
+    line = out.stdout.split()
+    if out.returncode != 0 or len(line) != 3:
+        log(f"keywatch {keysym} {pid}: {out.stderr.strip()[-300:]}")
+        return None, None, None
+    return float(line[0]), int(line[1]), int(line[2], 16)
 
 
 # --- Figures ---------------------------------------------------------------------------------
@@ -352,6 +368,75 @@ def measure_grip(homes, programs, gripwatch, settle, quiet):
     return results
 
 
+def measure_menu(homes, programs, scenarios, processes, openings):
+    """Alt released in a note to its menu mapped, against the floor popping up a menu built fresh
+    with the same items. Each note is a new process, so the first opening in a process is the
+    figure; the later ones are reported apart."""
+    desktop = homes.desktop
+    result = {}
+    names = list(programs)
+    for n, scenario in scenarios:
+        cold = {name: [] for name in names}
+        warm = {name: [] for name in names}
+        for rnd in range(processes):
+            for name in (names if rnd % 2 == 0 else names[::-1]):
+                home = homes.fresh(scenario)
+                args = ("--menu", str(n)) if name == "floor" else ()
+                proc, pid, win = mapwatch(programs[name], homes.env(home), keep=True, args=args)
+                if proc is None:
+                    continue
+                try:
+                    # A note lists its saved notes once it is up; let that pass first.
+                    time.sleep(1.0)
+                    for k in range(openings):
+                        desktop.activate(int(win, 16), check=False)
+                        ms, _, menu = keywatch(desktop, "Alt_L", pid)
+                        (cold if k == 0 else warm)[name].append(ms)
+                        if menu is None:
+                            break
+                        desktop.key("Escape")
+                        poll(lambda: not desktop.is_viewable(menu), 10, "the menu to close")
+                        time.sleep(0.1)
+                finally:
+                    stop([(proc, pid)])
+                    shutil.rmtree(home, ignore_errors=True)
+        result[n] = ({k: summary(v) for k, v in cold.items()},
+                     {k: summary(v) for k, v in warm.items()})
+    return result
+
+
+def measure_new_note(homes, plinnet, floor, runs):
+    """F2 released in a note to the new note's window mapped, against the floor's start (exec to
+    window) in the same run, alternating."""
+    desktop = homes.desktop
+    home = homes.fresh("empty")
+    env = homes.env(home)
+    times = {"plinnet": [], "floor": []}
+    proc, pid, win = mapwatch(plinnet, env, keep=True)
+    if proc is None:
+        return {k: None for k in times}
+    try:
+        time.sleep(1.0)
+        for run in range(runs + 1):  # the first of each warms the caches and is not recorded
+            for name in (("plinnet", "floor") if run % 2 == 0 else ("floor", "plinnet")):
+                if name == "plinnet":
+                    desktop.activate(int(win, 16), check=False)
+                    ms, new_pid, _ = keywatch(desktop, "F2", pid, new_process=True)
+                    if new_pid is not None:
+                        os.kill(new_pid, signal.SIGKILL)
+                else:
+                    floor_home = homes.fresh("empty")
+                    ms, _, _ = mapwatch(floor, homes.env(floor_home))
+                    shutil.rmtree(floor_home, ignore_errors=True)
+                if run:
+                    times[name].append(ms)
+                time.sleep(0.1)
+    finally:
+        stop([(proc, pid)])
+        shutil.rmtree(home, ignore_errors=True)
+    return {k: summary(v) for k, v in times.items()}
+
+
 # --- The table -------------------------------------------------------------------------------
 
 def fmt(s, digits=1):
@@ -398,10 +483,11 @@ def main():
     floor = os.path.join(build, "bench", "plinnet_floor")
     resize_floor = os.path.join(build, "bench", "plinnet_resizefloor")
     gripwatch = os.path.join(build, "bench", "gripwatch")
-    global MAPWATCH
+    global MAPWATCH, KEYWATCH
     MAPWATCH = os.path.join(build, "bench", "mapwatch")
+    KEYWATCH = os.path.join(build, "bench", "keywatch")
     listops = os.path.join(build, "bench", "listops")
-    for exe in (plinnet, floor, MAPWATCH, listops, resize_floor, gripwatch):
+    for exe in (plinnet, floor, MAPWATCH, KEYWATCH, listops, resize_floor, gripwatch):
         if not os.access(exe, os.X_OK):
             sys.exit(f"bench: {exe} is missing; build first (bench/run.sh builds it)")
     programs = {"plinnet": plinnet, "floor": floor}
@@ -443,6 +529,11 @@ def main():
         log(f"bench: grip, {GRIP_STEPS} steps of {GRIP_PIXELS} px every {GRIP_PACE_MS:g} ms")
         grip = measure_grip(homes, {"plinnet": plinnet, "floor": resize_floor}, gripwatch,
                             settle=7.0, quiet=args.grip_quiet)
+        log(f"bench: Alt to the note menu, {args.list_processes} notes each, 3 openings each")
+        menus = measure_menu(homes, programs, ((0, "empty"), (1000, 1000), (10000, 10000)),
+                             args.list_processes, 3)
+        log(f"bench: F2 to the new note, {args.runs} runs")
+        new_note = measure_new_note(homes, plinnet, floor, args.runs)
 
     rows = []
     p, f = "plinnet", "floor"
@@ -492,8 +583,19 @@ def main():
         rows.append((label, fmt(value), "–", "–", goal.column if goal else "–",
                      verdict(goal.met(median(value))) if goal else "–"))
 
-    for n, label, goal in ((100, "100", None), (1000, "1 000", goals.MENU),
-                           (10000, "10 000", None)):
+    for n, label in ((0, "0"), (1000, "1 000"), (10000, "10 000")):
+        first = menus[n][0]
+        goal = goals.MENU if n == 1000 else None
+        ok = goal and goal.met_ratio(median(first[p]), median(first[f]))
+        rows.append((f"Alt release to the note menu mapped, N = {label}, first opening (ms)",
+                     fmt(first[p]), fmt(first[f]), ratio(first[p], first[f]),
+                     goal.column if goal else "–", verdict(ok) if goal else "–"))
+    rows.append(("F2 release to the new note's window; floor: start to window (ms)",
+                 fmt(new_note[p]), fmt(new_note[f]), ratio(new_note[p], new_note[f]),
+                 goals.NEW_NOTE.column,
+                 verdict(goals.NEW_NOTE.met_ratio(median(new_note[p]), median(new_note[f])))))
+
+    for n, label, goal in ((100, "100", None), (1000, "1 000", None), (10000, "10 000", None)):
         list_row(f"Note menu and saved-notes submenu, N = {label}, first opening (ms)",
                  lists["menu"][n], goal)
     list_row("Reopen note 1 of 10 000, start to window (ms)", lists["reopen_shown"], goals.REOPEN)
@@ -543,6 +645,9 @@ def main():
     missed = ", ".join(f"{n} {v['missed']}" for n, v in grip.items() if v is not None)
     print(f"- Grip: the floor is resized by the window manager from a press in its corner; "
           f"steps that brought no new size within 200 ms: {missed or 'none measured'}")
+    later = "; ".join(f"N = {n}: plinnet {fmt(menus[n][1][p])}, floor {fmt(menus[n][1][f])}"
+                      for n in (0, 1000, 10000))
+    print(f"- Alt to the note menu, openings after the first in the same note, ms: {later}")
     return 0
 
 

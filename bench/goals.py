@@ -27,7 +27,8 @@ START = Goal(1.10, "≤ {:.2f} × floor")          # plinnet / floor, start to w
 PSS = Goal(1.10, "≤ {:.2f} × floor")            # plinnet / floor, 10 notes open
 IDLE_WAKEUPS = Goal(0.2, "≤ {:g} per s")        # after IDLE_SETTLE seconds
 IDLE_CPU = Goal(0, "none ({:g} clock ticks)")   # ms of utime + stime
-MENU = Goal(50, "≤ {:g} ms")                    # note menu and submenu, 1 000 saved notes
+MENU = Goal(1.10, "≤ {:.2f} × floor")           # Alt release to the menu, 1 000 saved notes
+NEW_NOTE = Goal(1.10, "≤ {:.2f} × floor")       # F2 release to the new note, vs the floor's start
 REOPEN = Goal(300, "≤ {:g} ms")                 # note 1 of 10 000, start to window
 LONG_NOTE = Goal(1000, "≤ {:g} ms")            # a saved note of 1 MiB in one line, start to window
 SAVE = Goal(20, "≤ {:g} ms")                    # save on close as note 32 767
@@ -42,7 +43,9 @@ README_ROWS = [
     ("PSS of 10 notes", f"≤ {PSS.limit:.2f} × the floor's 10 notes"),
     ("Idle, a focused note", f"≤ {IDLE_WAKEUPS.limit:g} wake-ups per second and no CPU time "
                              f"({IDLE_CPU.limit:g} clock ticks) after {IDLE_SETTLE} s"),
-    ("Note menu at 1 000 saved notes", f"≤ {MENU.limit:g} ms"),
+    ("Alt release to the note menu, 1 000 saved notes",
+     f"≤ {MENU.limit:.2f} × the floor's fresh menu"),
+    ("F2 release to the new note's window", f"≤ {NEW_NOTE.limit:.2f} × the floor's start"),
     ("Reopen note 1 of 10 000", f"≤ {REOPEN.limit:g} ms"),
     ("Reopen a note of 1 MiB in one line, start to window", f"≤ {LONG_NOTE.limit:g} ms"),
     ("Save on close at 32 767", f"≤ {SAVE.limit:g} ms"),

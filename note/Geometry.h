@@ -3,8 +3,10 @@
 #include "services/Twips.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
+#include <algorithm>
 #include <cmath>
 
 // The window's geometry is kept in twips.
@@ -42,6 +44,15 @@ inline QSize gripSize(const QPoint &cursorPixels, const QPoint &windowPixels)
     if (h < MinHeight)
         h = MinHeight;
     return { w, h };
+}
+
+// Where a popup of the given size goes to show whole inside area, as near to wanted as it can.
+// Larger than the area, it keeps the area's top-left corner.
+inline QPoint placeInside(const QPoint &wanted, const QSize &size, const QRect &area)
+{
+    const int x = std::max(area.left(), std::min(wanted.x(), area.right() + 1 - size.width()));
+    const int y = std::max(area.top(), std::min(wanted.y(), area.bottom() + 1 - size.height()));
+    return { x, y };
 }
 
 } // namespace Geometry

@@ -27,6 +27,8 @@ public:
     virtual void warning(QWidget *parent, const QString &title, const QString &text) = 0;
     // Starts another copy of the program, without arguments and without waiting for it.
     virtual bool startCopy(QString *error) = 0;
+    // Tells the user that a copy could not be started, with the error startCopy gave.
+    void copyNotStarted(QWidget *parent, const QString &error);
     // Ends this process at once with the status given.
     [[noreturn]] virtual void endProcess(int status) = 0;
 };

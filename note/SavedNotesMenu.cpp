@@ -85,6 +85,6 @@ void SavedNotesMenu::reopenInNewCopy(qint16 number)
     if (!m_host.startCopy(&error)) {
         // Nobody will take the note: let the next note that starts be a new one.
         SavedNotesList::handOver(m_settings, 0);
-        m_host.warning(m_window, AppTitle, tr("A new note could not be started. %1").arg(error));
+        m_host.copyNotStarted(m_window, error);
     }
 }

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "note/AutoRepeat.h"
 #include "note/CaretRest.h"
 #include "note/DesktopHints.h"
 #include "note/Geometry.h"
@@ -36,6 +37,7 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
     createMenus();
 
     m_caretRest = new CaretRest(txtWord);
+    createKeys();
     m_savedNotesMenu = new SavedNotesMenu(this, mnuRecent, mnuRecentNotes, m_settings, m_host);
     connect(m_savedNotesMenu, &SavedNotesMenu::chosen, this, &frmMain::mnuRecentNotes_Click);
     m_trayBridge = new TrayBridge(m_tray, this);
@@ -74,6 +76,8 @@ void frmMain::startUp(qint16 takenColor)
 void frmMain::finishStartUpAfterShow()
 {
     emit shownOnScreen();
+    // No key can reach the note before its window is up, so the round trip waits until then.
+    AutoRepeat::makeDetectable();
     if (m_textPending) {
         NoteText::put(txtWord, m_textToPut);
         m_textPending = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "note/GripWindow.h"
+#include "note/KeyTable.h"
 #include "savednotes/SavedNotesList.h"
 
 #include <QIcon>
@@ -16,6 +17,7 @@ class QMenu;
 class QPlainTextEdit;
 class CaretRest;
 class HoverButtons;
+class NoteKeys;
 class ResizeGrip;
 class TitleColor;
 class WindowDrag;
@@ -48,15 +50,17 @@ public:
     void LoadRecentItem();
     void UnloadRecentItem();
     void mnuRecentNotes_Click(qint16 Index);
-    // The rename command: the title in a small dialog, which returns when it has closed.
+    // The note menu over the window: items set back to the note's, the saved notes read anew,
+    // its corner at X, Y twips in the window's client coordinates.
+    void PopupFormMenu(float X, float Y);
+    // The commands of the menu, which the keys and buttons run too.
+    void mnuHide_Click();
+    void mnuNew_Click();
+    void mnuClear_Click();
     void mnuRename_Click();
     // The close command: takes the tray icon away, closes (saving the note) and ends.
     void mnuClose_Click();
-    // The hide command: the note goes to the tray.
-    void mnuHide_Click();
-    // Opens the note menu at X, Y: twips in the window.
-    void PopupFormMenu(float X, float Y);
-    // Sets the window back to its default size, where every control has its design place.
+    // The window's size back to its default.
     void DefaultSize();
     // The close request: saves the note when its text is not blank. False when the note could
     // not be saved and must stay open so its text is not lost.
@@ -99,6 +103,8 @@ private:
     void createControls();
     QLabel *createImage(const char *name, const QString &face, const QString &toolTip);
     void createMenus();
+    void createKeys();
+    void runKey(KeyTable::Action action);
     void layoutControls();
 
     static QString designFamily(const QString &family);
@@ -142,6 +148,7 @@ private:
     TrayService &m_tray;
     NoteHost &m_host;
     CaretRest *m_caretRest = nullptr;
+    NoteKeys *m_keys = nullptr;
     SavedNotesMenu *m_savedNotesMenu = nullptr;
     TrayBridge *m_trayBridge = nullptr;
     // A long reopened text, put in place only once the window is up so that the window does not

@@ -1,9 +1,16 @@
 #include "frmMain.h"
 
 #include "dialogs/frmInput.h"
+#include "note/Geometry.h"
+#include "note/NoteHost.h"
+#include "note/NoteKeys.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextCursor>
 
 void frmMain::createMenus()
 {
@@ -36,7 +43,11 @@ void frmMain::createMenus()
     Sep->setObjectName(QStringLiteral("Sep"));
     mnuClose = item(pmnuTray, "mnuClose", "103");
 
+    connect(mnuHide, &QAction::triggered, this, &frmMain::mnuHide_Click);
+    connect(mnuNew, &QAction::triggered, this, &frmMain::mnuNew_Click);
     connect(mnuRecentNotes.at(0), &QAction::triggered, this, [this] { mnuRecentNotes_Click(0); });
+    connect(mnuClear, &QAction::triggered, this, &frmMain::mnuClear_Click);
+    connect(mnuRename, &QAction::triggered, this, &frmMain::mnuRename_Click);
     connect(mnuClose, &QAction::triggered, this, &frmMain::mnuClose_Click);
 
     // The labels only show the keys: a shortcut of the menu must never run its command as well.
@@ -44,19 +55,83 @@ void frmMain::createMenus()
         a->setShortcutContext(Qt::WidgetShortcut);
 }
 
-void frmMain::mnuRename_Click()
+void frmMain::createKeys()
 {
-    frmInput::showFor(this, Label1, m_settings);
+    m_keys = new NoteKeys(txtWord);
+    connect(m_keys, &NoteKeys::released, this, &frmMain::runKey);
 }
 
-void frmMain::mnuHide_Click()
+void frmMain::runKey(KeyTable::Action action)
 {
-    // Hiding to the tray comes with the tray side of the window.
+    using KeyTable::Action;
+    switch (action) {
+    case Action::NewNote:
+        mnuNew_Click();
+        break;
+    case Action::Rename:
+        mnuRename_Click();
+        break;
+    case Action::Close:
+        mnuClose_Click();
+        break;
+    case Action::Hide:
+        mnuHide_Click();
+        break;
+    case Action::DefaultSize:
+        DefaultSize();
+        break;
+    case Action::Menu:
+        PopupFormMenu(30, 30);
+        break;
+    case Action::Clear:
+        mnuClear_Click();
+        break;
+    case Action::SelectAll:
+        txtWord->selectAll();
+        break;
+    case Action::None:
+        break;
+    }
 }
 
 void frmMain::PopupFormMenu(float X, float Y)
 {
-    // The note menu comes with the menu and its commands.
-    Q_UNUSED(X);
-    Q_UNUSED(Y);
+    mnuHide->setVisible(true);
+    mnuRename->setVisible(true);
+    mnuShow->setVisible(false);
+    mnuClear->setVisible(true);
+    UnloadRecentItem();
+    LoadRecentItem();
+    pmnuTray->setDefaultAction(mnuHide);
+
+    const QPoint wanted = mapToGlobal(QPoint(Geometry::toPixels(X), Geometry::toPixels(Y)));
+    // A note dragged to the edge of the screen still shows its whole menu.
+    QScreen *at = QGuiApplication::screenAt(wanted);
+    const QRect area = (at ? at : screen())->availableGeometry();
+    pmnuTray->popup(Geometry::placeInside(wanted, pmnuTray->sizeHint(), area));
+}
+
+void frmMain::mnuHide_Click()
+{
+    // Hiding to the tray comes with the tray side of the note; the key and item are in place.
+}
+
+void frmMain::mnuNew_Click()
+{
+    QString error;
+    if (!m_host.startCopy(&error))
+        m_host.copyNotStarted(this, error);
+}
+
+void frmMain::mnuClear_Click()
+{
+    // Removed as one edit rather than replaced, so that undo can bring the text back.
+    QTextCursor all(txtWord->document());
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+}
+
+void frmMain::mnuRename_Click()
+{
+    frmInput::showFor(this, Label1, m_settings);
 }

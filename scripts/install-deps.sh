@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6
     libsqlite3-dev sqlite3
     libcanberra-dev libcanberra0 libcanberra-pulse
-    libx11-dev libxcb1-dev
+    libx11-dev libxcb1-dev libxtst-dev
     fonts-dejavu-core fontconfig
     xvfb openbox trayer xdotool wmctrl x11-utils imagemagick faketime
     icewm metacity xfwm4 xfconf dbus-daemon xterm

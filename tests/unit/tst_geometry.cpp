@@ -9,6 +9,8 @@ class tst_Geometry : public QObject
 private slots:
     void gripSize_data();
     void gripSize();
+    void placeInside_data();
+    void placeInside();
     void newNoteTitle_data();
     void newNoteTitle();
 };
@@ -34,6 +36,28 @@ void tst_Geometry::gripSize()
     QFETCH(QPoint, window);
     QFETCH(QSize, twips);
     QCOMPARE(Geometry::gripSize(cursor, window), twips);
+}
+
+void tst_Geometry::placeInside_data()
+{
+    QTest::addColumn<QPoint>("wanted");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("placed");
+
+    // The area is 0,0 to 799,575: a screen of 800 x 600 less a panel at the bottom.
+    QTest::newRow("fits where wanted") << QPoint(10, 10) << QSize(150, 200) << QPoint(10, 10);
+    QTest::newRow("just fits at the corner") << QPoint(650, 376) << QSize(150, 200) << QPoint(650, 376);
+    QTest::newRow("past the right and bottom edges") << QPoint(700, 500) << QSize(150, 200) << QPoint(650, 376);
+    QTest::newRow("left of and above the area") << QPoint(-40, -3) << QSize(150, 200) << QPoint(0, 0);
+    QTest::newRow("taller than the area") << QPoint(10, 300) << QSize(150, 900) << QPoint(10, 0);
+}
+
+void tst_Geometry::placeInside()
+{
+    QFETCH(QPoint, wanted);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, placed);
+    QCOMPARE(Geometry::placeInside(wanted, size, QRect(0, 0, 800, 576)), placed);
 }
 
 void tst_Geometry::newNoteTitle_data()

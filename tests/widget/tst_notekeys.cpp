@@ -1,0 +1,302 @@
+#include "NoteFixture.h"
+
+#include "dialogs/frmInput.h"
+#include "note/NoteKeys.h"
+#include "savednotes/NoteRecord.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+// The note's keys and menu: the key helper on the real text area, the commands the keys and the
+// menu run, and the menu as the user meets it.
+class tst_NoteKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void keys_data();
+    void keys();
+    void copyThatCannotStartIsTold();
+    void clearCanBeUndone();
+    void menuOpensAsTheNoteMenu();
+    void menuFollowsTheStore();
+    void menuByKeyboard();
+    void menuItemsTakeEitherButton_data();
+    void menuItemsTakeEitherButton();
+    void menuStaysOnScreen();
+
+private:
+    // One key event as the window system delivers it, straight to the text area.
+    void send(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, bool repeat = false);
+    // What the commands did, as the user would see it.
+    QStringList effects() const;
+    QAction *item(const char *name) const { return f->control<QAction>(name); }
+    QStringList visibleItems() const;
+
+    std::unique_ptr<NoteFixture> f;
+    bool m_renameShown = false;
+    bool m_ended = false;
+};
+
+void tst_NoteKeys::init()
+{
+    f = std::make_unique<NoteFixture>();
+    f->startUp();
+    f->text()->setPlainText(QStringLiteral("Some text"));
+    f->text()->moveCursor(QTextCursor::End);
+    f->form->resize(250, 150);
+    f->form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+    f->text()->setFocus();
+    m_renameShown = m_ended = false;
+}
+
+void tst_NoteKeys::cleanup()
+{
+    f.reset();
+}
+
+void tst_NoteKeys::send(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, bool repeat)
+{
+    try {
+        if (type == QEvent::KeyPress && !repeat) {
+            // Through the window's shortcuts too, as a real press goes: a shortcut label of the
+            // menu must not run its command on the press.
+            QTest::keyPress(f->text(), Qt::Key(key), modifiers);
+            return;
+        }
+        QKeyEvent e(type, key, modifiers, QString(), repeat);
+        QApplication::sendEvent(f->text(), &e);
+    } catch (const FakeNoteHost::Ended &) {
+        m_ended = true;
+    }
+}
+
+QStringList tst_NoteKeys::effects() const
+{
+    QStringList e;
+    for (int i = 0; i < f->host.copiesStarted; ++i)
+        e << QStringLiteral("new");
+    if (m_renameShown)
+        e << QStringLiteral("rename");
+    if (m_ended)
+        e << QStringLiteral("close");
+    if (f->form->widthTwips() == 3030 && f->form->heightTwips() == 1605)
+        e << QStringLiteral("size");
+    if (f->noteMenu()->isVisible())
+        e << QStringLiteral("menu");
+    if (f->text()->toPlainText().isEmpty())
+        e << QStringLiteral("clear");
+    if (f->text()->textCursor().selectedText() == QLatin1String("Some text"))
+        e << QStringLiteral("all");
+    return e;
+}
+
+QStringList tst_NoteKeys::visibleItems() const
+{
+    QStringList names;
+    for (QAction *a : f->noteMenu()->actions()) {
+        if (a->isVisible())
+            names << a->objectName();
+    }
+    return names;
+}
+
+void tst_NoteKeys::keys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<KeyTable::Action>("action");
+    QTest::addColumn<QString>("effects");
+
+    using A = KeyTable::Action;
+    const Qt::KeyboardModifiers none, shift(Qt::ShiftModifier), ctrl(Qt::ControlModifier),
+        alt(Qt::AltModifier);
+    // clang-format off
+    QTest::newRow("F2: new note")         << int(Qt::Key_F2) << none  << 0 << A::NewNote << "new";
+    QTest::newRow("Ctrl+F2: new note")    << int(Qt::Key_F2) << ctrl  << 0 << A::NewNote << "new";
+    QTest::newRow("F2 held: one note")    << int(Qt::Key_F2) << none  << 5 << A::NewNote << "new";
+    QTest::newRow("F3: rename")           << int(Qt::Key_F3) << none  << 0 << A::Rename << "rename";
+    QTest::newRow("Shift+F3: rename")     << int(Qt::Key_F3) << shift << 0 << A::Rename << "rename";
+    QTest::newRow("Alt+F4: close")        << int(Qt::Key_F4) << alt   << 0 << A::Close << "close";
+    QTest::newRow("F4: hide")             << int(Qt::Key_F4) << none  << 0 << A::Hide << "";
+    QTest::newRow("Shift+F4: hide")       << int(Qt::Key_F4) << shift << 0 << A::Hide << "";
+    QTest::newRow("Ctrl+Alt+F4: hide")    << int(Qt::Key_F4) << (ctrl | alt) << 0 << A::Hide << "";
+    QTest::newRow("F5: default size")     << int(Qt::Key_F5) << none  << 0 << A::DefaultSize << "size";
+    QTest::newRow("Alt+F5: default size") << int(Qt::Key_F5) << alt   << 0 << A::DefaultSize << "size";
+    QTest::newRow("Alt: menu")            << int(Qt::Key_Alt) << alt  << 0 << A::Menu << "menu";
+    QTest::newRow("Alt held: one menu")   << int(Qt::Key_Alt) << alt  << 5 << A::Menu << "menu";
+    QTest::newRow("Shift+Alt: menu")      << int(Qt::Key_Alt) << (shift | alt) << 0 << A::Menu << "menu";
+    QTest::newRow("Shift+Alt, Shift let go first: menu")
+                                          << int(Qt::Key_Meta) << alt << 0 << A::Menu << "menu";
+    QTest::newRow("Shift+Del: clear")     << int(Qt::Key_Delete) << shift << 0 << A::Clear << "clear";
+    QTest::newRow("Del: nothing")         << int(Qt::Key_Delete) << none << 0 << A::None << "";
+    QTest::newRow("Ctrl+Shift+Del: nothing") << int(Qt::Key_Delete) << (ctrl | shift) << 0 << A::None << "";
+    QTest::newRow("Ctrl+A: select all")   << int(Qt::Key_A) << ctrl << 0 << A::SelectAll << "all";
+    QTest::newRow("Ctrl+Shift+A: nothing") << int(Qt::Key_A) << (ctrl | shift) << 0 << A::None << "";
+    QTest::newRow("Alt+A: nothing")       << int(Qt::Key_A) << alt << 0 << A::None << "";
+    QTest::newRow("F6: nothing")          << int(Qt::Key_F6) << none << 0 << A::None << "";
+    // clang-format on
+}
+
+void tst_NoteKeys::keys()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, repeats);
+    QFETCH(KeyTable::Action, action);
+    QFETCH(QString, effects);
+
+    QSignalSpy asked(f->form->findChild<NoteKeys *>(), &NoteKeys::released);
+    // The rename dialog is modal: note it and close it once it is up.
+    QTimer::singleShot(0, f->form.get(), [this] {
+        if (auto *d = qobject_cast<frmInput *>(QApplication::activeModalWidget())) {
+            m_renameShown = true;
+            d->reject();
+        }
+    });
+
+    send(QEvent::KeyPress, key, modifiers);
+    QVERIFY2(asked.isEmpty(), "a key acted on its press");
+    // A held key repeats as release and press pairs marked as repeats.
+    for (int i = 0; i < repeats; ++i) {
+        send(QEvent::KeyRelease, key, modifiers, true);
+        send(QEvent::KeyPress, key, modifiers, true);
+    }
+    send(QEvent::KeyRelease, key, modifiers);
+
+    if (action == KeyTable::Action::None) {
+        QVERIFY(asked.isEmpty());
+    } else if (!m_ended) { // the close ends the process before the spy hears of it
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.at(0).at(0).value<KeyTable::Action>(), action);
+    }
+    QCOMPARE(this->effects().join(QLatin1Char(' ')), effects);
+}
+
+void tst_NoteKeys::copyThatCannotStartIsTold()
+{
+    f->host.startSucceeds = false;
+    send(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
+    QCOMPARE(f->host.messages,
+        QStringList {
+            "Plinnet: A new note could not be started. /nowhere/plinnet does not exist." });
+    QVERIFY(f->form->isVisible());
+}
+
+void tst_NoteKeys::clearCanBeUndone()
+{
+    send(QEvent::KeyRelease, Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(f->text()->toPlainText(), QString());
+    f->text()->undo();
+    QCOMPARE(f->text()->toPlainText(), QStringLiteral("Some text"));
+}
+
+void tst_NoteKeys::menuOpensAsTheNoteMenu()
+{
+    f->settings.set("Notes", 1);
+    f->settings.set(qint16(1), NoteRecord::build("Kept", "k"));
+    // The items as hiding to the tray leaves them.
+    item("mnuHide")->setVisible(false);
+    item("mnuRename")->setVisible(false);
+    item("mnuClear")->setVisible(false);
+    item("mnuShow")->setVisible(true);
+
+    f->form->PopupFormMenu(30, 30);
+    QMenu *menu = f->noteMenu();
+    QVERIFY(menu->isVisible());
+    QCOMPARE(visibleItems(),
+        (QStringList {
+            "mnuHide", "mnuNew", "mnuRecentAction", "mnuClear", "mnuRename", "Sep", "mnuClose" }));
+    QCOMPARE(menu->defaultAction(), item("mnuHide"));
+    QCOMPARE(menu->pos(), f->form->mapToGlobal(QPoint(2, 2)));
+    // The keys stand beside their items.
+    QCOMPARE(item("mnuHide")->shortcut(), QKeySequence(Qt::Key_F4));
+    QCOMPARE(item("mnuClear")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+}
+
+void tst_NoteKeys::menuFollowsTheStore()
+{
+    f->form->PopupFormMenu(30, 30);
+    QVERIFY(!item("mnuRecentAction")->isVisible());
+    f->noteMenu()->hide();
+
+    // Another note saved two notes since.
+    f->settings.set("Notes", 2);
+    f->settings.set(qint16(1), NoteRecord::build("One", "1"));
+    f->settings.set(qint16(2), NoteRecord::build("Two", "2"));
+    f->form->PopupFormMenu(30, 30);
+    QVERIFY(item("mnuRecentAction")->isVisible());
+    QCOMPARE(f->savedNotes()->actions().size(), 4);
+    QCOMPARE(f->savedNotes()->actions().at(3)->text(), QStringLiteral("Two"));
+    f->noteMenu()->hide();
+
+    // And another deleted them all.
+    f->settings.set("Notes", 0);
+    f->form->PopupFormMenu(30, 30);
+    QVERIFY(!item("mnuRecentAction")->isVisible());
+    QCOMPARE(f->savedNotes()->actions().size(), 2);
+}
+
+void tst_NoteKeys::menuByKeyboard()
+{
+    QMenu *menu = f->noteMenu();
+
+    send(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QVERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), item("mnuHide"));
+    QTest::keyClick(menu, Qt::Key_Down);
+    QCOMPARE(menu->activeAction(), item("mnuNew"));
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(f->host.copiesStarted, 1);
+    QVERIFY(!menu->isVisible());
+
+    send(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QVERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QVERIFY(!menu->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), f->text());
+    QCOMPARE(f->host.copiesStarted, 1);
+}
+
+void tst_NoteKeys::menuItemsTakeEitherButton_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+}
+
+void tst_NoteKeys::menuItemsTakeEitherButton()
+{
+    QFETCH(Qt::MouseButton, button);
+    f->form->PopupFormMenu(30, 30);
+    QMenu *menu = f->noteMenu();
+    QTest::mouseClick(menu, button, {}, menu->actionGeometry(item("mnuClear")).center());
+    QCOMPARE(f->text()->toPlainText(), QString());
+    QVERIFY(!menu->isVisible());
+}
+
+void tst_NoteKeys::menuStaysOnScreen()
+{
+    const QRect area = f->form->screen()->availableGeometry();
+    // The note dragged into the bottom-right corner, mostly off the screen.
+    f->form->move(area.right() - 20, area.bottom() - 10);
+    f->form->PopupFormMenu(30, 30);
+    const QRect menu = f->noteMenu()->geometry();
+    QVERIFY2(area.contains(menu),
+        qPrintable(QStringLiteral("menu at %1,%2 %3x%4")
+                       .arg(menu.x())
+                       .arg(menu.y())
+                       .arg(menu.width())
+                       .arg(menu.height())));
+}
+
+QTEST_MAIN(tst_NoteKeys)
+#include "tst_notekeys.moc"
