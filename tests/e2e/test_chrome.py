@@ -123,6 +123,24 @@ class ChromeTest(e2e.DesktopTestCase):
         self.xdo("click", 1)
         self.assertEqual(note.wait_exit(), 0)
 
+    def test_a_release_of_either_button_over_the_menu_button_opens_the_menu(self):
+        d = self.desktop
+        for button in (1, 3):
+            with self.subTest(button=button):
+                note = self.start_note()
+                note.wait_geometry(START)
+                self.xdo("mousemove", *self.at(note, MENU))
+                self.xdo("mousemove", *self.at(note, (MENU[0] + 1, MENU[1])))
+                self.xdo("click", button)
+                menu = note.wait_window(predicate=lambda w: w != note.window and
+                                        d.is_viewable(w))
+                x, y, _, _ = d.geometry(menu)
+                # The menu opens where the pointer was released over the face.
+                self.assertLess(abs(x - (8 + MENU[0] + 1)), FACE)
+                self.assertLess(abs(y - (8 + MENU[1])), FACE)
+                d.key("Escape")
+                note.stop()
+
     def test_title_turns_silver_while_another_window_has_the_focus(self):
         note = self.start_note()
         note.wait_geometry(START)
