@@ -46,9 +46,11 @@ bool DraftKeeper::start(const SavedNotesList::Reopened &reopened)
             m_kept = NoteRecord::build(m_title->text(), text);
     }
     const int recovered = Drafts::recover(m_settings);
-    if (recovered > 0)
-        m_notice->showNotice(tr(
-            "%n note(s) that did not close properly are back in Saved Notes.", nullptr, recovered));
+    if (recovered == 1)
+        m_notice->showNotice(tr("1 note that did not close properly is back in Saved Notes."));
+    else if (recovered > 1)
+        m_notice->showNotice(
+            tr("%1 notes that did not close properly are back in Saved Notes.").arg(recovered));
     return tookOver;
 }
 
