@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 class tst_DraftKeeper : public QObject
 {
@@ -17,6 +19,7 @@ private slots:
     void cleanup();
     void typingKeepsOneDraftAfterThePause();
     void emptiedNoteDropsItsDraft();
+    void renameKeepsTheDraftAtOnce();
     void closeLeavesNoDraft();
     void reopenedNoteIsKeptAsItLeavesTheList();
     void recoveredNotesAreToldOnceWithoutTakingTheKeys();
@@ -64,6 +67,25 @@ void tst_DraftKeeper::emptiedNoteDropsItsDraft()
     f->text()->selectAll();
     QTest::keyClick(f->text(), Qt::Key_Space);
     QTRY_VERIFY(f->settings.drafts.isEmpty());
+}
+
+void tst_DraftKeeper::renameKeepsTheDraftAtOnce()
+{
+    startAndWaitForWindow();
+    QTest::keyClicks(f->text(), QStringLiteral("list"));
+    QTRY_COMPARE(f->settings.draftWrites.size(), 1);
+    QTimer::singleShot(0, this, [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog);
+        auto *input = dialog->findChild<QLineEdit *>(QStringLiteral("InputText"));
+        input->selectAll();
+        QTest::keyClicks(input, "Shopping");
+        QTest::keyClick(dialog, Qt::Key_Return);
+    });
+    f->form->mnuRename_Click();
+    QCOMPARE(f->settings.draftWrites.size(), 2);
+    QCOMPARE(f->settings.draftWrites.last(),
+        NoteRecord::build(QStringLiteral("Shopping"), QStringLiteral("list")));
 }
 
 void tst_DraftKeeper::closeLeavesNoDraft()
