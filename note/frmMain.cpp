@@ -3,6 +3,7 @@
 #include "note/AutoRepeat.h"
 #include "note/CaretRest.h"
 #include "note/DesktopHints.h"
+#include "note/DraftKeeper.h"
 #include "note/Geometry.h"
 #include "note/MainLoop.h"
 #include "note/NoteHost.h"
@@ -41,6 +42,7 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
     m_savedNotesMenu = new SavedNotesMenu(this, mnuRecent, mnuRecentNotes, m_settings, m_host);
     connect(m_savedNotesMenu, &SavedNotesMenu::chosen, this, &frmMain::mnuRecentNotes_Click);
     m_trayBridge = new TrayBridge(m_tray, this);
+    m_draftKeeper = new DraftKeeper(this, Label1, txtWord, m_settings);
 }
 
 frmMain::~frmMain() = default;
@@ -84,7 +86,7 @@ void frmMain::finishStartUpAfterShow()
         m_textToPut.clear();
     }
     // The note it was opened from leaves the list only now that the note can keep its text.
-    if (m_reopened.number && SavedNotesList::takeOut(m_settings, m_reopened))
+    if (m_draftKeeper->start(m_reopened))
         m_reopened = {};
     // Nobody can open the menu before the window is up, so a long list of saved notes need not
     // hold up its first showing.

@@ -16,6 +16,7 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class CaretRest;
+class DraftKeeper;
 class HoverButtons;
 class NoteKeys;
 class ResizeGrip;
@@ -151,6 +152,7 @@ private:
     NoteKeys *m_keys = nullptr;
     SavedNotesMenu *m_savedNotesMenu = nullptr;
     TrayBridge *m_trayBridge = nullptr;
+    DraftKeeper *m_draftKeeper = nullptr;
     // A long reopened text, put in place only once the window is up so that the window does not
     // wait for its layout.
     QString m_textToPut;

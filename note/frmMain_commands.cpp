@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "dialogs/frmInput.h"
+#include "note/DraftKeeper.h"
 #include "note/Geometry.h"
 #include "note/NoteHost.h"
 #include "note/NoteKeys.h"
@@ -134,4 +135,5 @@ void frmMain::mnuClear_Click()
 void frmMain::mnuRename_Click()
 {
     frmInput::showFor(this, Label1, m_settings);
+    m_draftKeeper->keepNow();
 }

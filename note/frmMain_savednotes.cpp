@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "note/DraftKeeper.h"
 #include "note/NoteHost.h"
 #include "note/NoteText.h"
 #include "note/NoteTitle.h"
@@ -99,9 +100,9 @@ bool frmMain::Form_QueryUnload()
 
 SavedNotesList::SaveResult frmMain::saveNote()
 {
-    const auto result = SavedNotesList::saveNote(m_settings, Label1->text(),
-                                                 m_textPending ? m_textToPut : NoteText::take(txtWord),
-                                                 nullptr, m_reopened.number ? &m_reopened : nullptr);
+    const auto result = m_draftKeeper->saveNote(Label1->text(),
+        m_textPending ? m_textToPut : NoteText::take(txtWord),
+        m_reopened.number ? &m_reopened : nullptr);
     if (result != SavedNotesList::SaveResult::Failed && result != SavedNotesList::SaveResult::ListFull)
         m_reopened = {};
     return result;

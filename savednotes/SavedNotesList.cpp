@@ -41,6 +41,23 @@ bool removeRecord(SettingsService &settings, const Reopened &reopened)
 
 } // namespace
 
+namespace {
+
+// Inside a unit: appends the record as N + 1.
+bool append(SettingsService &settings, const QString &record, bool *full, qint16 *n)
+{
+    const qint16 count = K::readInt16(settings, K::Notes);
+    if (count >= MaxNotes) {
+        *full = true;
+        return false;
+    }
+    *n = count < 0 ? 1 : qint16(count + 1);
+    // The count goes out before the record, as older versions wrote them.
+    return K::write(settings, K::Notes, *n) && K::writeRecord(settings, *n, record);
+}
+
+} // namespace
+
 SaveResult saveNote(SettingsService &settings, const QString &title, const QString &text,
                     qint16 *number, const Reopened *replacing)
 {
@@ -56,14 +73,7 @@ SaveResult saveNote(SettingsService &settings, const QString &title, const QStri
             return false;
         if (blank)
             return true;
-        const qint16 count = K::readInt16(settings, K::Notes);
-        if (count >= MaxNotes) {
-            full = true;
-            return false;
-        }
-        n = count < 0 ? 1 : qint16(count + 1);
-        // The count goes out before the record, as older versions wrote them.
-        return K::write(settings, K::Notes, n) && K::writeRecord(settings, n, record);
+        return append(settings, record, &full, &n);
     });
     if (full)
         return SaveResult::ListFull;
@@ -74,6 +84,16 @@ SaveResult saveNote(SettingsService &settings, const QString &title, const QStri
     if (number)
         *number = n;
     return SaveResult::Saved;
+}
+
+SaveResult appendRecord(SettingsService &settings, const QString &record)
+{
+    bool full = false;
+    qint16 n = 0;
+    const bool saved = settings.RunUnit([&] { return append(settings, record, &full, &n); });
+    if (full)
+        return SaveResult::ListFull;
+    return saved ? SaveResult::Saved : SaveResult::Failed;
 }
 
 Listing readListing(SettingsService &settings)

@@ -32,6 +32,9 @@ enum class SaveResult { NothingToSave, Saved, ListFull, Failed };
 SaveResult saveNote(SettingsService &settings, const QString &title, const QString &text,
                     qint16 *number = nullptr, const Reopened *replacing = nullptr);
 
+// Appends a record as it stands, as N + 1.
+SaveResult appendRecord(SettingsService &settings, const QString &record);
+
 struct Listing
 {
     // The count as stored; below 0 only in a damaged store.

@@ -60,6 +60,26 @@ bool DesktopSettingsService::RunReadUnit(const std::function<bool()> &work)
     return stateResult(m_state.runReadUnit(work));
 }
 
+bool DesktopSettingsService::putDraft(const DraftOwner &owner, const QString &record)
+{
+    return stateResult(m_state.putDraft(owner, record));
+}
+
+QVariant DesktopSettingsService::readDraft(const DraftOwner &owner)
+{
+    return m_state.readDraft(owner);
+}
+
+bool DesktopSettingsService::removeDraft(const DraftOwner &owner)
+{
+    return stateResult(m_state.removeDraft(owner));
+}
+
+QList<DraftOwner> DesktopSettingsService::draftOwners()
+{
+    return m_state.draftOwners();
+}
+
 WavePlayer &DesktopSettingsService::player()
 {
     if (!m_player)

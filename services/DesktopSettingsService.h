@@ -43,6 +43,10 @@ public:
         const std::function<bool()> &work, Durability durability = Durability::Synced) override;
     bool RunReadUnit(const std::function<bool()> &work) override;
     QString lastError() const override { return m_lastError; }
+    bool putDraft(const DraftOwner &owner, const QString &record) override;
+    QVariant readDraft(const DraftOwner &owner) override;
+    bool removeDraft(const DraftOwner &owner) override;
+    QList<DraftOwner> draftOwners() override;
 
 private:
     bool isPreference(const SettingsKey &key) const;

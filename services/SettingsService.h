@@ -1,11 +1,23 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 
 class QWidget;
+
+// The note process that keeps a draft. The start time and the boot tell a living process from a
+// later one that happens to have the same id.
+struct DraftOwner
+{
+    qint64 pid = 0;
+    qint64 started = 0;
+    QString boot;
+
+    bool operator==(const DraftOwner &) const = default;
+};
 
 // A settings key: either a named setting (a word) or the number of a saved note record.
 // The two kinds are kept apart by type, so a record number can never address a named setting.
@@ -60,4 +72,15 @@ public:
     virtual bool RunReadUnit(const std::function<bool()> &work) = 0;
     // What went wrong in the last failed write or unit, for messages to the user.
     virtual QString lastError() const = 0;
+
+    // Drafts: one record per open note that holds text, beside the saved notes. Like the
+    // settings, they take part in the unit they are written in.
+    // Keeps the owner's draft, replacing the one it had.
+    virtual bool putDraft(const DraftOwner &owner, const QString &record) = 0;
+    // The owner's draft, or an invalid value when it has none.
+    virtual QVariant readDraft(const DraftOwner &owner) = 0;
+    // Removes the owner's draft; having none is no failure.
+    virtual bool removeDraft(const DraftOwner &owner) = 0;
+    // Every owner that has a draft.
+    virtual QList<DraftOwner> draftOwners() = 0;
 };

@@ -166,7 +166,9 @@ bool SqliteStateStore::open(const QString &path)
     if (!exec("PRAGMA page_size = 16384") || !exec("PRAGMA journal_mode = WAL")
         || !exec("PRAGMA journal_size_limit = 1048576") || !exec("PRAGMA synchronous = FULL")
         || !exec("CREATE TABLE IF NOT EXISTS settings(app TEXT, section TEXT, key TEXT, value,"
-                 " PRIMARY KEY(app, section, key))")) {
+                 " PRIMARY KEY(app, section, key))")
+        || !exec("CREATE TABLE IF NOT EXISTS drafts(pid INTEGER, started INTEGER, boot TEXT,"
+                 " record TEXT, PRIMARY KEY(pid, started, boot))")) {
         const QString error = m_lastError;
         close();
         m_lastError = QStringLiteral("cannot use the notes store %1 (%2)").arg(path, error);
@@ -327,6 +329,67 @@ bool SqliteStateStore::runUnit(
 bool SqliteStateStore::runReadUnit(const std::function<bool()> &work)
 {
     return runUnit("BEGIN DEFERRED", work);
+}
+
+bool SqliteStateStore::run(const char *sql, const QVariantList &values, Access access,
+    const std::function<void(sqlite3_stmt *)> &onRow)
+{
+    if (!m_db) {
+        m_lastError = QStringLiteral("the notes store is not open");
+        return false;
+    }
+    if (m_inUnit && m_unitBroken)
+        return false;
+    if (access == Access::Write && m_inUnit && sqlite3_get_autocommit(m_db))
+        return breakUnit(QStringLiteral("the notes store dropped the unit before a draft"));
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return breakUnit(QStringLiteral("cannot use the drafts"));
+    }
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(stmt, i + 1, values.at(i));
+    int rc;
+    while ((rc = step(stmt, access)) == SQLITE_ROW) {
+        if (onRow)
+            onRow(stmt);
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        return breakUnit(access == Access::Write ? QStringLiteral("cannot write a draft")
+                                                 : QStringLiteral("cannot read the drafts"));
+    return true;
+}
+
+bool SqliteStateStore::putDraft(const DraftOwner &owner, const QString &record)
+{
+    return run("INSERT OR REPLACE INTO drafts(pid, started, boot, record) VALUES(?1, ?2, ?3, ?4)",
+        { owner.pid, owner.started, owner.boot, record }, Access::Write);
+}
+
+QVariant SqliteStateStore::readDraft(const DraftOwner &owner)
+{
+    QVariant record;
+    run("SELECT record FROM drafts WHERE pid = ?1 AND started = ?2 AND boot = ?3",
+        { owner.pid, owner.started, owner.boot }, Access::Read,
+        [&](sqlite3_stmt *stmt) { record = columnValue(stmt, 0); });
+    return record;
+}
+
+bool SqliteStateStore::removeDraft(const DraftOwner &owner)
+{
+    return run("DELETE FROM drafts WHERE pid = ?1 AND started = ?2 AND boot = ?3",
+        { owner.pid, owner.started, owner.boot }, Access::Write);
+}
+
+QList<DraftOwner> SqliteStateStore::draftOwners()
+{
+    QList<DraftOwner> owners;
+    run("SELECT pid, started, boot FROM drafts", {}, Access::Read, [&](sqlite3_stmt *stmt) {
+        owners.append({ sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1),
+            columnValue(stmt, 2).toString() });
+    });
+    return owners;
 }
 
 void SqliteStateStore::holdCheckpoints()

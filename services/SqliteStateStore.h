@@ -40,6 +40,12 @@ public:
     // was committed; otherwise nothing of it is in the store.
     bool runUnit(const std::function<bool()> &work, SettingsService::Durability durability);
     bool runReadUnit(const std::function<bool()> &work);
+
+    // The drafts of open notes, in a table of their own beside the settings.
+    bool putDraft(const DraftOwner &owner, const QString &record);
+    QVariant readDraft(const DraftOwner &owner);
+    bool removeDraft(const DraftOwner &owner);
+    QList<DraftOwner> draftOwners();
     QString lastError() const { return m_lastError; }
 
     // Folding the journal back into the store waits while held.
@@ -55,6 +61,9 @@ private:
     bool exec(const char *sql);
     bool runUnit(const char *beginSql, const std::function<bool()> &work);
     int step(sqlite3_stmt *stmt, Access access);
+    // Runs one statement with its values bound in order, handing each row to onRow.
+    bool run(const char *sql, const QVariantList &values, Access access,
+        const std::function<void(sqlite3_stmt *)> &onRow = {});
     bool fail(const QString &what);
     bool breakUnit(const QString &what);
     void scheduleCheckpoint();

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include <utility>
+
 // An in-memory settings store that also records the sounds it was asked to play.
 class FakeSettingsService : public SettingsService
 {
@@ -32,16 +34,49 @@ public:
     bool RunUnit(const std::function<bool()> &work, Durability = Durability::Synced) override
     {
         const auto saved = values;
+        const auto savedDrafts = drafts;
         if (failWrites)
             error = QStringLiteral("disk full");
         if (failWrites || !work()) {
             values = saved;
+            drafts = savedDrafts;
             return false;
         }
         return true;
     }
     bool RunReadUnit(const std::function<bool()> &work) override { return work(); }
     QString lastError() const override { return error; }
+    bool putDraft(const DraftOwner &owner, const QString &record) override
+    {
+        if (failWrites) {
+            error = QStringLiteral("disk full");
+            return false;
+        }
+        draftWrites << record;
+        drafts.insert(draftKey(owner), { owner, record });
+        return true;
+    }
+    QVariant readDraft(const DraftOwner &owner) override
+    {
+        const auto it = drafts.constFind(draftKey(owner));
+        return it == drafts.cend() ? QVariant() : QVariant(it->second);
+    }
+    bool removeDraft(const DraftOwner &owner) override
+    {
+        if (failWrites) {
+            error = QStringLiteral("disk full");
+            return false;
+        }
+        drafts.remove(draftKey(owner));
+        return true;
+    }
+    QList<DraftOwner> draftOwners() override
+    {
+        QList<DraftOwner> owners;
+        for (const auto &d : std::as_const(drafts))
+            owners << d.first;
+        return owners;
+    }
 
     // Seeding and inspecting, by key as the store names it ("Color", "1", ...).
     void set(const SettingsKey &key, const QVariant &value)
@@ -57,8 +92,16 @@ public:
     QStringList reads;
     QStringList writes;
     QStringList played;
+    QHash<QString, std::pair<DraftOwner, QString>> drafts;
+    // Every draft record written, in order.
+    QStringList draftWrites;
     bool failWrites = false;
     QString error;
+
+    static QString draftKey(const DraftOwner &owner)
+    {
+        return QStringLiteral("%1/%2/%3").arg(owner.pid).arg(owner.started).arg(owner.boot);
+    }
 
 private:
     static QString address(const QString &app, const QString &section, const SettingsKey &key)

@@ -57,6 +57,19 @@ def saved_notes(path):
     return [rows.get(key(str(i))) for i in range(1, n + 1)]
 
 
+def read_drafts(path):
+    """The drafts of notes as {pid: record}; {} if there is no store or no drafts yet."""
+    if not os.path.exists(path):
+        return {}
+    con = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10)
+    try:
+        if not con.execute("SELECT 1 FROM sqlite_master WHERE name = 'drafts'").fetchone():
+            return {}
+        return dict(con.execute("SELECT pid, record FROM drafts"))
+    finally:
+        con.close()
+
+
 def write_store(path, rows):
     """Writes {(app, section, key): value} into a store, creating it as the program would if
     there is none, e.g. to start a note with saved notes or damaged values. Values keep their

@@ -1,0 +1,104 @@
+#include "DraftKeeper.h"
+
+#include "note/NoteText.h"
+#include "note/NoticeLine.h"
+#include "savednotes/Drafts.h"
+#include "savednotes/NoteRecord.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include <cstdio>
+
+namespace {
+
+// Long enough that a typist's pause, not each key, writes the draft.
+constexpr int PauseMs = 1000;
+
+} // namespace
+
+DraftKeeper::DraftKeeper(
+    QWidget *window, QLabel *title, QPlainTextEdit *text, SettingsService &settings)
+    : QObject(window)
+    , m_window(window)
+    , m_title(title)
+    , m_text(text)
+    , m_settings(settings)
+    , m_notice(new NoticeLine(text))
+    , m_owner(Drafts::thisProcess())
+{
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(PauseMs);
+    connect(&m_pause, &QTimer::timeout, this, &DraftKeeper::keepNow);
+    connect(m_text, &QPlainTextEdit::textChanged, this, &DraftKeeper::textChanged);
+    m_window->installEventFilter(this);
+}
+
+bool DraftKeeper::start(const SavedNotesList::Reopened &reopened)
+{
+    m_started = true;
+    bool tookOver = false;
+    if (reopened.number) {
+        const QString text = currentText();
+        tookOver = Drafts::takeOver(m_settings, m_owner, reopened, m_title->text(), text);
+        if (tookOver && !NoteRecord::trimSpaces(text).isEmpty())
+            m_kept = NoteRecord::build(m_title->text(), text);
+    }
+    const int recovered = Drafts::recover(m_settings);
+    if (recovered == 1)
+        m_notice->showNotice(tr("1 note that did not close properly is back in Saved Notes."));
+    else if (recovered > 1)
+        m_notice->showNotice(
+            tr("%1 notes that did not close properly are back in Saved Notes.").arg(recovered));
+    return tookOver;
+}
+
+void DraftKeeper::textChanged()
+{
+    // A restart per key costs no disk; the write waits for the pause.
+    if (m_started && !m_saved)
+        m_pause.start();
+}
+
+QString DraftKeeper::currentText() const
+{
+    return NoteText::take(m_text);
+}
+
+void DraftKeeper::keepNow()
+{
+    m_pause.stop();
+    if (!m_started || m_saved)
+        return;
+    const QString text = currentText();
+    const bool blank = NoteRecord::trimSpaces(text).isEmpty();
+    const QString record = blank ? QString() : NoteRecord::build(m_title->text(), text);
+    if (record == m_kept)
+        return;
+    if (Drafts::keep(m_settings, m_owner, m_title->text(), text))
+        m_kept = record;
+    else
+        std::fprintf(stderr, "plinnet: the note's draft could not be kept: %s\n",
+            qPrintable(m_settings.lastError()));
+}
+
+SavedNotesList::SaveResult DraftKeeper::saveNote(
+    const QString &title, const QString &text, const SavedNotesList::Reopened *replacing)
+{
+    using SavedNotesList::SaveResult;
+    m_pause.stop();
+    const SaveResult result = Drafts::saveNote(m_settings, m_owner, title, text, replacing);
+    if (result == SaveResult::Saved || result == SaveResult::NothingToSave) {
+        m_saved = true;
+        m_kept.clear();
+    }
+    return result;
+}
+
+bool DraftKeeper::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == m_window && e->type() == QEvent::Hide)
+        keepNow();
+    return false;
+}

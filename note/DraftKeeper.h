@@ -1,0 +1,52 @@
+#pragma once
+
+#include "savednotes/SavedNotesList.h"
+#include "services/SettingsService.h"
+
+#include <QObject>
+#include <QTimer>
+
+class QLabel;
+class QPlainTextEdit;
+class NoticeLine;
+
+// Keeps the note's draft in the store while it is open: once typing pauses, at once on rename
+// and on hide, never on a keystroke. Once the window is up it also brings back the notes of
+// processes that died without closing, and says so over the text.
+class DraftKeeper : public QObject
+{
+    Q_OBJECT
+public:
+    DraftKeeper(QWidget *window, QLabel *title, QPlainTextEdit *text, SettingsService &settings);
+
+    // The window is up: drafts are kept from now on. A reopened note leaves the list in the same
+    // unit that keeps it as a draft; true when it has left. Then the drafts of notes that are
+    // gone are recovered.
+    bool start(const SavedNotesList::Reopened &reopened);
+    // Keeps the draft now when it changed (the title was renamed, the note is hidden).
+    void keepNow();
+    // The close's save: the record goes to the list and the draft away in one unit.
+    SavedNotesList::SaveResult saveNote(
+        const QString &title, const QString &text, const SavedNotesList::Reopened *replacing);
+
+    const DraftOwner &owner() const { return m_owner; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void textChanged();
+    QString currentText() const;
+
+    QWidget *m_window;
+    QLabel *m_title;
+    QPlainTextEdit *m_text;
+    SettingsService &m_settings;
+    NoticeLine *m_notice;
+    DraftOwner m_owner;
+    QTimer m_pause;
+    // The record last kept; empty while the store holds no draft of this note.
+    QString m_kept;
+    bool m_started = false;
+    bool m_saved = false;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "SavedNotesList.h"
+#include "services/SettingsService.h"
+
+#include <functional>
+
+// The drafts of open notes: a note that holds text keeps its record in the store while it is
+// open, so that a note that dies without closing (a crash, a kill, a power cut) loses nothing.
+// The next note to start puts the drafts of notes that are gone into the saved-notes list.
+namespace Drafts {
+
+// This process, as a draft names its owner.
+DraftOwner thisProcess();
+// Whether the process the owner names still runs (a zombie does not).
+bool isRunning(const DraftOwner &owner);
+
+// Keeps the note's draft; a blank note keeps none.
+bool keep(
+    SettingsService &settings, const DraftOwner &owner, const QString &title, const QString &text);
+// Saves the note as the close does, and drops its draft in the same unit.
+SavedNotesList::SaveResult saveNote(SettingsService &settings, const DraftOwner &owner,
+    const QString &title, const QString &text, const SavedNotesList::Reopened *replacing);
+// Takes a reopened note out of the list and keeps it as the note's draft in the same unit, so
+// that its text is in the store all along.
+bool takeOver(SettingsService &settings, const DraftOwner &owner,
+    const SavedNotesList::Reopened &reopened, const QString &title, const QString &text);
+
+// Appends the draft of every owner that no longer runs to the saved-notes list, one unit each,
+// and returns how many were appended. A draft that another note took meanwhile is skipped.
+int recover(
+    SettingsService &settings, const std::function<bool(const DraftOwner &)> &running = &isRunning);
+
+} // namespace Drafts

@@ -1,0 +1,184 @@
+#include "savednotes/Drafts.h"
+#include "savednotes/NoteRecord.h"
+#include "savednotes/SettingsKeys.h"
+#include "services/DesktopSettingsService.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <latch>
+#include <memory>
+#include <thread>
+
+namespace K = SettingsKeys;
+
+Q_DECLARE_METATYPE(DraftOwner)
+
+namespace {
+
+QStringList listedRecords(SettingsService &s)
+{
+    QStringList records;
+    const qint16 count = K::readInt16(s, K::Notes);
+    for (qint16 i = 1; i <= count; ++i)
+        records << K::readRecord(s, i).toString();
+    return records;
+}
+
+// A process that ran on this boot and has ended.
+DraftOwner endedProcess()
+{
+    QProcess p;
+    p.start(QStringLiteral("true"), {});
+    p.waitForStarted();
+    const qint64 pid = p.processId();
+    p.waitForFinished();
+    return { pid, 1, Drafts::thisProcess().boot };
+}
+
+} // namespace
+
+class tst_Drafts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void closeSavesTheNoteAndDropsItsDraft();
+    void blankNoteKeepsNoDraft();
+    void onlyDraftsOfEndedProcessesAreRecovered_data();
+    void onlyDraftsOfEndedProcessesAreRecovered();
+    void twoNotesStartingTogetherRecoverEachDraftOnce();
+
+private:
+    // Two connections to one store, as two note processes have.
+    std::unique_ptr<DesktopSettingsService> openStore();
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<DesktopSettingsService> m_a;
+    std::unique_ptr<DesktopSettingsService> m_b;
+};
+
+std::unique_ptr<DesktopSettingsService> tst_Drafts::openStore()
+{
+    auto s = std::make_unique<DesktopSettingsService>(K::preferenceNames());
+    if (!s->open())
+        qFatal("cannot open the store: %s", qPrintable(s->errorString()));
+    return s;
+}
+
+void tst_Drafts::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    qputenv("XDG_DATA_HOME", m_dir->path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", m_dir->path().toLocal8Bit());
+    m_a = openStore();
+    m_b = openStore();
+}
+
+void tst_Drafts::cleanup()
+{
+    m_a.reset();
+    m_b.reset();
+    m_dir.reset();
+}
+
+void tst_Drafts::closeSavesTheNoteAndDropsItsDraft()
+{
+    const DraftOwner self = Drafts::thisProcess();
+    QVERIFY(Drafts::keep(*m_a, self, QStringLiteral("Shopping"), QStringLiteral("milk\n")));
+    QVERIFY(Drafts::keep(*m_a, self, QStringLiteral("Shopping"), QStringLiteral("milk\nbread")));
+    QCOMPARE(m_b->draftOwners().size(), 1);
+    QCOMPARE(m_b->readDraft(self).toString(),
+        NoteRecord::build(QStringLiteral("Shopping"), QStringLiteral("milk\nbread")));
+
+    QCOMPARE(Drafts::saveNote(
+                 *m_a, self, QStringLiteral("Shopping"), QStringLiteral("milk\nbread"), nullptr),
+        SavedNotesList::SaveResult::Saved);
+    QCOMPARE(listedRecords(*m_b),
+        QStringList {
+            NoteRecord::build(QStringLiteral("Shopping"), QStringLiteral("milk\nbread")) });
+    QVERIFY(m_b->draftOwners().isEmpty());
+}
+
+void tst_Drafts::blankNoteKeepsNoDraft()
+{
+    const DraftOwner self = Drafts::thisProcess();
+    QVERIFY(Drafts::keep(*m_a, self, QStringLiteral("t"), QStringLiteral("gone soon")));
+    // Emptied to spaces: what was kept goes too.
+    QVERIFY(Drafts::keep(*m_a, self, QStringLiteral("t"), QStringLiteral("   ")));
+    QVERIFY(m_b->draftOwners().isEmpty());
+    QCOMPARE(Drafts::saveNote(*m_a, self, QStringLiteral("t"), QStringLiteral(" "), nullptr),
+        SavedNotesList::SaveResult::NothingToSave);
+    QCOMPARE(K::readInt16(*m_b, K::Notes), qint16(0));
+}
+
+void tst_Drafts::onlyDraftsOfEndedProcessesAreRecovered_data()
+{
+    QTest::addColumn<DraftOwner>("owner");
+    QTest::addColumn<bool>("recovered");
+    const DraftOwner self = Drafts::thisProcess();
+    QTest::newRow("this living process") << self << false;
+    QTest::newRow("an ended process") << endedProcess() << true;
+    QTest::newRow("same id, later process")
+        << DraftOwner { self.pid, self.started - 1, self.boot } << true;
+    QTest::newRow("earlier boot") << DraftOwner { self.pid, self.started,
+        QStringLiteral("an-earlier-boot") }
+                                  << true;
+}
+
+void tst_Drafts::onlyDraftsOfEndedProcessesAreRecovered()
+{
+    QFETCH(DraftOwner, owner);
+    QFETCH(bool, recovered);
+    // A title field with spaces around it and a text with every kind of line break come back
+    // exactly, not rebuilt.
+    const QString record = NoteRecord::build(
+        QStringLiteral("  Plans  "), QStringLiteral(" a\r\nb\rc\n\u00e9\U0001F600 "));
+    K::write(*m_a, K::Notes, qint16(1));
+    K::writeRecord(*m_a, 1, QStringLiteral("older note"));
+    QVERIFY(m_a->putDraft(owner, record));
+
+    QCOMPARE(Drafts::recover(*m_b), recovered ? 1 : 0);
+    QStringList expected { QStringLiteral("older note") };
+    if (recovered)
+        expected << record;
+    QCOMPARE(listedRecords(*m_a), expected);
+    QCOMPARE(m_a->draftOwners().isEmpty(), recovered);
+    // Once only.
+    QCOMPARE(Drafts::recover(*m_a), 0);
+    QCOMPARE(listedRecords(*m_a).size(), recovered ? 2 : 1);
+}
+
+void tst_Drafts::twoNotesStartingTogetherRecoverEachDraftOnce()
+{
+    QStringList records;
+    for (int i = 0; i < 3; ++i) {
+        const DraftOwner gone { 100 + i, 1, QStringLiteral("an-earlier-boot") };
+        records << NoteRecord::build(
+            QStringLiteral("note %1").arg(i), QStringLiteral("text %1").arg(i));
+        QVERIFY(m_a->putDraft(gone, records.last()));
+    }
+    // Both notes have listed the drafts before either takes one.
+    std::latch bothListed(2);
+    const auto running = [&](const DraftOwner &owner) {
+        if (owner.pid == 100)
+            bothListed.arrive_and_wait();
+        return false;
+    };
+    int byA = 0;
+    int byB = 0;
+    std::thread a([&] { byA = Drafts::recover(*m_a, running); });
+    std::thread b([&] { byB = Drafts::recover(*m_b, running); });
+    a.join();
+    b.join();
+
+    QCOMPARE(byA + byB, 3);
+    QStringList listed = listedRecords(*m_a);
+    listed.sort();
+    QCOMPARE(listed, records);
+    QVERIFY(m_a->draftOwners().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(tst_Drafts)
+#include "tst_drafts.moc"
