@@ -37,7 +37,7 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
     m_caretRest = new CaretRest(txtWord);
     m_savedNotesMenu = new SavedNotesMenu(this, mnuRecent, mnuRecentNotes, m_settings, m_host);
     connect(m_savedNotesMenu, &SavedNotesMenu::chosen, this, &frmMain::mnuRecentNotes_Click);
-    m_trayBridge = new TrayBridge(m_tray, this);
+    createTray();
 }
 
 frmMain::~frmMain() = default;

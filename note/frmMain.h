@@ -54,6 +54,10 @@ public:
     void mnuClose_Click();
     // The hide command: the note goes to the tray.
     void mnuHide_Click();
+    // The show command: the note comes back from the tray.
+    void mnuShow_Click();
+    // A mouse message of the tray icon, as a mouse move of its picture box; only X counts.
+    void Picture1_MouseMove(qint16 Index, int Button, int Shift, float X, float Y);
     // Opens the note menu at X, Y: twips in the window.
     void PopupFormMenu(float X, float Y);
     // Sets the window back to its default size, where every control has its design place.
@@ -99,6 +103,9 @@ private:
     void createControls();
     QLabel *createImage(const char *name, const QString &face, const QString &toolTip);
     void createMenus();
+    void createTray();
+    // The note's text as it will be saved, also while a long text waits to be put in place.
+    QString noteText() const;
     void layoutControls();
 
     static QString designFamily(const QString &family);

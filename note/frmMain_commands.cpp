@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "dialogs/frmInput.h"
+#include "note/TrayBridge.h"
 
 #include <QAction>
 #include <QMenu>
@@ -51,7 +52,7 @@ void frmMain::mnuRename_Click()
 
 void frmMain::mnuHide_Click()
 {
-    // Hiding to the tray comes with the tray side of the window.
+    m_trayBridge->hide(Picture1[intColor], noteText(), strCloseSound);
 }
 
 void frmMain::PopupFormMenu(float X, float Y)

@@ -99,9 +99,8 @@ bool frmMain::Form_QueryUnload()
 
 SavedNotesList::SaveResult frmMain::saveNote()
 {
-    const auto result = SavedNotesList::saveNote(m_settings, Label1->text(),
-                                                 m_textPending ? m_textToPut : NoteText::take(txtWord),
-                                                 nullptr, m_reopened.number ? &m_reopened : nullptr);
+    const auto result = SavedNotesList::saveNote(m_settings, Label1->text(), noteText(), nullptr,
+                                                 m_reopened.number ? &m_reopened : nullptr);
     if (result != SavedNotesList::SaveResult::Failed && result != SavedNotesList::SaveResult::ListFull)
         m_reopened = {};
     return result;
@@ -133,7 +132,12 @@ void frmMain::endFromOutside()
     if (m_closing)
         m_endAskedAgain = true;
     else
-        close();
+        mnuClose_Click();
+}
+
+QString frmMain::noteText() const
+{
+    return m_textPending ? m_textToPut : NoteText::take(txtWord);
 }
 
 void frmMain::saveAtLastChance()
