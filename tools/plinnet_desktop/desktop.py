@@ -167,6 +167,13 @@ class Desktop(XClient):
             shutil.rmtree(self.root, ignore_errors=True)
         self.root = None
 
+    def stop_tray(self):
+        """Ends the tray host, the way a panel quits or crashes."""
+        for name, proc in self._procs:
+            if name == "trayer":
+                proc.kill()
+                proc.wait()
+
     def kill_display(self):
         """Ends the X server at once, the way a crashed or logged-out display goes away."""
         for name, proc in self._procs:
