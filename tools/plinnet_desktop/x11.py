@@ -165,6 +165,10 @@ class XClient:
             if "(the root window)" in out.split("Parent window id:")[1].splitlines()[0]:
                 return chain
 
+    def root_window(self):
+        out = self.run(["xwininfo", "-root"])
+        return int(re.search(r"Window id: (0x[0-9a-f]+)", out).group(1), 16)
+
     def active_window(self):
         out = self.run(["xdotool", "getactivewindow"], check=False).strip()
         return int(out) if out.isdigit() else None
