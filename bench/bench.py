@@ -437,6 +437,55 @@ def measure_new_note(homes, plinnet, floor, runs):
     return {k: summary(v) for k, v in times.items()}
 
 
+TRAY_ROUNDS = 15
+HIDE_AT = (160, 9)  # the hide button of a note at its opening size; anywhere in the floor
+
+
+def measure_tray(programs, traywatch, rounds, settle, window):
+    """On a desktop with a tray host: hides the window by a click on its hide button and brings
+    it back by a click on its icon, rounds times; then hides it once more and counts its
+    wake-ups. The floor does the same with a plain window and a stand-in for the icon."""
+    results = {}
+    with Desktop(size="1280x1024x24", tray=True, name="bench-tray") as desktop:
+        homes = Homes(desktop)
+        for name, path in programs.items():
+            home = homes.fresh("none")
+            env = homes.env(home)
+            proc, pid, win = mapwatch(path, env, keep=True)
+            if proc is None:
+                results[name] = None
+                continue
+            tray = desktop.trayer_window() if name == "plinnet" else desktop.root_window()
+            try:
+                time.sleep(2.0)
+                out = subprocess.run([traywatch, win, str(pid), str(tray), *map(str, HIDE_AT),
+                                      str(rounds)], env=env, capture_output=True, text=True,
+                                     timeout=120)
+                times = [float(v) for v in out.stdout.split()]
+                if out.returncode != 0 or len(times) != 2 * rounds or min(times) < 0:
+                    log(f"traywatch on {name}: {out.stdout.strip()} {out.stderr.strip()[-300:]}")
+                hide, restore = times[0::2], times[1::2]
+                x, y = 8 + HIDE_AT[0], 8 + HIDE_AT[1]
+                desktop.run(["xdotool", "mousemove", str(x - 1), str(y), "mousemove", str(x),
+                             str(y), "click", "1"])
+                time.sleep(settle)
+                t1, c1 = task_counters(pid), cpu_ticks(pid)
+                time.sleep(window)
+                t2, c2 = task_counters(pid), cpu_ticks(pid)
+                results[name] = {
+                    "hide": summary([t for t in hide if t >= 0]),
+                    "restore": summary([t for t in restore if t >= 0]),
+                    "hidden_visible": desktop.is_viewable(int(win, 16)),
+                    "hidden_wakeups": sum(wakeups(t1, t2).values()) / window,
+                    "hidden_cpu_ms": (c2 - c1) * 1000 / CLK_TCK,
+                    "hidden_threads": {k: v for k, v in wakeups(t1, t2).items() if v},
+                }
+            finally:
+                stop([(proc, pid)])
+                shutil.rmtree(home, ignore_errors=True)
+    return results
+
+
 # --- The table -------------------------------------------------------------------------------
 
 def fmt(s, digits=1):
@@ -472,11 +521,13 @@ def main():
                     help="list operations: notes started per figure")
     ap.add_argument("--grip-quiet", type=float, default=5.0,
                     help="grip: seconds of wake-ups counted from 1 s after the release")
+    ap.add_argument("--tray-rounds", type=int, default=TRAY_ROUNDS,
+                    help="tray: hides and restores per program")
     ap.add_argument("--quick", action="store_true", help="few runs, short idle: a smoke run")
     args = ap.parse_args()
     if args.quick:
         args.runs, args.memory_rounds, args.settle, args.idle_window = 3, 1, 2.0, 5.0
-        args.list_processes, args.grip_quiet = 2, 2.0
+        args.list_processes, args.grip_quiet, args.tray_rounds = 2, 2.0, 5
 
     build = os.path.abspath(args.build)
     plinnet = os.path.join(build, "plinnet")
@@ -487,7 +538,10 @@ def main():
     MAPWATCH = os.path.join(build, "bench", "mapwatch")
     KEYWATCH = os.path.join(build, "bench", "keywatch")
     listops = os.path.join(build, "bench", "listops")
-    for exe in (plinnet, floor, MAPWATCH, KEYWATCH, listops, resize_floor, gripwatch):
+    traywatch = os.path.join(build, "bench", "traywatch")
+    tray_floor = os.path.join(build, "bench", "plinnet_trayfloor")
+    for exe in (plinnet, floor, MAPWATCH, KEYWATCH, listops, resize_floor, gripwatch, traywatch,
+                tray_floor):
         if not os.access(exe, os.X_OK):
             sys.exit(f"bench: {exe} is missing; build first (bench/run.sh builds it)")
     programs = {"plinnet": plinnet, "floor": floor}
@@ -534,6 +588,10 @@ def main():
                              args.list_processes, 3)
         log(f"bench: F2 to the new note, {args.runs} runs")
         new_note = measure_new_note(homes, plinnet, floor, args.runs)
+
+    log(f"bench: hiding to the tray and back, {args.tray_rounds} rounds")
+    tray = measure_tray({"plinnet": plinnet, "floor": tray_floor}, traywatch, args.tray_rounds,
+                        args.settle, args.idle_window)
 
     rows = []
     p, f = "plinnet", "floor"
@@ -618,6 +676,25 @@ def main():
                  goals.AFTER_RELEASE.column,
                  verdict(gp is not None and goals.AFTER_RELEASE.met(gp["after_release"]))))
 
+    tp, tf = tray.get(p), tray.get(f)
+
+    def tray_figure(v, key):
+        return None if v is None else v[key]
+
+    rows.append(("Hide: release on the hide button to the window unmapped and the icon docked "
+                 "(ms)", fmt(tray_figure(tp, "hide")), fmt(tray_figure(tf, "hide")),
+                 ratio(tray_figure(tp, "hide"), tray_figure(tf, "hide")), "–", "–"))
+    tpr, tfr = tray_figure(tp, "restore"), tray_figure(tf, "restore")
+    rows.append(("Restore: left-button release on the icon to the window mapped (ms)", fmt(tpr),
+                 fmt(tfr), ratio(tpr, tfr), goals.RESTORE.column,
+                 verdict(goals.RESTORE.met(median(tpr)))))
+    rows.append((f"Wake-ups per s of a hidden note, {args.idle_window:g} s after {args.settle:g} s",
+                 one(tp, "hidden_wakeups", 2), one(tf, "hidden_wakeups", 2), "–",
+                 goals.HIDDEN_WAKEUPS.column,
+                 verdict(tp is not None and not tp["hidden_visible"]
+                         and goals.HIDDEN_WAKEUPS.met(tp["hidden_wakeups"])
+                         and tp["hidden_cpu_ms"] == 0)))
+
     qt = subprocess.run(["qtpaths6", "--qt-version"], capture_output=True, text=True).stdout.strip()
     print(f"## Plinnet against the floor, {datetime.date.today().isoformat()}")
     print()
@@ -648,6 +725,11 @@ def main():
     later = "; ".join(f"N = {n}: plinnet {fmt(menus[n][1][p])}, floor {fmt(menus[n][1][f])}"
                       for n in (0, 1000, 10000))
     print(f"- Alt to the note menu, openings after the first in the same note, ms: {later}")
+    print("- Tray: the floor hides a plain window and shows a 22 px stand-in window for the "
+          "icon, and back; the icon is found by polling the tray host's windows every 0.2 ms. "
+          "Hidden note: CPU over the window "
+          f"{one(tp, 'hidden_cpu_ms', 0)} ms, window unmapped: "
+          f"{'no' if tp is None or tp['hidden_visible'] else 'yes'}")
     return 0
 
 

@@ -35,6 +35,8 @@ SAVE = Goal(20, "≤ {:g} ms")                    # save on close as note 32 767
 GRIP = Goal(16.7, "≤ {:g} ms")                  # pointer motion to new size, median
 GRIP_RATIO = Goal(1.10, "≤ {:.2f} × floor")     # the same against the window manager's resize
 AFTER_RELEASE = Goal(0.2, "≤ {:g} per s")       # wake-ups from 1 s after the grip's release
+RESTORE = Goal(16.7, "≤ {:g} ms")               # icon release to window mapped, median
+HIDDEN_WAKEUPS = Goal(0, "{:g} per s")          # a note hidden in the tray, after settling
 
 IDLE_SETTLE = 10  # seconds a note settles before idle is measured
 
@@ -54,6 +56,11 @@ README_ROWS = [
      f"manager resizing the floor"),
     ("Idle after a resize by the grip", f"≤ {AFTER_RELEASE.limit:g} wake-ups per second from "
                                         f"1 s after the release"),
+    ("Restore from the tray, left-button release on the icon to the window mapped",
+     f"≤ {RESTORE.limit:g} ms (one 60 Hz frame); hiding and a plain Qt window's hide and show "
+     f"are reported beside it"),
+    ("Idle, a note hidden in the tray", f"{HIDDEN_WAKEUPS.limit:g} wake-ups per second and no "
+                                        f"CPU time after {IDLE_SETTLE} s"),
 ]
 
 

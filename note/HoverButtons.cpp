@@ -75,6 +75,16 @@ bool HoverButtons::clickOn(QWidget *face, QEvent *e)
 bool HoverButtons::eventFilter(QObject *watched, QEvent *e)
 {
     switch (e->type()) {
+    case QEvent::Hide:
+        // A window that goes to the tray comes back where the pointer no longer is: no face
+        // may stay lit from before.
+        if (watched == m_window) {
+            m_shown = {};
+            for (Face hover : { Image2, Image4, Image6 })
+                m_images[hover]->hide();
+            m_pressedFace = nullptr;
+        }
+        break;
     case QEvent::MouseMove:
         moved(placeOf(watched));
         break;

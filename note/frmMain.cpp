@@ -41,7 +41,7 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
     createKeys();
     m_savedNotesMenu = new SavedNotesMenu(this, mnuRecent, mnuRecentNotes, m_settings, m_host);
     connect(m_savedNotesMenu, &SavedNotesMenu::chosen, this, &frmMain::mnuRecentNotes_Click);
-    m_trayBridge = new TrayBridge(m_tray, this);
+    createTray();
     m_draftKeeper = new DraftKeeper(this, Label1, txtWord, m_settings);
 }
 

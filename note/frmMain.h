@@ -61,6 +61,10 @@ public:
     void mnuRename_Click();
     // The close command: takes the tray icon away, closes (saving the note) and ends.
     void mnuClose_Click();
+    // The show command: the note comes back from the tray.
+    void mnuShow_Click();
+    // A mouse message of the tray icon, as a mouse move of its picture box; only X counts.
+    void Picture1_MouseMove(qint16 Index, int Button, int Shift, float X, float Y);
     // The window's size back to its default.
     void DefaultSize();
     // The close request: saves the note when its text is not blank. False when the note could
@@ -106,6 +110,9 @@ private:
     void createMenus();
     void createKeys();
     void runKey(KeyTable::Action action);
+    void createTray();
+    // The note's text as it will be saved, also while a long text waits to be put in place.
+    QString noteText() const;
     void layoutControls();
 
     static QString designFamily(const QString &family);

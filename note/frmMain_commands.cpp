@@ -5,6 +5,7 @@
 #include "note/Geometry.h"
 #include "note/NoteHost.h"
 #include "note/NoteKeys.h"
+#include "note/TrayBridge.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -114,7 +115,7 @@ void frmMain::PopupFormMenu(float X, float Y)
 
 void frmMain::mnuHide_Click()
 {
-    // Hiding to the tray comes with the tray side of the note; the key and item are in place.
+    m_trayBridge->hide(Picture1[intColor], noteText(), strCloseSound);
 }
 
 void frmMain::mnuNew_Click()

@@ -100,9 +100,8 @@ bool frmMain::Form_QueryUnload()
 
 SavedNotesList::SaveResult frmMain::saveNote()
 {
-    const auto result = m_draftKeeper->saveNote(Label1->text(),
-        m_textPending ? m_textToPut : NoteText::take(txtWord),
-        m_reopened.number ? &m_reopened : nullptr);
+    const auto result = m_draftKeeper->saveNote(Label1->text(), noteText(),
+                                                m_reopened.number ? &m_reopened : nullptr);
     if (result != SavedNotesList::SaveResult::Failed && result != SavedNotesList::SaveResult::ListFull)
         m_reopened = {};
     return result;
@@ -134,7 +133,12 @@ void frmMain::endFromOutside()
     if (m_closing)
         m_endAskedAgain = true;
     else
-        close();
+        mnuClose_Click();
+}
+
+QString frmMain::noteText() const
+{
+    return m_textPending ? m_textToPut : NoteText::take(txtWord);
 }
 
 void frmMain::saveAtLastChance()

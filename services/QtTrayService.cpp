@@ -3,9 +3,11 @@
 #include "Twips.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -41,10 +43,16 @@ void QtTrayService::HideToTray(QWidget *form, const QIcon &icon, const QString &
         m_icon = new QSystemTrayIcon(this);
         connect(m_icon, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason r) { onActivated(int(r)); });
+        m_trayReturn = new QTimer(this);
+        m_trayReturn->setSingleShot(true);
+        m_trayReturn->setInterval(TrayReturnMs);
+        connect(m_trayReturn, &QTimer::timeout, this, &QtTrayService::trayReturnTimeout);
     }
     m_icon->setIcon(icon);
     m_icon->setToolTip(tip);
     m_icon->show();
+    m_inTray = true;
+    watchIconWindow();
     form->hide();
 }
 
@@ -58,6 +66,9 @@ void QtTrayService::RestoreFromTray(QWidget *form, const QIcon &icon)
 
 void QtTrayService::RemoveTrayIcon(QWidget *, const QIcon &)
 {
+    m_inTray = false;
+    if (m_trayReturn)
+        m_trayReturn->stop();
     if (m_icon)
         m_icon->hide();
 }
@@ -71,9 +82,75 @@ void QtTrayService::ShowTrayMenu(QWidget *form, QMenu *menu, int, QAction *defau
     menu->exec(QCursor::pos());
 }
 
+void QtTrayService::watchIconWindow()
+{
+    if (m_iconWindow)
+        return;
+    // Qt's XEmbed icon is a top-level widget of its own class; it reports a click as the
+    // button goes down, so the service listens to the buttons itself.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->inherits("QSystemTrayIconSys")) {
+            m_iconWindow = w;
+            w->installEventFilter(this);
+            connect(w, &QObject::destroyed, this, &QtTrayService::iconWindowGone);
+            return;
+        }
+    }
+}
+
+bool QtTrayService::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched != m_iconWindow)
+        return false;
+    switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_pressed = static_cast<QMouseEvent *>(e)->button();
+        return true;
+    case QEvent::MouseButtonRelease: {
+        const auto *me = static_cast<QMouseEvent *>(e);
+        const bool over = m_iconWindow->rect().contains(me->position().toPoint());
+        // A press that slides off the icon before the release is no click.
+        if (over && me->button() == m_pressed && me->button() == Qt::LeftButton)
+            reportMessage(LeftButtonUp);
+        else if (over && me->button() == m_pressed && me->button() == Qt::RightButton)
+            reportMessage(RightButtonUp);
+        m_pressed = Qt::NoButton;
+        return true;
+    }
+    case QEvent::Hide:
+        iconWindowGone();
+        break;
+    case QEvent::Show:
+        // Docked again, in the same tray come back or in another.
+        m_trayReturn->stop();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void QtTrayService::iconWindowGone()
+{
+    // Qt takes the icon out of a tray that goes away and docks it again when one comes.
+    if (m_inTray)
+        m_trayReturn->start();
+}
+
+void QtTrayService::trayReturnTimeout()
+{
+    watchIconWindow();
+    if (!m_inTray || (m_iconWindow && m_iconWindow->isVisible()))
+        return;
+    std::fprintf(stderr, "plinnet: the system tray went away, the note shows again\n");
+    emit trayLost();
+}
+
 void QtTrayService::onActivated(int reason)
 {
-    // XEmbed reports the click as the button goes down; the note hears of it as the release.
+    // Under StatusNotifierItem the tray host reports whole clicks; the XEmbed buttons never
+    // get here (see eventFilter).
     switch (reason) {
     case QSystemTrayIcon::Trigger:
     case QSystemTrayIcon::DoubleClick: // the second click of a double click is a click too

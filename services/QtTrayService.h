@@ -2,7 +2,10 @@
 
 #include "TrayService.h"
 
+#include <QPointer>
+
 class QSystemTrayIcon;
+class QTimer;
 
 // The tray service on QSystemTrayIcon (StatusNotifierItem or XEmbed, whichever the desktop has).
 class QtTrayService : public TrayService
@@ -21,11 +24,25 @@ public:
     // Mouse message numbers of the tray icon, as the note receives them.
     static constexpr int LeftButtonUp = 514;
     static constexpr int RightButtonUp = 517;
+    // How long a tray that went away has to come back (or another to take its place) before
+    // the window shows again: a panel that restarts takes a moment.
+    static constexpr int TrayReturnMs = 3000;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void onActivated(int reason);
     void reportMessage(int message);
+    void watchIconWindow();
+    void iconWindowGone();
+    void trayReturnTimeout();
 
     QSystemTrayIcon *m_icon = nullptr;
+    // The window Qt docks into an XEmbed tray; none under StatusNotifierItem.
+    QPointer<QWidget> m_iconWindow;
+    QTimer *m_trayReturn = nullptr;
+    Qt::MouseButton m_pressed = Qt::NoButton;
+    bool m_inTray = false;
     bool m_toldNoTray = false;
 };

@@ -31,4 +31,7 @@ signals:
     // A mouse message of the tray icon, as the note's icon box sees it: x is the message number
     // times 15 (514 left button released, 517 right button released).
     void trayMouseMove(int x);
+    // The tray went away while the icon was in it and no other tray took the icon in: the
+    // window must come back, or the note would be out of reach.
+    void trayLost();
 };

@@ -3,6 +3,7 @@
 #include "services/TrayService.h"
 #include "services/Twips.h"
 
+#include <QAction>
 #include <QIcon>
 #include <QStringList>
 #include <QWidget>
@@ -12,9 +13,10 @@ class FakeTrayService : public TrayService
 {
     Q_OBJECT
 public:
-    void HideToTray(QWidget *form, const QIcon &, const QString &tip) override
+    void HideToTray(QWidget *form, const QIcon &icon, const QString &tip) override
     {
         calls << QStringLiteral("HideToTray:") + tip;
+        shownIcon = icon;
         if (available)
             form->hide();
     }
@@ -24,11 +26,16 @@ public:
         form->show();
     }
     void RemoveTrayIcon(QWidget *, const QIcon &) override { calls << QStringLiteral("RemoveTrayIcon"); }
-    void ShowTrayMenu(QWidget *, QMenu *, int, QAction *) override { calls << QStringLiteral("ShowTrayMenu"); }
+    void ShowTrayMenu(QWidget *, QMenu *, int flags, QAction *defaultItem) override
+    {
+        calls << QStringLiteral("ShowTrayMenu:%1:%2").arg(flags).arg(defaultItem->objectName());
+    }
     bool isTrayAvailable() const override { return available; }
 
     void click(int message) { emit trayMouseMove(message * TwipsPerPixel); }
+    void loseTray() { emit trayLost(); }
 
     QStringList calls;
+    QIcon shownIcon;
     bool available = true;
 };

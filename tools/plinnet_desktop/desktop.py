@@ -237,6 +237,13 @@ class Desktop(XClient):
             shutil.rmtree(self.root, ignore_errors=True)
         self.root = None
 
+    def stop_tray(self):
+        """Ends the tray host, the way a panel quits or crashes."""
+        for name, proc in self._procs:
+            if name == "trayer":
+                proc.kill()
+                proc.wait()
+
     def kill_display(self):
         """Ends the X server, the way a display goes away at a logout: every client loses its
         connection at once."""

@@ -197,6 +197,10 @@ class XClient:
         out = self.run(["xdotool", "search", "--name", f"^{re.escape(name)}$"], check=False)
         return [int(w) for w in out.split()]
 
+    def root_window(self):
+        out = self.run(["xwininfo", "-root"])
+        return int(re.search(r"Window id: (0x[0-9a-f]+)", out).group(1), 16)
+
     def active_window(self):
         out = self.run(["xdotool", "getactivewindow"], check=False).strip()
         return int(out) if out.isdigit() else None
