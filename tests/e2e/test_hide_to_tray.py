@@ -11,9 +11,10 @@ YELLOW = (255, 255, 128)  # palette entry 3, the window colour of a yellow note
 
 
 def click_hide_button(desktop, note):
-    """Clicks the hide button as a user's pointer does: onto the idle face, which lights the
-    hover face, then the click."""
+    """Clicks the hide button as a user's pointer does: across the title onto the idle face,
+    which lights the hover face, then the click."""
     x, y, w, _ = note.geometry()
+    desktop.run(["xdotool", "mousemove", str(x + 40), str(y + HIDE[1])])
     x += w + HIDE[0]
     y += HIDE[1]
     desktop.run(["xdotool", "mousemove", str(x), str(y)])
@@ -126,6 +127,7 @@ class NoTrayHostTest(e2e.DesktopTestCase):
                 d.activate(box)
                 d.key("Return")
                 e2e.poll(lambda: not d.is_viewable(box), what="the message to close")
+        e2e.poll(lambda: note.stderr().count("no system tray") == 2, what="the second hide")
         self.assertTrue(note.stays_alive(0.5))
         self.assertEqual(note.windows(), [note.window])
         self.assertEqual(note.stderr().count("no system tray"), 2)
