@@ -43,6 +43,28 @@ class TrayNoteCase(e2e.DesktopTestCase):
 
 class HideToTrayTest(TrayNoteCase):
 
+    def test_f4_and_hide_in_the_menu_hide_the_note(self):
+        d = self.desktop
+        # (Ctrl+Alt+F4 is the key table's too, but X turns it into a console switch.)
+        for way in ("F4", "Shift+F4", "menu"):
+            with self.subTest(way=way):
+                note = self.start_yellow_note()
+                d.activate(note.window)
+                if way == "F4":
+                    d.key("F4")
+                elif way == "menu":
+                    d.key("alt")
+                    note.wait_window(predicate=lambda w: w != note.window and d.is_viewable(w))
+                    d.key("Down", "Return")  # Hide, the first item
+                else:
+                    for k in ("shift", "F4"):
+                        self.xdo("keydown", k)
+                    for k in ("F4", "shift"):
+                        self.xdo("keyup", k)
+                e2e.poll(lambda: d.tray_icon_windows(note.pid), what="the icon in the tray")
+                e2e.poll(lambda: not d.is_viewable(note.window), what="the window to go")
+                note.stop()
+
     def test_hidden_note_docks_one_icon_of_its_colour_and_a_release_restores_it(self):
         d = self.desktop
         note = self.start_yellow_note()
