@@ -38,11 +38,12 @@ void Begin()
     auto *form = new frmMain(*settings, *tray, *host);
     storeWork.join();
     if (!opened)
-        failAndExit(QObject::tr("Plinnet cannot open its notes store.\n\n%1")
-                            .arg(settings->errorString()));
+        failAndExit(
+            QObject::tr("Plinnet cannot open its notes store.\n\n%1").arg(settings->errorString()));
 
     // However the system ends the note, it closes the way the close command does: saved first.
     SystemEnd::install([form] { form->endFromOutside(); }, [form] { form->saveAtLastChance(); });
-    QObject::connect(form, &frmMain::shownOnScreen, [settings] { settings->releaseBackgroundWork(); });
+    QObject::connect(
+        form, &frmMain::shownOnScreen, [settings] { settings->releaseBackgroundWork(); });
     form->Form_Load(color);
 }

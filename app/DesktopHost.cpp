@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-DesktopHost::DesktopHost(std::function<void()> beforeExit) : m_beforeExit(std::move(beforeExit)) { }
+DesktopHost::DesktopHost(std::function<void()> beforeExit)
+    : m_beforeExit(std::move(beforeExit))
+{
+}
 
 QString DesktopHost::programDirectory() const
 {

@@ -44,7 +44,9 @@ void install(std::function<void()> onEnd, std::function<void()> lastChance)
             while (::read(s_pipe[1], buffer, sizeof buffer) > 0) { }
             onEnd();
         });
-        struct sigaction action {};
+        struct sigaction action
+        {
+        };
         action.sa_handler = onSignal;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
@@ -53,7 +55,7 @@ void install(std::function<void()> onEnd, std::function<void()> lastChance)
     }
     // The session is ending (logout, shutdown): save now, the session manager ends us next.
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qApp,
-                     [onEnd](QSessionManager &) { onEnd(); });
+        [onEnd](QSessionManager &) { onEnd(); });
 }
 
 } // namespace SystemEnd

@@ -47,9 +47,9 @@ long windowPid(Display *dpy, Window w, Atom pidAtom)
     unsigned long count, after;
     unsigned char *data = nullptr;
     long pid = -1;
-    if (XGetWindowProperty(dpy, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data)
-                == Success
+    if (XGetWindowProperty(
+            dpy, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+            == Success
         && data && format == 32 && count == 1)
         pid = *reinterpret_cast<long *>(data);
     if (data)
@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
 
     // The child notes the time just before its exec, where the parent can read it.
     auto *execAt = static_cast<double *>(
-            mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        mmap(nullptr, sizeof(double), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     if (execAt == MAP_FAILED) {
         std::perror("mapwatch: mmap");
         return 2;
@@ -162,7 +162,6 @@ int main(int argc, char *argv[])
     if (!keep)
         kill(pid, SIGKILL);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     return 0;
 }

@@ -5,7 +5,8 @@
 #include <QEvent>
 
 CaretRest::CaretRest(QAbstractScrollArea *text, int restMs)
-    : QObject(text), m_flashTime(QApplication::cursorFlashTime())
+    : QObject(text)
+    , m_flashTime(QApplication::cursorFlashTime())
 {
     m_rest.setSingleShot(true);
     m_rest.setInterval(restMs);

@@ -5,8 +5,8 @@ namespace KeyTable {
 int maskOf(Qt::KeyboardModifiers modifiers)
 {
     return (modifiers & Qt::ShiftModifier ? ShiftMask : 0)
-            | (modifiers & Qt::ControlModifier ? CtrlMask : 0)
-            | (modifiers & Qt::AltModifier ? AltMask : 0);
+        | (modifiers & Qt::ControlModifier ? CtrlMask : 0)
+        | (modifiers & Qt::AltModifier ? AltMask : 0);
 }
 
 Action actionFor(int key, int mask)

@@ -12,8 +12,8 @@
 #include <cmath>
 
 MainLoop::MainLoop(GripWindow &window, CursorSource cursor)
-    : m_window(window),
-      m_cursor(cursor ? std::move(cursor) : CursorSource([] { return QCursor::pos(); }))
+    : m_window(window)
+    , m_cursor(cursor ? std::move(cursor) : CursorSource([] { return QCursor::pos(); }))
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     m_gripWake.setInterval(gripWakeMs(screen ? screen->refreshRate() : 0));

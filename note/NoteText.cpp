@@ -77,7 +77,7 @@ namespace NoteText {
 namespace {
 // Longer runs without a space are broken anywhere: no reader wraps such a line by its words.
 constexpr qsizetype LongestWord = 4096;
-}
+} // namespace
 
 void put(QPlainTextEdit *box, const QString &text)
 {

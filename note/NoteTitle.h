@@ -10,7 +10,7 @@ namespace NoteTitle {
 inline QString forNewNote(const QDate &date, const QTime &time)
 {
     return date.toString(QStringLiteral("dd.MM.yy")) + QStringLiteral(" - ")
-            + time.toString(QStringLiteral("HH:mm"));
+        + time.toString(QStringLiteral("HH:mm"));
 }
 
 } // namespace NoteTitle

@@ -12,13 +12,13 @@ const QString AppTitle = QStringLiteral("Plinnet");
 }
 
 SavedNotesMenu::SavedNotesMenu(QWidget *window, QMenu *submenu, QList<QAction *> &items,
-                               SettingsService &settings, NoteHost &host)
-    : QObject(window),
-      m_window(window),
-      m_submenu(submenu),
-      m_items(items),
-      m_settings(settings),
-      m_host(host)
+    SettingsService &settings, NoteHost &host)
+    : QObject(window)
+    , m_window(window)
+    , m_submenu(submenu)
+    , m_items(items)
+    , m_settings(settings)
+    , m_host(host)
 {
     Q_ASSERT(m_items.size() == FirstNoteItem);
 }
@@ -26,7 +26,7 @@ SavedNotesMenu::SavedNotesMenu(QWidget *window, QMenu *submenu, QList<QAction *>
 QString SavedNotesMenu::itemText(QString caption)
 {
     return caption.replace(QLatin1Char('&'), QStringLiteral("&&"))
-            .replace(QLatin1Char('\t'), QLatin1Char(' '));
+        .replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
 qint16 SavedNotesMenu::load()
@@ -65,12 +65,12 @@ void SavedNotesMenu::choose(qint16 index)
 
 void SavedNotesMenu::deleteAll()
 {
-    if (m_host.question(m_window, AppTitle,
-                        QStringLiteral("Are you sure you want to delete all notes?"))
-                == NoteHost::Answer::Yes
+    if (m_host.question(
+            m_window, AppTitle, QStringLiteral("Are you sure you want to delete all notes?"))
+            == NoteHost::Answer::Yes
         && !SavedNotesList::deleteAll(m_settings)) {
         m_host.warning(m_window, AppTitle,
-                       tr("The saved notes could not be deleted: %1").arg(m_settings.lastError()));
+            tr("The saved notes could not be deleted: %1").arg(m_settings.lastError()));
     }
 }
 
@@ -78,7 +78,7 @@ void SavedNotesMenu::reopenInNewCopy(qint16 number)
 {
     if (!SavedNotesList::handOver(m_settings, number)) {
         m_host.warning(m_window, AppTitle,
-                       tr("The saved note could not be opened: %1").arg(m_settings.lastError()));
+            tr("The saved note could not be opened: %1").arg(m_settings.lastError()));
         return;
     }
     QString error;

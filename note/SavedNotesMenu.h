@@ -21,7 +21,7 @@ public:
 
     // items is the window's item family, which starts with the two fixed items.
     SavedNotesMenu(QWidget *window, QMenu *submenu, QList<QAction *> &items,
-                   SettingsService &settings, NoteHost &host);
+        SettingsService &settings, NoteHost &host);
 
     // Makes the items show what the store holds now; returns the count as stored.
     qint16 load();

@@ -22,18 +22,18 @@
 #include <QTimer>
 
 frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool),
-      m_settings(settings),
-      m_tray(tray),
-      m_host(host)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+    , m_settings(settings)
+    , m_tray(tray)
+    , m_host(host)
 {
     setObjectName(QStringLiteral("frmMain"));
     QFont windowFont(designFamily(QStringLiteral("Tahoma")));
     windowFont.setPointSizeF(8.25);
     setFont(windowFont);
     // The design size; ShowForm moves the window to its start place.
-    setGeometry(17, 17, Geometry::toPixels(Geometry::OpenWidth),
-                Geometry::toPixels(Geometry::OpenHeight));
+    setGeometry(
+        17, 17, Geometry::toPixels(Geometry::OpenWidth), Geometry::toPixels(Geometry::OpenHeight));
     createControls();
     createMenus();
 

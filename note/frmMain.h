@@ -35,7 +35,8 @@ class frmMain : public QWidget, public GripWindow
 {
     Q_OBJECT
 public:
-    frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, QWidget *parent = nullptr);
+    frmMain(
+        SettingsService &settings, TrayService &tray, NoteHost &host, QWidget *parent = nullptr);
     ~frmMain() override;
 
     // The load handler: the start-up sequence, then the main loop, which never returns.

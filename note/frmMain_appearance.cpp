@@ -64,8 +64,8 @@ void frmMain::loadHoverCursors()
     // fingertip lies twice as far in.
     const bool sharp = devicePixelRatioF() > 1.0;
     for (QLabel *face : { Image2, Image4, Image6 }) {
-        QPixmap hand(sharp ? QStringLiteral(":/cursor/hand@2x.png")
-                           : QStringLiteral(":/cursor/hand.png"));
+        QPixmap hand(
+            sharp ? QStringLiteral(":/cursor/hand@2x.png") : QStringLiteral(":/cursor/hand.png"));
         hand.setDevicePixelRatio(1.0);
         face->setCursor(sharp ? QCursor(hand, 10, 0) : QCursor(hand, 5, 0));
     }

@@ -32,9 +32,9 @@ void frmMain::reopenOrTitle()
     intReopen = r.reopen;
     if (r.failed) {
         m_host.warning(nullptr, AppTitle,
-                       tr("The list of saved notes could not be read: %1\n\nA saved note that was "
-                          "to open here stays in the list; this note opens empty.")
-                               .arg(m_settings.lastError()));
+            tr("The list of saved notes could not be read: %1\n\nA saved note that was "
+               "to open here stays in the list; this note opens empty.")
+                .arg(m_settings.lastError()));
     }
     if (r.opened) {
         m_reopened = r.reopened;
@@ -47,8 +47,8 @@ void frmMain::reopenOrTitle()
         }
         if (r.note.olderFormat) {
             m_host.information(nullptr, QStringLiteral("Plinnet old version text"),
-                               QStringLiteral("This is text of old version of the program. Save "
-                                              "it so as you want."));
+                QStringLiteral("This is text of old version of the program. Save "
+                               "it so as you want."));
         }
         return;
     }
@@ -83,16 +83,16 @@ bool frmMain::Form_QueryUnload()
         return true;
     case SaveResult::ListFull:
         m_host.warning(this, AppTitle,
-                       tr("The list of saved notes is full (%1 notes), so this note cannot be saved. "
-                          "It stays open; delete the saved notes you no longer need, then close it "
-                          "again.")
-                               .arg(SavedNotesList::MaxNotes));
+            tr("The list of saved notes is full (%1 notes), so this note cannot be saved. "
+               "It stays open; delete the saved notes you no longer need, then close it "
+               "again.")
+                .arg(SavedNotesList::MaxNotes));
         return false;
     case SaveResult::Failed:
         m_host.warning(this, AppTitle,
-                       tr("This note could not be saved: %1\n\nIt stays open so that its text is not "
-                          "lost.")
-                               .arg(m_settings.lastError()));
+            tr("This note could not be saved: %1\n\nIt stays open so that its text is not "
+               "lost.")
+                .arg(m_settings.lastError()));
         return false;
     }
     return false;
@@ -100,9 +100,10 @@ bool frmMain::Form_QueryUnload()
 
 SavedNotesList::SaveResult frmMain::saveNote()
 {
-    const auto result = m_draftKeeper->saveNote(Label1->text(), noteText(),
-                                                m_reopened.number ? &m_reopened : nullptr);
-    if (result != SavedNotesList::SaveResult::Failed && result != SavedNotesList::SaveResult::ListFull)
+    const auto result = m_draftKeeper->saveNote(
+        Label1->text(), noteText(), m_reopened.number ? &m_reopened : nullptr);
+    if (result != SavedNotesList::SaveResult::Failed
+        && result != SavedNotesList::SaveResult::ListFull)
         m_reopened = {};
     return result;
 }
@@ -147,8 +148,8 @@ void frmMain::saveAtLastChance()
     const SaveResult r = saveNote();
     if (r == SaveResult::Failed || r == SaveResult::ListFull)
         std::fprintf(stderr, "plinnet: the note could not be saved: %s\n",
-                     r == SaveResult::ListFull ? "the list of saved notes is full"
-                                               : qPrintable(m_settings.lastError()));
+            r == SaveResult::ListFull ? "the list of saved notes is full"
+                                      : qPrintable(m_settings.lastError()));
 }
 
 void frmMain::mnuClose_Click()

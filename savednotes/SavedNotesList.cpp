@@ -15,9 +15,8 @@ namespace {
 bool removeRecord(SettingsService &settings, const Reopened &reopened)
 {
     const qint16 count = K::readInt16(settings, K::Notes);
-    const auto holds = [&](qint16 k) {
-        return K::readRecord(settings, k).toString() == reopened.record;
-    };
+    const auto holds
+        = [&](qint16 k) { return K::readRecord(settings, k).toString() == reopened.record; };
     qint16 found = 0;
     if (reopened.number >= 1 && reopened.number <= count && holds(reopened.number))
         found = reopened.number;
@@ -59,7 +58,7 @@ bool append(SettingsService &settings, const QString &record, bool *full, qint16
 } // namespace
 
 SaveResult saveNote(SettingsService &settings, const QString &title, const QString &text,
-                    qint16 *number, const Reopened *replacing)
+    qint16 *number, const Reopened *replacing)
 {
     const bool blank = NoteRecord::trimSpaces(text).isEmpty();
     if (blank && !replacing)
@@ -120,8 +119,9 @@ Reopen reopenSavedNote(SettingsService &settings)
             return true;
         if (r.reopen < 1 || r.reopen > r.notes) {
             // The list changed since the menu was built: nothing to take out.
-            std::fprintf(stderr, "plinnet: saved note %d is not in the list of %d, opening a new note\n",
-                         int(r.reopen), int(r.notes));
+            std::fprintf(stderr,
+                "plinnet: saved note %d is not in the list of %d, opening a new note\n",
+                int(r.reopen), int(r.notes));
             return K::write(settings, K::IsNew, qint16(0));
         }
         r.reopened = { K::readRecord(settings, r.reopen).toString(), r.reopen };

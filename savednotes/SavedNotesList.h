@@ -30,7 +30,7 @@ enum class SaveResult { NothingToSave, Saved, ListFull, Failed };
 // With replacing, the reopened record that the note came from leaves the list in the same unit,
 // whether or not the note is then blank.
 SaveResult saveNote(SettingsService &settings, const QString &title, const QString &text,
-                    qint16 *number = nullptr, const Reopened *replacing = nullptr);
+    qint16 *number = nullptr, const Reopened *replacing = nullptr);
 
 // Appends a record as it stands, as N + 1.
 SaveResult appendRecord(SettingsService &settings, const QString &record);
@@ -48,12 +48,12 @@ Listing readListing(SettingsService &settings);
 
 struct Reopen
 {
-    qint16 notes = 0;      // the count as read when the note opened
-    qint16 reopen = 0;     // the record number that "IsNew" asked for; 0 for a new note
-    bool opened = false;   // a saved note was read for this note
+    qint16 notes = 0; // the count as read when the note opened
+    qint16 reopen = 0; // the record number that "IsNew" asked for; 0 for a new note
+    bool opened = false; // a saved note was read for this note
     NoteRecord::Parts note;
-    Reopened reopened;     // the record to take out of the list once the window is up
-    bool failed = false;   // the store could not be read or changed; nothing was opened
+    Reopened reopened; // the record to take out of the list once the window is up
+    bool failed = false; // the store could not be read or changed; nothing was opened
 };
 
 // The start-up step: when "IsNew" names a record of the list, reads it and resets "IsNew". The

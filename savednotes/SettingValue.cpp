@@ -66,7 +66,7 @@ qint16 toInt16(const QVariant &value, const char *key, qint16 fallback)
     if (n && *n >= std::numeric_limits<qint16>::min() && *n <= std::numeric_limits<qint16>::max())
         return qint16(*n);
     std::fprintf(stderr, "plinnet: ignoring the stored %s value \"%s\", using %d\n", key,
-                 qPrintable(value.toString()), int(fallback));
+        qPrintable(value.toString()), int(fallback));
     return fallback;
 }
 

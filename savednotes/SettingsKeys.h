@@ -52,7 +52,7 @@ struct Setting
     Home home;
     DefaultKind kind;
     const char *text; // the default text, or the name of the file beside the program
-    int number;       // the default number
+    int number; // the default number
 };
 
 // clang-format off

@@ -14,7 +14,10 @@
 
 #include <cstdio>
 
-QtTrayService::QtTrayService(QObject *parent) : TrayService(parent) { }
+QtTrayService::QtTrayService(QObject *parent)
+    : TrayService(parent)
+{
+}
 
 QtTrayService::~QtTrayService()
 {
@@ -34,15 +37,15 @@ void QtTrayService::HideToTray(QWidget *form, const QIcon &icon, const QString &
         if (!m_toldNoTray) {
             m_toldNoTray = true;
             QMessageBox::information(form, QStringLiteral("Plinnet"),
-                                     tr("This desktop has no system tray, so the note cannot be "
-                                        "hidden there. It stays on the screen."));
+                tr("This desktop has no system tray, so the note cannot be "
+                   "hidden there. It stays on the screen."));
         }
         return;
     }
     if (!m_icon) {
         m_icon = new QSystemTrayIcon(this);
         connect(m_icon, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason r) { onActivated(int(r)); });
+            [this](QSystemTrayIcon::ActivationReason r) { onActivated(int(r)); });
         m_trayReturn = new QTimer(this);
         m_trayReturn->setSingleShot(true);
         m_trayReturn->setInterval(TrayReturnMs);

@@ -24,9 +24,19 @@ struct DraftOwner
 class SettingsKey
 {
 public:
-    SettingsKey(const char *name) : m_name(QString::fromLatin1(name)) { }
-    SettingsKey(const QString &name) : m_name(name) { }
-    SettingsKey(qint16 number) : m_isNumber(true), m_number(number) { }
+    SettingsKey(const char *name)
+        : m_name(QString::fromLatin1(name))
+    {
+    }
+    SettingsKey(const QString &name)
+        : m_name(name)
+    {
+    }
+    SettingsKey(qint16 number)
+        : m_isNumber(true)
+        , m_number(number)
+    {
+    }
 
     bool isNumber() const { return m_isNumber; }
     qint16 number() const { return m_number; }
@@ -47,10 +57,12 @@ public:
 
     // The stored value of the key, else the default (an invalid QVariant when none is given).
     virtual QVariant GetValue(const QString &app, const QString &section, const SettingsKey &key,
-                              const QVariant &defaultValue = QVariant()) = 0;
+        const QVariant &defaultValue = QVariant())
+        = 0;
     // Stores the value with its type (integer or text); false when the store could not be written.
-    virtual bool SaveValue(const QString &app, const QString &section, const SettingsKey &key,
-                           const QVariant &value) = 0;
+    virtual bool SaveValue(
+        const QString &app, const QString &section, const SettingsKey &key, const QVariant &value)
+        = 0;
     // Plays a wave file without holding up the caller.
     virtual void PlayWave(const QString &path) = 0;
     // Replaces the caption ids of a window's menus, tooltips and tagged controls by their texts.
@@ -66,8 +78,9 @@ public:
     // Runs work as one all-or-nothing unit that keeps other notes out of the store meanwhile.
     // work returns false to roll back; a read or write that fails inside it rolls back too, and
     // nothing after it reaches the store. The result is true only when the unit was committed.
-    virtual bool RunUnit(const std::function<bool()> &work,
-                         Durability durability = Durability::Synced) = 0;
+    virtual bool RunUnit(
+        const std::function<bool()> &work, Durability durability = Durability::Synced)
+        = 0;
     // Runs reads as one short read transaction, so they all see the same state of the store.
     virtual bool RunReadUnit(const std::function<bool()> &work) = 0;
     // What went wrong in the last failed write or unit, for messages to the user.

@@ -6,7 +6,10 @@
 
 #include <cstdio>
 
-WavePlayer::WavePlayer(QString helperPath) : m_helper(std::move(helperPath)) { }
+WavePlayer::WavePlayer(QString helperPath)
+    : m_helper(std::move(helperPath))
+{
+}
 
 QString WavePlayer::defaultHelperPath()
 {
@@ -33,7 +36,8 @@ void WavePlayer::start(const QString &path)
 {
     const QFileInfo file(path);
     if (!file.isFile()) {
-        std::fprintf(stderr, "plinnet: sound file %s not found, playing nothing\n", qPrintable(path));
+        std::fprintf(
+            stderr, "plinnet: sound file %s not found, playing nothing\n", qPrintable(path));
         return;
     }
     // Never through a shell: the file name is passed as it stands.

@@ -14,7 +14,11 @@ class FakeNoteHost : public NoteHost
 public:
     struct Ended : std::runtime_error
     {
-        explicit Ended(int s) : std::runtime_error("process ended"), status(s) { }
+        explicit Ended(int s)
+            : std::runtime_error("process ended")
+            , status(s)
+        {
+        }
         int status;
     };
 

@@ -13,13 +13,13 @@ class FakeSettingsService : public SettingsService
 {
 public:
     QVariant GetValue(const QString &app, const QString &section, const SettingsKey &key,
-                      const QVariant &defaultValue = QVariant()) override
+        const QVariant &defaultValue = QVariant()) override
     {
         reads << key.storedKey();
         return values.value(address(app, section, key), defaultValue);
     }
     bool SaveValue(const QString &app, const QString &section, const SettingsKey &key,
-                   const QVariant &value) override
+        const QVariant &value) override
     {
         if (failWrites) {
             error = QStringLiteral("disk full");
@@ -107,6 +107,6 @@ private:
     static QString address(const QString &app, const QString &section, const SettingsKey &key)
     {
         return app + QLatin1Char('/') + section + QLatin1Char('/')
-                + (key.isNumber() ? QStringLiteral("#") : QString()) + key.storedKey();
+            + (key.isNumber() ? QStringLiteral("#") : QString()) + key.storedKey();
     }
 };

@@ -25,7 +25,10 @@ public:
         calls << QStringLiteral("RestoreFromTray");
         form->show();
     }
-    void RemoveTrayIcon(QWidget *, const QIcon &) override { calls << QStringLiteral("RemoveTrayIcon"); }
+    void RemoveTrayIcon(QWidget *, const QIcon &) override
+    {
+        calls << QStringLiteral("RemoveTrayIcon");
+    }
     void ShowTrayMenu(QWidget *, QMenu *, int flags, QAction *defaultItem) override
     {
         calls << QStringLiteral("ShowTrayMenu:%1:%2").arg(flags).arg(defaultItem->objectName());

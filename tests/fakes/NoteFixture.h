@@ -25,8 +25,7 @@ struct NoteFixture
     void startUp() { form->startUp(ColorCycle::take(settings, ColorCycle::isOn(settings))); }
 
     // The window's fixed controls, found by name as any user of the window finds them.
-    template<typename T>
-    T *control(const char *name) const
+    template <typename T> T *control(const char *name) const
     {
         T *c = form->findChild<T *>(QLatin1String(name));
         Q_ASSERT_X(c, name, "no such control");

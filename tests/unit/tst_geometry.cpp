@@ -22,10 +22,13 @@ void tst_Geometry::gripSize_data()
     QTest::addColumn<QSize>("twips");
 
     QTest::newRow("200 right, 100 below") << QPoint(208, 108) << QPoint(8, 8) << QSize(3045, 1545);
-    QTest::newRow("on the top-left corner: smallest") << QPoint(8, 8) << QPoint(8, 8) << QSize(1185, 555);
-    QTest::newRow("far above and left") << QPoint(-500, -900) << QPoint(300, 200) << QSize(1185, 555);
+    QTest::newRow("on the top-left corner: smallest")
+        << QPoint(8, 8) << QPoint(8, 8) << QSize(1185, 555);
+    QTest::newRow("far above and left")
+        << QPoint(-500, -900) << QPoint(300, 200) << QSize(1185, 555);
     QTest::newRow("just at the smallest") << QPoint(84, 42) << QPoint(8, 8) << QSize(1185, 555);
-    QTest::newRow("one pixel past the smallest") << QPoint(85, 43) << QPoint(8, 8) << QSize(1200, 570);
+    QTest::newRow("one pixel past the smallest")
+        << QPoint(85, 43) << QPoint(8, 8) << QSize(1200, 570);
     QTest::newRow("only the width clamps") << QPoint(10, 300) << QPoint(8, 8) << QSize(1185, 4425);
     QTest::newRow("window elsewhere") << QPoint(700, 500) << QPoint(400, 300) << QSize(4545, 3045);
 }
@@ -46,9 +49,12 @@ void tst_Geometry::placeInside_data()
 
     // The area is 0,0 to 799,575: a screen of 800 x 600 less a panel at the bottom.
     QTest::newRow("fits where wanted") << QPoint(10, 10) << QSize(150, 200) << QPoint(10, 10);
-    QTest::newRow("just fits at the corner") << QPoint(650, 376) << QSize(150, 200) << QPoint(650, 376);
-    QTest::newRow("past the right and bottom edges") << QPoint(700, 500) << QSize(150, 200) << QPoint(650, 376);
-    QTest::newRow("left of and above the area") << QPoint(-40, -3) << QSize(150, 200) << QPoint(0, 0);
+    QTest::newRow("just fits at the corner")
+        << QPoint(650, 376) << QSize(150, 200) << QPoint(650, 376);
+    QTest::newRow("past the right and bottom edges")
+        << QPoint(700, 500) << QSize(150, 200) << QPoint(650, 376);
+    QTest::newRow("left of and above the area")
+        << QPoint(-40, -3) << QSize(150, 200) << QPoint(0, 0);
     QTest::newRow("taller than the area") << QPoint(10, 300) << QSize(150, 900) << QPoint(10, 0);
 }
 

@@ -20,11 +20,17 @@ void tst_NoteRecord::build_data()
     QTest::addColumn<QString>("body");
     QTest::addColumn<QString>("record");
 
-    QTest::newRow("short title is padded") << "Shopping" << "milk" << "Shopping" + QString(22, u' ') + "milk";
+    QTest::newRow("short title is padded") << "Shopping"
+                                           << "milk"
+                                           << "Shopping" + QString(22, u' ') + "milk";
     QTest::newRow("exactly 30") << QString(30, u't') << "b" << QString(30, u't') + "b";
-    QTest::newRow("35 is cut to 30") << QString(30, u'a') + "bcdef" << "x" << QString(30, u'a') + "x";
-    QTest::newRow("empty title") << "" << "text" << QString(30, u' ') + "text";
-    QTest::newRow("body kept as it is") << "T" << "  \n spaced \n " << "T" + QString(29, u' ') + "  \n spaced \n ";
+    QTest::newRow("35 is cut to 30") << QString(30, u'a') + "bcdef"
+                                     << "x" << QString(30, u'a') + "x";
+    QTest::newRow("empty title") << ""
+                                 << "text" << QString(30, u' ') + "text";
+    QTest::newRow("body kept as it is") << "T"
+                                        << "  \n spaced \n "
+                                        << "T" + QString(29, u' ') + "  \n spaced \n ";
 }
 
 void tst_NoteRecord::build()
@@ -42,16 +48,28 @@ void tst_NoteRecord::split_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("body");
 
-    QTest::newRow("eight letters back") << NoteRecord::build("Shopping", "milk") << false << "Shopping" << "milk";
-    QTest::newRow("leading spaces of the title go") << NoteRecord::build("   Spaced", "b") << false << "Spaced" << "b";
-    QTest::newRow("only spaces are trimmed") << "\tTab title" + QString(20, u' ') + "b" << false << "\tTab title" << "b";
+    QTest::newRow("eight letters back")
+        << NoteRecord::build("Shopping", "milk") << false << "Shopping"
+        << "milk";
+    QTest::newRow("leading spaces of the title go")
+        << NoteRecord::build("   Spaced", "b") << false << "Spaced"
+        << "b";
+    QTest::newRow("only spaces are trimmed")
+        << "\tTab title" + QString(20, u' ') + "b" << false << "\tTab title"
+        << "b";
     QTest::newRow("body starting with spaces and breaks")
-            << NoteRecord::build("T", "  \r\n\n x  ") << false << "T" << "  \r\n\n x  ";
-    QTest::newRow("empty title") << NoteRecord::build("", "text") << false << "" << "text";
-    QTest::newRow("30 characters is an older record") << QString(30, u'z') << true << "OLD VERSION TEXT" << QString(30, u'z');
-    QTest::newRow("short older record") << "old note" << true << "OLD VERSION TEXT" << "old note";
-    QTest::newRow("empty record") << "" << true << "OLD VERSION TEXT" << "";
-    QTest::newRow("31 characters: one of body") << QString(30, u'x') + "y" << false << QString(30, u'x') << "y";
+        << NoteRecord::build("T", "  \r\n\n x  ") << false << "T"
+        << "  \r\n\n x  ";
+    QTest::newRow("empty title") << NoteRecord::build("", "text") << false << ""
+                                 << "text";
+    QTest::newRow("30 characters is an older record")
+        << QString(30, u'z') << true << "OLD VERSION TEXT" << QString(30, u'z');
+    QTest::newRow("short older record") << "old note" << true << "OLD VERSION TEXT"
+                                        << "old note";
+    QTest::newRow("empty record") << "" << true << "OLD VERSION TEXT"
+                                  << "";
+    QTest::newRow("31 characters: one of body")
+        << QString(30, u'x') + "y" << false << QString(30, u'x') << "y";
 }
 
 void tst_NoteRecord::split()
@@ -72,9 +90,12 @@ void tst_NoteRecord::caption_data()
     QTest::addColumn<QString>("caption");
 
     QTest::newRow("current") << NoteRecord::build("  Title  ", "body text") << "Title";
-    QTest::newRow("older, short") << "  old  " << "old";
-    QTest::newRow("older, empty") << "" << "";
-    QTest::newRow("body never leaks in") << NoteRecord::build(QString(30, u'a'), "BODY") << QString(30, u'a');
+    QTest::newRow("older, short") << "  old  "
+                                  << "old";
+    QTest::newRow("older, empty") << ""
+                                  << "";
+    QTest::newRow("body never leaks in")
+        << NoteRecord::build(QString(30, u'a'), "BODY") << QString(30, u'a');
 }
 
 void tst_NoteRecord::caption()

@@ -29,7 +29,7 @@ void failNextStep(sqlite3 *db)
         },
         &armed);
 }
-}
+} // namespace
 
 // The saved-notes list against a real store in a temporary folder.
 class tst_SavedNotesList : public QObject
@@ -84,7 +84,7 @@ void tst_SavedNotesList::seed(const QStringList &titles)
 {
     for (const QString &t : titles)
         QCOMPARE(SavedNotesList::saveNote(*m_store, t, t + QStringLiteral(" body")),
-                 SavedNotesList::SaveResult::Saved);
+            SavedNotesList::SaveResult::Saved);
 }
 
 void tst_SavedNotesList::appendKeepsOrderAndTextExactly()
@@ -92,7 +92,7 @@ void tst_SavedNotesList::appendKeepsOrderAndTextExactly()
     qint16 n = 0;
     const QString text = QStringLiteral("  first line\n\tsecond  \n");
     QCOMPARE(SavedNotesList::saveNote(*m_store, QStringLiteral("One"), text, &n),
-             SavedNotesList::SaveResult::Saved);
+        SavedNotesList::SaveResult::Saved);
     QCOMPARE(n, qint16(1));
     seed({ QStringLiteral("Two") });
     QCOMPARE(count(), 2);
@@ -106,11 +106,11 @@ void tst_SavedNotesList::appendKeepsOrderAndTextExactly()
 void tst_SavedNotesList::blankTextIsNotSaved()
 {
     QCOMPARE(SavedNotesList::saveNote(*m_store, QStringLiteral("T"), QStringLiteral("    ")),
-             SavedNotesList::SaveResult::NothingToSave);
+        SavedNotesList::SaveResult::NothingToSave);
     QCOMPARE(count(), 0);
     // Line breaks are not spaces: such a note is kept.
     QCOMPARE(SavedNotesList::saveNote(*m_store, QStringLiteral("T"), QStringLiteral("\n\n")),
-             SavedNotesList::SaveResult::Saved);
+        SavedNotesList::SaveResult::Saved);
     QCOMPARE(count(), 1);
 }
 
@@ -178,10 +178,11 @@ void tst_SavedNotesList::takeOutFollowsTheList_data()
     QTest::addColumn<QStringList>("left");
 
     // Note "C" was opened from place 3; other notes change the list before its window is up.
-    QTest::newRow("unchanged") << QStringList { "A", "B", "C", "D" } << QStringList { "A", "B", "D" };
+    QTest::newRow("unchanged") << QStringList { "A", "B", "C", "D" }
+                               << QStringList { "A", "B", "D" };
     QTest::newRow("moved down") << QStringList { "B", "C", "D" } << QStringList { "B", "D" };
-    QTest::newRow("notes saved after it") << QStringList { "A", "B", "C", "D", "E" }
-                                          << QStringList { "A", "B", "D", "E" };
+    QTest::newRow("notes saved after it")
+        << QStringList { "A", "B", "C", "D", "E" } << QStringList { "A", "B", "D", "E" };
     QTest::newRow("gone: all deleted") << QStringList {} << QStringList {};
     QTest::newRow("gone, others saved") << QStringList { "X" } << QStringList { "X" };
 }
@@ -240,7 +241,8 @@ void tst_SavedNotesList::damagedNegativeCount()
     QVERIFY(l.captions.isEmpty());
     // A save must land where a list shows it.
     qint16 n = 0;
-    QCOMPARE(SavedNotesList::saveNote(*m_store, "Kept", "text", &n), SavedNotesList::SaveResult::Saved);
+    QCOMPARE(
+        SavedNotesList::saveNote(*m_store, "Kept", "text", &n), SavedNotesList::SaveResult::Saved);
     QCOMPARE(n, qint16(1));
     QCOMPARE(count(), 1);
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, QStringList { "Kept" });
@@ -288,9 +290,8 @@ void tst_SavedNotesList::failureInsideAUnitChangesNothing_data()
     QTest::addColumn<bool>("rolledBack");
 
     // How many reads and writes each unit makes on the fixture below.
-    const std::pair<const char *, int> units[]
-        = { { "save", 3 },        { "reopen", 4 }, { "take out", 9 },
-            { "save replacing", 12 }, { "delete-all", 1 }, { "colour", 2 } };
+    const std::pair<const char *, int> units[] = { { "save", 3 }, { "reopen", 4 },
+        { "take out", 9 }, { "save replacing", 12 }, { "delete-all", 1 }, { "colour", 2 } };
     for (const auto &[unit, steps] : units) {
         QTest::addRow("%s, no failure", unit) << unit << steps << 0 << false;
         for (int k = 1; k <= steps; ++k) {

@@ -23,8 +23,7 @@ bool appendNote(DesktopSettingsService &s, const QString &text)
 {
     return s.RunUnit([&] {
         const int n = s.GetValue(App, Section, "Notes", 0).toInt() + 1;
-        return s.SaveValue(App, Section, "Notes", n)
-                && s.SaveValue(App, Section, qint16(n), text);
+        return s.SaveValue(App, Section, "Notes", n) && s.SaveValue(App, Section, qint16(n), text);
     });
 }
 
@@ -111,9 +110,11 @@ void tst_SettingsService::valuesReadBackExactly_data()
     QTest::newRow("leading and trailing spaces") << QVariant(QStringLiteral("  title  "));
     QTest::newRow("line breaks and tabs") << QVariant(QStringLiteral("a\r\nb\n\tc\r"));
     QTest::newRow("only spaces") << QVariant(QStringLiteral("   "));
-    QTest::newRow("unicode") << QVariant(QStringLiteral("Zürich Ωmega 日本語 🗒️ ") + QChar(0x202E));
+    QTest::newRow("unicode") << QVariant(
+        QStringLiteral("Zürich Ωmega 日本語 🗒️ ") + QChar(0x202E));
     QTest::newRow("text that looks like a number") << QVariant(QStringLiteral("0042"));
-    QTest::newRow("NUL inside") << QVariant(QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b"));
+    QTest::newRow("NUL inside") << QVariant(
+        QString(QStringLiteral("a")) + QChar(0) + QStringLiteral("b"));
     QTest::newRow("long record") << QVariant(QString(20000, QLatin1Char('x')));
     QTest::newRow("integer") << QVariant(7);
     QTest::newRow("zero") << QVariant(0);
@@ -132,8 +133,8 @@ void tst_SettingsService::valuesReadBackExactly()
     QVERIFY(other.open());
     for (const SettingsKey &key : { SettingsKey("Color"), SettingsKey(qint16(3)) }) {
         const QVariant back = other.GetValue(App, Section, key, QStringLiteral("default"));
-        QCOMPARE(back.typeId(), value.typeId() == QMetaType::QString ? int(QMetaType::QString)
-                                                                      : int(QMetaType::Int));
+        QCOMPARE(back.typeId(),
+            value.typeId() == QMetaType::QString ? int(QMetaType::QString) : int(QMetaType::Int));
         QCOMPARE(back, value);
     }
 }
@@ -152,7 +153,8 @@ void tst_SettingsService::strayHalfOfASurrogatePairStaysOneCharacter()
 void tst_SettingsService::missingKeys()
 {
     QCOMPARE(m_store->GetValue(App, Section, "Notes", 0), QVariant(0));
-    QCOMPARE(m_store->GetValue(App, Section, "Notes", QStringLiteral("x")), QVariant(QStringLiteral("x")));
+    QCOMPARE(m_store->GetValue(App, Section, "Notes", QStringLiteral("x")),
+        QVariant(QStringLiteral("x")));
     const QVariant none = m_store->GetValue(App, Section, qint16(5));
     QVERIFY(!none.isValid());
     QCOMPARE(none.toString(), QString()); // callers take it as text
@@ -184,10 +186,12 @@ void tst_SettingsService::preferencesComeFromTheIniFile()
     DesktopSettingsService s(SettingsKeys::preferenceNames());
     QVERIFY(s.open());
     QCOMPARE(s.GetValue(App, Section, "Font", QStringLiteral("Tahoma")).toString(),
-             QStringLiteral("DejaVu Serif, Book"));
-    QCOMPARE(s.GetValue(App, Section, "FontSize", QStringLiteral("8")).toString(), QStringLiteral("12"));
+        QStringLiteral("DejaVu Serif, Book"));
+    QCOMPARE(
+        s.GetValue(App, Section, "FontSize", QStringLiteral("8")).toString(), QStringLiteral("12"));
     QCOMPARE(s.GetValue(App, Section, "Playsound", 1).toString(), QStringLiteral("0"));
-    QCOMPARE(s.GetValue(App, Section, "FontBold", QStringLiteral("False")).toString(), QStringLiteral("False"));
+    QCOMPARE(s.GetValue(App, Section, "FontBold", QStringLiteral("False")).toString(),
+        QStringLiteral("False"));
     // Preferences are the user's: the program never writes them, and the file keeps its comments.
     QVERIFY(!s.SaveValue(App, Section, "Font", QStringLiteral("Arial")));
     QVERIFY(f.open(QIODevice::ReadOnly));

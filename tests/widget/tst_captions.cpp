@@ -18,8 +18,8 @@ private slots:
 void tst_Captions::everyIdHasText()
 {
     const QStringList ids = Captions::ids();
-    for (const char *id : { "101", "102", "103", "104", "105", "106", "107", "108", "110", "111",
-                            "113", "114" })
+    for (const char *id :
+        { "101", "102", "103", "104", "105", "106", "107", "108", "110", "111", "113", "114" })
         QVERIFY2(ids.contains(QLatin1String(id)), id);
     for (const QString &id : ids)
         QVERIFY2(!Captions::text(id).isEmpty(), qPrintable(id));

@@ -44,9 +44,8 @@ void tst_frmMain::startUpRunsItsStepsInOrder()
 {
     f->startUp();
     // The colour is taken from the cycle beside the building of the window, before the sequence.
-    const QStringList expected { "Autocolor", "Color",     "Font",     "FontBold",
-                                 "FontItalic", "FontSize", "ForeColor", "OpenSnd",
-                                 "CloseSnd",  "Playsound", "Notes",    "IsNew" };
+    const QStringList expected { "Autocolor", "Color", "Font", "FontBold", "FontItalic", "FontSize",
+        "ForeColor", "OpenSnd", "CloseSnd", "Playsound", "Notes", "IsNew" };
     QCOMPARE(f->settings.reads.mid(0, expected.size()), expected);
     QCOMPARE(f->settings.played, QStringList { "/opt/plinnet/OPEN.WAV" });
     // The colour cycle moved on from the default 0.
@@ -80,7 +79,8 @@ void tst_frmMain::captionsArePutInPlace()
     for (QAction *a : f->noteMenu()->findChildren<QAction *>()) {
         bool isNumber = false;
         a->text().toInt(&isNumber);
-        QVERIFY2(!isNumber, qPrintable(a->objectName() + QStringLiteral(" kept its id ") + a->text()));
+        QVERIFY2(
+            !isNumber, qPrintable(a->objectName() + QStringLiteral(" kept its id ") + a->text()));
     }
 }
 

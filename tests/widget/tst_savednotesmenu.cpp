@@ -72,8 +72,10 @@ void tst_SavedNotesMenu::submenu_data()
 
     QTest::newRow("empty list: hidden") << QVariant(0) << false << QStringList {};
     QTest::newRow("count absent: hidden") << QVariant() << false << QStringList {};
-    QTest::newRow("two notes, oldest first") << QVariant(2) << true << QStringList { "First", "Second" };
-    QTest::newRow("damaged count below 0: shown, no items") << QVariant(-3) << true << QStringList {};
+    QTest::newRow("two notes, oldest first")
+        << QVariant(2) << true << QStringList { "First", "Second" };
+    QTest::newRow("damaged count below 0: shown, no items")
+        << QVariant(-3) << true << QStringList {};
 }
 
 void tst_SavedNotesMenu::submenu()
@@ -127,7 +129,8 @@ void tst_SavedNotesMenu::deleteAllAsksFirst()
     f->host.answer = yes ? NoteHost::Answer::Yes : NoteHost::Answer::No;
     f->form->LoadRecentItem();
     f->savedNotes()->actions().at(0)->trigger();
-    QCOMPARE(f->host.messages, QStringList { "Plinnet: Are you sure you want to delete all notes?" });
+    QCOMPARE(
+        f->host.messages, QStringList { "Plinnet: Are you sure you want to delete all notes?" });
     QCOMPARE(f->settings.get("Notes").toInt(), countAfter);
     QVERIFY(f->settings.get(qint16(2)).isValid()); // the records stay
 }
@@ -152,12 +155,13 @@ void tst_SavedNotesMenu::copyThatCannotStartIsTold()
     QCOMPARE(f->settings.get("IsNew").toInt(), 0);
     QCOMPARE(f->host.messages.size(), 1);
     QVERIFY2(f->host.messages.at(0).contains(QStringLiteral("/nowhere/plinnet")),
-             qPrintable(f->host.messages.at(0)));
+        qPrintable(f->host.messages.at(0)));
 }
 
 void tst_SavedNotesMenu::reopenedNoteTakesItsTitleAndText()
 {
-    seed({ NoteRecord::build("A", "a"), NoteRecord::build("  Bee", "\n line\n"), NoteRecord::build("C", "c") });
+    seed({ NoteRecord::build("A", "a"), NoteRecord::build("  Bee", "\n line\n"),
+        NoteRecord::build("C", "c") });
     f->settings.set("IsNew", 2);
     f->startUp();
     QCOMPARE(f->title()->text(), QStringLiteral("Bee"));
@@ -178,8 +182,8 @@ void tst_SavedNotesMenu::olderRecordIsAnnouncedBeforeTheWindowShows()
     f->host.onMessage = [&] { visibleDuringMessage = f->form->isVisible(); };
     f->startUp();
     QCOMPARE(f->host.messages,
-             QStringList { "Plinnet old version text: This is text of old version of the program. "
-                           "Save it so as you want." });
+        QStringList { "Plinnet old version text: This is text of old version of the program. "
+                      "Save it so as you want." });
     QVERIFY(!visibleDuringMessage);
     QVERIFY(f->form->isVisible());
     QCOMPARE(f->title()->text(), QStringLiteral("OLD VERSION TEXT"));
@@ -204,7 +208,8 @@ void tst_SavedNotesMenu::closeSaves()
     QVERIFY(f->form->Form_QueryUnload());
     QCOMPARE(f->settings.get("Notes").toInt(), count);
     if (count)
-        QCOMPARE(f->settings.get(qint16(1)).toString(), NoteRecord::build("27.01.03 - 21:05", text));
+        QCOMPARE(
+            f->settings.get(qint16(1)).toString(), NoteRecord::build("27.01.03 - 21:05", text));
 }
 
 void tst_SavedNotesMenu::unsavedNoteStaysOpen_data()
@@ -249,7 +254,7 @@ void tst_SavedNotesMenu::endAskedAgainTriesTheSave()
     QCOMPARE(f->host.messages.size(), 1);
     QCOMPARE(f->settings.get("Notes").toInt(), 1);
     QCOMPARE(f->settings.get(qint16(1)).toString(),
-             NoteRecord::build("27.01.03 - 21:05", QStringLiteral("precious")));
+        NoteRecord::build("27.01.03 - 21:05", QStringLiteral("precious")));
 }
 
 QTEST_MAIN(tst_SavedNotesMenu)
