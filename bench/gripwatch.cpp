@@ -9,6 +9,8 @@
 // WINDOW until both its width and its height have changed. Steps start PACE_MS apart, like a
 // pointer reporting at that rate. Prints one line of milliseconds per step; a step that brought no
 // new size within 200 ms prints -1.
+#include "xwatch.h"
+
 #include <X11/Xlib.h>
 
 #include <poll.h>
@@ -17,22 +19,13 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
+using namespace xwatch;
 
-double nowMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
+namespace {
 
 void sleepUntil(double ms)
 {
-    const double left = ms - nowMs();
-    if (left <= 0)
-        return;
-    timespec ts { time_t(left / 1e3), long((left - time_t(left / 1e3) * 1e3) * 1e6) };
-    nanosleep(&ts, nullptr);
+    sleepMs(ms - nowMs());
 }
 
 // Waits until the window reports a new width and a new height (a program may set them one after

@@ -7,6 +7,8 @@
 // The window counts when its _NET_WM_PID is PID (a menu of that program), or with --new-process
 // when it belongs to another process running the same program file (a note that PID started).
 // Prints "<milliseconds> <pid> <window id>". The window with the keyboard focus gets the key.
+#include "xwatch.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -21,36 +23,9 @@
 #include <cstring>
 #include <string>
 
+using namespace xwatch;
+
 namespace {
-
-double nowMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-int ignoreXErrors(Display *, XErrorEvent *)
-{
-    return 0;
-}
-
-long windowPid(Display *dpy, Window w, Atom pidAtom)
-{
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char *data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(
-            dpy, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
-            == Success
-        && data && format == 32 && count == 1)
-        pid = *reinterpret_cast<long *>(data);
-    if (data)
-        XFree(data);
-    return pid;
-}
 
 std::string exeOf(long pid)
 {

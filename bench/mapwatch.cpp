@@ -10,6 +10,8 @@
 // A window manager reparents a client window into its own frame, so the client's MapNotify no
 // longer reaches the root window. Every new top-level window is therefore watched by itself from
 // its CreateNotify on, and a window belongs to the program when its _NET_WM_PID says so.
+#include "xwatch.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -25,37 +27,9 @@
 #include <cstdlib>
 #include <cstring>
 
+using namespace xwatch;
+
 namespace {
-
-double nowMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-// Windows vanish between their events and our requests; that is no error here.
-int ignoreXErrors(Display *, XErrorEvent *)
-{
-    return 0;
-}
-
-long windowPid(Display *dpy, Window w, Atom pidAtom)
-{
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char *data = nullptr;
-    long pid = -1;
-    if (XGetWindowProperty(
-            dpy, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
-            == Success
-        && data && format == 32 && count == 1)
-        pid = *reinterpret_cast<long *>(data);
-    if (data)
-        XFree(data);
-    return pid;
-}
 
 int usage()
 {

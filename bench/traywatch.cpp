@@ -11,6 +11,8 @@
 // the window is unmapped and the icon is viewable, and from the release on the icon until the
 // window is mapped again. The press on the icon comes 100 ms before its release, since a press
 // alone must do nothing. -1 marks a step that did not finish within two seconds.
+#include "xwatch.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -21,20 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+using namespace xwatch;
+
 namespace {
-
-double nowMs()
-{
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-void sleepMs(double ms)
-{
-    timespec ts { time_t(ms / 1e3), long((ms - time_t(ms / 1e3) * 1e3) * 1e6) };
-    nanosleep(&ts, nullptr);
-}
 
 Atom s_pidAtom;
 
