@@ -112,6 +112,7 @@ private:
     void createKeys();
     void runKey(KeyTable::Action action);
     void createTray();
+    void loadTrayIcons();
     // The note's text as it will be saved, also while a long text waits to be put in place.
     QString noteText() const;
     void layoutControls();

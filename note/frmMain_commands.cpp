@@ -115,6 +115,7 @@ void frmMain::PopupFormMenu(float X, float Y)
 
 void frmMain::mnuHide_Click()
 {
+    loadTrayIcons();
     m_trayBridge->hide(Picture1[intColor], noteText(), strCloseSound);
 }
 

@@ -26,10 +26,18 @@ QIcon trayIcon(int box)
 
 } // namespace
 
-void frmMain::createTray()
+void frmMain::loadTrayIcons()
 {
+    // Eighty small pictures cost a note's start a few milliseconds and most notes never hide:
+    // they are read the first time the note goes to the tray.
+    if (!Picture1[0].isNull())
+        return;
     for (int k = 0; k < int(Picture1.size()); ++k)
         Picture1[k] = trayIcon(k);
+}
+
+void frmMain::createTray()
+{
 
     TrayBridge::Window window;
     window.form = this;

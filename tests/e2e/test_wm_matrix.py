@@ -70,11 +70,33 @@ class WindowManagerChecks:
         self.assertTrue(d.is_above(note.window, xterm), "the note went under the xterm")
         self.assertIn("_NET_WM_STATE_ABOVE", d.wm_state(note.window))
 
+    def xdo(self, *args):
+        self.desktop.run(["xdotool", *map(str, args)])
+
     def test_is_dragged_by_its_title(self):
-        self.skipTest("dragging by the title is not built yet")
+        note = self.managed_note()
+        note.wait_geometry(START_PLACE)
+        # Pressed on the title, a few pixels first as a hand moves, then on in steps.
+        self.xdo("mousemove", 8 + 30, 8 + 8, "mousedown", 1)
+        self.xdo("mousemove", 8 + 32, 8 + 9)
+        for i in range(1, 9):
+            self.xdo("mousemove", 8 + 30 + 15 * i, 8 + 8 + 10 * i)
+        self.xdo("mouseup", 1)
+        # The window manager starts its move a few pixels late: the note may trail by that.
+        e2e.poll(lambda: note.geometry()[2:] == (200, 105) and all(
+            abs(g - w) <= 3 for g, w in zip(note.geometry()[:2], (8 + 120, 8 + 80))),
+            what=f"the note dragged by 120, 80 under {self.WM}, last {note.geometry()}")
 
     def test_is_resized_by_its_grip(self):
-        self.skipTest("the resize grip is not built yet")
+        note = self.managed_note()
+        note.wait_geometry(START_PLACE)
+        self.xdo("mousemove", 8 + 195, 8 + 100, "mousedown", 1)
+        # The bottom-right corner follows 3 pixels beyond the pointer, down to the smallest size.
+        self.xdo("mousemove", 300, 220)
+        note.wait_geometry((8, 8, 295, 215))
+        self.xdo("mousemove", 0, 0)
+        note.wait_geometry((8, 8, 79, 37))
+        self.xdo("mouseup", 1)
 
     def test_saves_on_sigterm(self):
         d = self.desktop
