@@ -60,13 +60,24 @@ void idleFor(int ms)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-int menu(DesktopSettingsService &settings, int times)
+// A note as a note process starts it, shown on the screen.
+struct ShownNote
 {
+    explicit ShownNote(DesktopSettingsService &settings)
+        : form(settings, tray, host)
+    {
+        form.startUp(ColorCycle::take(settings, ColorCycle::isOn(settings)));
+        waitShown(&form);
+    }
     QtTrayService tray;
     DesktopHost host;
-    frmMain form(settings, tray, host);
-    form.startUp(ColorCycle::take(settings, ColorCycle::isOn(settings)));
-    waitShown(&form);
+    frmMain form;
+};
+
+int menu(DesktopSettingsService &settings, int times)
+{
+    ShownNote note(settings);
+    frmMain &form = note.form;
     auto *noteMenu = form.findChild<QMenu *>(QStringLiteral("pmnuTray"));
     auto *savedNotes = form.findChild<QMenu *>(QStringLiteral("mnuRecent"));
     idleFor(300); // the submenu's first build after the window is up
@@ -108,12 +119,8 @@ int reopen(DesktopSettingsService &settings)
 // it is painted.
 int put(DesktopSettingsService &settings, int chars)
 {
-    QtTrayService tray;
-    DesktopHost host;
-    frmMain form(settings, tray, host);
-    form.startUp(ColorCycle::take(settings, ColorCycle::isOn(settings)));
-    waitShown(&form);
-    auto *text = form.findChild<QPlainTextEdit *>(QStringLiteral("txtWord"));
+    ShownNote note(settings);
+    auto *text = note.form.findChild<QPlainTextEdit *>(QStringLiteral("txtWord"));
     QString line(chars, QLatin1Char('x'));
     QElapsedTimer t;
     t.start();
