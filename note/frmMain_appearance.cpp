@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "note/Artwork.h"
 #include "note/NoteHost.h"
 #include "note/Palette.h"
 #include "savednotes/SettingValue.h"
@@ -63,12 +64,11 @@ void frmMain::loadHoverCursors()
     // An X cursor has no pixel ratio of its own: on a sharp screen it takes the 2x hand, whose
     // fingertip lies twice as far in.
     const bool sharp = devicePixelRatioF() > 1.0;
-    for (QLabel *face : { Image2, Image4, Image6 }) {
-        QPixmap hand(
-            sharp ? QStringLiteral(":/cursor/hand@2x.png") : QStringLiteral(":/cursor/hand.png"));
-        hand.setDevicePixelRatio(1.0);
-        face->setCursor(sharp ? QCursor(hand, 10, 0) : QCursor(hand, 5, 0));
-    }
+    const QCursor hand = sharp
+        ? QCursor(Artwork::png(QStringLiteral(":/cursor/hand@2x.png")), 10, 0)
+        : QCursor(Artwork::png(QStringLiteral(":/cursor/hand.png")), 5, 0);
+    for (QLabel *face : { Image2, Image4, Image6 })
+        face->setCursor(hand);
 }
 
 void frmMain::loadSounds()

@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "note/Artwork.h"
 #include "note/ChromeLayout.h"
 #include "note/Geometry.h"
 #include "note/HoverButtons.h"
@@ -18,23 +19,13 @@ QRect toPixels(const QRect &twips)
         Geometry::toPixels(twips.width()), Geometry::toPixels(twips.height()));
 }
 
-// The artwork comes at 1x and 2x; a plain pixmap would never pick the 2x file.
-QPixmap artwork(const QString &name, qreal devicePixelRatio)
-{
-    const bool sharp = devicePixelRatio > 1.0;
-    QPixmap p(sharp ? QStringLiteral(":/faces/%1@2x.png").arg(name)
-                    : QStringLiteral(":/faces/%1.png").arg(name));
-    p.setDevicePixelRatio(sharp ? 2.0 : 1.0);
-    return p;
-}
-
 } // namespace
 
 QLabel *frmMain::createImage(const char *name, const QString &face, const QString &toolTip)
 {
     auto *image = new QLabel(this);
     image->setObjectName(QLatin1String(name));
-    image->setPixmap(artwork(face, devicePixelRatioF()));
+    image->setPixmap(Artwork::sharp(QStringLiteral(":/faces/") + face, devicePixelRatioF()));
     image->setToolTip(toolTip);
     // A press on a button or the grip must not reach the background, which would move the window.
     image->setAttribute(Qt::WA_NoMousePropagation);
