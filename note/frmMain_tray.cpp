@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "note/TrayBridge.h"
+#include "note/TrayPicture.h"
 #include "services/TrayService.h"
 
 #include <QAction>
@@ -13,23 +14,15 @@ namespace {
 // is the colour after the note's own, is the note's own colour.
 QIcon trayIcon(int box)
 {
-    const int color = (box + 7) % 8;
-    QIcon icon;
-    for (const int size : { 16, 22, 24, 32 }) {
-        const QString base = size == 16 ? QStringLiteral(":/tray/tray%1").arg(color)
-                                        : QStringLiteral(":/tray/tray%1-%2").arg(color).arg(size);
-        icon.addFile(base + QStringLiteral(".png"), QSize(size, size));
-        icon.addFile(base + QStringLiteral("@2x.png"), QSize(2 * size, 2 * size));
-    }
-    return icon;
+    return TrayPicture::icon((box + 7) % 8);
 }
 
 } // namespace
 
 void frmMain::loadTrayIcons()
 {
-    // Eighty small pictures cost a note's start a few milliseconds and most notes never hide:
-    // they are read the first time the note goes to the tray.
+    // Most notes never hide: the icons are made the first time the note goes to the tray, and
+    // each reads its pictures only when the tray first asks for them.
     if (!Picture1[0].isNull())
         return;
     for (int k = 0; k < int(Picture1.size()); ++k)
