@@ -1,12 +1,71 @@
 #include "DesktopHost.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
+
+#ifdef Q_OS_LINUX
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+#endif
+
+namespace {
+
+#ifdef Q_OS_LINUX
+// Starts `path` with no arguments in a session of its own and returns 0, or the error number.
+//
+// QProcess::startDetached forks this whole process twice; posix_spawn starts the program without
+// copying the note's memory first, which takes several milliseconds off every new note. The
+// copy stays our child, so it is reaped when it ends, through a process file descriptor that
+// wakes nothing until then.
+int spawnCopy(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    char *argv[] = { const_cast<char *>(file.constData()), nullptr };
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigfillset(&defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(
+        &attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, file.constData(), nullptr, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
+    if (error != 0)
+        return error;
+
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd < 0)
+        return 0; // an old kernel: the copy is reaped when this note ends
+    auto *ended = new QSocketNotifier(pidfd, QSocketNotifier::Read, qApp);
+    QObject::connect(ended, &QSocketNotifier::activated, ended, [ended, pid, pidfd] {
+        ::waitpid(pid, nullptr, WNOHANG);
+        ended->deleteLater();
+        ::close(pidfd);
+    });
+    return 0;
+}
+#endif
+
+} // namespace
 
 DesktopHost::DesktopHost(std::function<void()> beforeExit)
     : m_beforeExit(std::move(beforeExit))
@@ -58,13 +117,21 @@ bool DesktopHost::startCopy(QString *error)
 {
     const QString path = copyPath(programDirectory());
     // Never through a shell: the path is run as it stands, with no arguments.
+#ifdef Q_OS_LINUX
+    const int failed = spawnCopy(path);
+    if (failed == 0)
+        return true;
+    const QString reason = qt_error_string(failed);
+#else
     QProcess copy;
     copy.setProgram(path);
     if (copy.startDetached())
         return true;
+    const QString reason = copy.errorString();
+#endif
     if (error) {
         *error = QFileInfo::exists(path)
-            ? QObject::tr("%1 could not be started (%2).").arg(path, copy.errorString())
+            ? QObject::tr("%1 could not be started (%2).").arg(path, reason)
             : QObject::tr("%1 does not exist.").arg(path);
     }
     return false;
