@@ -15,4 +15,10 @@ public:
     virtual QPoint windowPosition() const = 0;
     virtual void setWidthTwips(int twips) = 0;
     virtual void setHeightTwips(int twips) = 0;
+    // Both at once: one request to the window system, so the window manager sees one new size.
+    virtual void setSizeTwips(int width, int height)
+    {
+        setWidthTwips(width);
+        setHeightTwips(height);
+    }
 };

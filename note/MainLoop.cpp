@@ -31,9 +31,8 @@ void MainLoop::pass(bool wait)
 {
     if (m_window.gripFlag() == -1) {
         const QSize size = Geometry::gripSize(m_cursor(), m_window.windowPosition());
-        // Width first, then height; both are set on every pass, changed or not.
-        m_window.setWidthTwips(size.width());
-        m_window.setHeightTwips(size.height());
+        // Both are set on every pass, changed or not.
+        m_window.setSizeTwips(size.width(), size.height());
         if (!m_gripWake.isActive())
             m_gripWake.start();
     } else if (m_gripWake.isActive()) {

@@ -134,6 +134,11 @@ void frmMain::setHeightTwips(int twips)
     resize(width(), Geometry::toPixels(twips));
 }
 
+void frmMain::setSizeTwips(int width, int height)
+{
+    resize(Geometry::toPixels(width), Geometry::toPixels(height));
+}
+
 bool frmMain::event(QEvent *e)
 {
     // What the user cannot see before the window is up waits until it has been painted.

@@ -83,6 +83,7 @@ public:
     int heightTwips() const;
     void setWidthTwips(int twips) override;
     void setHeightTwips(int twips) override;
+    void setSizeTwips(int width, int height) override;
     qint16 gripFlag() const override { return blnResizing; }
     QPoint windowPosition() const override { return pos(); }
 
