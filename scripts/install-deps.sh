@@ -14,6 +14,7 @@ packages=(
     icewm metacity xfwm4 xfconf dbus-daemon xterm
     pulseaudio-utils
     python3 procps psmisc
+    qt6-wayland weston
 )
 
 missing=()
