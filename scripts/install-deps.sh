@@ -15,6 +15,7 @@ packages=(
     pulseaudio-utils
     python3 procps psmisc
     qt6-wayland weston
+    desktop-file-utils appstream groff-base dpkg-dev file
 )
 
 missing=()
