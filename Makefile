@@ -1,8 +1,10 @@
 # The front door: `make run` starts a note, `make test` builds everything and runs every test.
 BUILD ?= build
 JOBS ?= 2
+# `make install` puts the program under PREFIX (inside DESTDIR, when set, for staging).
+PREFIX ?= /usr/local
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench install uninstall package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -18,6 +20,16 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -L 'unit|widget|e2e'
+
+install: build
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" scripts/uninstall.sh $(BUILD) "$(PREFIX)"
+
+# The Debian package, as $(BUILD)/plinnet_<version>_<arch>.deb.
+package: build
+	@cd $(BUILD) && cpack -G DEB
 
 bench: build
 	@bench/run.sh $(BUILD)

@@ -1,12 +1,16 @@
 #include "app/Begin.h"
+#include "app/SessionPlatform.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    SessionPlatform::apply();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plinnet"));
     QApplication::setOrganizationName(QStringLiteral("Ventrask"));
+    // Ties the windows to the launcher and its icon (the application id on Wayland).
+    QApplication::setDesktopFileName(QStringLiteral("org.ventrask.Plinnet"));
     QApplication::setQuitOnLastWindowClosed(false);
     Begin();
 }

@@ -14,6 +14,8 @@ packages=(
     icewm metacity xfwm4 xfconf dbus-daemon xterm
     pulseaudio-utils
     python3 procps psmisc
+    qt6-wayland weston
+    desktop-file-utils appstream groff-base dpkg-dev file
 )
 
 missing=()

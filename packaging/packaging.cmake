@@ -1,0 +1,123 @@
+# Installing and packaging: `cmake --install` (or `make install PREFIX=... DESTDIR=...`) and
+# `make package` (a Debian package through CPack). Included last from the top-level
+# CMakeLists.txt, once every program target exists.
+#
+# Layout under the prefix:
+#   bin/plinnet                       -> ../lib/plinnet/plinnet (relative symbolic link)
+#   lib/plinnet/                      the note, its private helper programs and its sounds: the
+#                                     note finds them beside itself, as in the build tree
+#   share/applications/               the launcher
+#   share/icons/hicolor/*/apps/       the application icon, scalable and in pixel sizes
+#   share/metainfo/                   the AppStream description
+#   share/man/man1/plinnet.1.gz       the manual page
+#   etc/xdg/autostart/                programs that start with the desktop session (/etc when
+#                                     the prefix is /usr, as GNUInstallDirs has it)
+
+include(GNUInstallDirs)
+# Folders the install creates are readable by everyone, whatever the installing user's umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(PLINNET_APP_ID org.ventrask.Plinnet)
+set(PLINNET_INSTALL_PRIVATEDIR "lib/plinnet" CACHE STRING
+    "Folder, relative to the prefix, that holds the note, its helpers and its sounds")
+set(PLINNET_HOMEPAGE "https://ventrask.example/plinnet" CACHE STRING
+    "Web address given in the AppStream description; its screenshot is <address>/screenshot.png")
+set(PLINNET_RELEASE_DATE "2026-12-16" CACHE STRING "Date of this version's release, YYYY-MM-DD")
+
+# Programs that live in the private folder. The note starts `plinnet` and `plinnet-sound` from
+# its own folder, so they must stay together; another private program is one more name here.
+set(PLINNET_PRIVATE_PROGRAMS plinnet plinnet-sound)
+install(TARGETS ${PLINNET_PRIVATE_PROGRAMS} RUNTIME DESTINATION ${PLINNET_INSTALL_PRIVATEDIR})
+install(FILES resources/OPEN.WAV resources/CLOSE.WAV DESTINATION ${PLINNET_INSTALL_PRIVATEDIR})
+
+# The command on the PATH is a relative link, so it stays right under DESTDIR, in an unpacked
+# package and wherever the prefix is moved. Qt resolves it, so the note's own folder is the
+# private one.
+file(RELATIVE_PATH plinnet_link_target ${CMAKE_INSTALL_FULL_BINDIR}
+     ${CMAKE_INSTALL_PREFIX}/${PLINNET_INSTALL_PRIVATEDIR}/plinnet)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/bin)
+file(CREATE_LINK ${plinnet_link_target} ${CMAKE_BINARY_DIR}/packaging/bin/plinnet SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/bin/plinnet DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Desktop integration.
+set(PLINNET_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/${PLINNET_APP_ID}.desktop)
+install(FILES ${PLINNET_LAUNCHER} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/${PLINNET_APP_ID}.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/packaging/${PLINNET_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/${PLINNET_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES resources/svg/note-256.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+        RENAME ${PLINNET_APP_ID}.svg)
+foreach(size 16 22 24 32 48 64 128 256)
+    install(FILES resources/icons/plinnet-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME ${PLINNET_APP_ID}.png)
+endforeach()
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/plinnet.1.in ${CMAKE_BINARY_DIR}/packaging/plinnet.1 @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/plinnet.1.gz
+    COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/packaging/plinnet.1
+            > ${CMAKE_BINARY_DIR}/packaging/plinnet.1.gz
+    DEPENDS ${CMAKE_BINARY_DIR}/packaging/plinnet.1
+    VERBATIM)
+add_custom_target(plinnet_manpage ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/plinnet.1.gz)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/plinnet.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# plinnet_install_autostart(FILE): installs the .desktop FILE as an XDG autostart entry. The
+# folder is chosen when installing, so that `--prefix` and the package both put it right:
+# /etc/xdg/autostart for the prefix /usr, <prefix>/etc/xdg/autostart otherwise.
+set(PLINNET_AUTOSTART_FILES)
+function(plinnet_install_autostart file)
+    get_filename_component(file ${file} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+    set(PLINNET_AUTOSTART_FILES ${PLINNET_AUTOSTART_FILES} ${file} PARENT_SCOPE)
+    install(CODE "
+        if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+            set(plinnet_autostart /etc/xdg/autostart)
+        else()
+            set(plinnet_autostart \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
+        endif()
+        file(INSTALL DESTINATION \"\${plinnet_autostart}\" TYPE FILE FILES \"${file}\")")
+endfunction()
+# Autostart entries, one line each, e.g.:
+# plinnet_install_autostart(packaging/org.ventrask.Plinnet.Something.desktop)
+
+# Every .desktop file must pass the desktop's own checker, and the AppStream description its
+# validator (without the network, which CI does not have).
+add_test(NAME desktop_files_valid
+         COMMAND desktop-file-validate ${PLINNET_LAUNCHER} ${PLINNET_AUTOSTART_FILES})
+add_test(NAME metainfo_valid
+         COMMAND appstreamcli validate --no-net
+                 ${CMAKE_BINARY_DIR}/packaging/${PLINNET_APP_ID}.metainfo.xml)
+add_test(NAME manpage_valid
+         COMMAND groff -man -Tutf8 -ww -z ${CMAKE_BINARY_DIR}/packaging/plinnet.1)
+set_tests_properties(desktop_files_valid metainfo_valid manpage_valid PROPERTIES LABELS unit)
+# The man page check fails on any warning, which groff reports on stderr only.
+set_tests_properties(manpage_valid PROPERTIES FAIL_REGULAR_EXPRESSION "warning|error")
+
+# The Debian package: `make package`, or `cpack -G DEB` in the build folder.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME plinnet)
+set(CPACK_PACKAGE_VENDOR Ventrask)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Ventrask <plinnet@ventrask.example>" CACHE STRING
+    "Maintainer of the Debian package")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small sticky notes that stay above other windows")
+set(CPACK_PACKAGE_DESCRIPTION "Plinnet puts small coloured notes on the screen, each its own \
+frameless window above the windows you work in. Closed notes that hold text are kept and come \
+back from any note's Saved Notes menu; a note can hide to the system tray.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PLINNET_HOMEPAGE})
+# The libraries come from the binaries; Qt's platform plugins are loaded at run time, so
+# dpkg-shlibdeps cannot see them: X11 (xcb) and Wayland are named here.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(CPACK_SOURCE_GENERATOR "")
+include(CPack)
+
+# The install under a prefix and DESTDIR, and the package unpacked and started.
+plinnet_add_e2e_test(test_package.py)

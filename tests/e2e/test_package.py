@@ -1,0 +1,175 @@
+"""The installed program: `cmake --install` under a prefix and DESTDIR and its uninstall, and the
+Debian package unpacked into a scratch root, where a note must find its sounds and start the
+installed copy of itself for a new note."""
+import configparser
+import glob
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import unittest
+
+import plinnet_e2e as e2e
+
+SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+APP_ID = "org.ventrask.Plinnet"
+
+
+def build_dir():
+    return os.path.dirname(e2e.PLINNET)
+
+
+def files_under(root):
+    """Every file and link below root, as paths relative to it."""
+    found = set()
+    for folder, _, names in os.walk(root):
+        for name in names:
+            found.add(os.path.relpath(os.path.join(folder, name), root))
+    return found
+
+
+def processes_of(program, home):
+    """Pids of the processes running program (resolved) with HOME=home."""
+    program = os.path.realpath(program)
+    pids = []
+    for entry in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            if os.path.realpath(f"/proc/{entry}/exe") != program:
+                continue
+            with open(f"/proc/{entry}/environ", "rb") as f:
+                if f"HOME={home}".encode() in f.read().split(b"\0"):
+                    pids.append(int(entry))
+        except OSError:
+            continue
+    return pids
+
+
+# The note and everything it finds beside itself.
+PRIVATE_FILES = {f"lib/plinnet/{name}"
+                 for name in ("plinnet", "plinnet-sound", "OPEN.WAV", "CLOSE.WAV")}
+
+
+class InstallTest(unittest.TestCase):
+
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="plinnet-install-")
+        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
+
+    def test_install_stays_under_destdir_and_prefix_and_uninstall_removes_it(self):
+        destdir = os.path.join(self.scratch, "stage")
+        prefix = "/opt/plinnet-test"
+        env = {**os.environ, "DESTDIR": destdir}
+        # The manifest in the build folder belongs to the developer's own install.
+        manifest = os.path.join(build_dir(), "install_manifest.txt")
+        before = open(manifest, "rb").read() if os.path.exists(manifest) else None
+        subprocess.run(["cmake", "--install", build_dir(), "--prefix", prefix], env=env,
+                       check=True, capture_output=True)
+        if before is None:
+            os.remove(manifest)
+        else:
+            with open(manifest, "wb") as f:
+                f.write(before)
+
+        installed = files_under(destdir)
+        outside = [f for f in installed if not f.startswith(prefix.lstrip("/") + "/")]
+        self.assertEqual(outside, [], "files outside the prefix")
+        root = os.path.join(destdir, prefix.lstrip("/"))
+        rel = {os.path.relpath(os.path.join(destdir, f), root) for f in installed}
+        self.assertLessEqual({"bin/plinnet", "share/man/man1/plinnet.1.gz",
+                              f"share/applications/{APP_ID}.desktop",
+                              f"share/metainfo/{APP_ID}.metainfo.xml",
+                              f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
+                              f"share/icons/hicolor/48x48/apps/{APP_ID}.png"}, rel)
+        self.assertLessEqual(PRIVATE_FILES, rel)
+        # A relative link, so it holds inside DESTDIR as it will at the prefix.
+        link = os.path.join(root, "bin", "plinnet")
+        self.assertEqual(os.readlink(link), "../lib/plinnet/plinnet")
+        self.assertTrue(os.access(os.path.realpath(link), os.X_OK))
+
+        # Uninstalling takes Plinnet's files and its private folder, nothing else.
+        other = os.path.join(root, "bin", "other-program")
+        with open(other, "w") as f:
+            f.write("not ours\n")
+        subprocess.run([os.path.join(SOURCE, "scripts", "uninstall.sh"), build_dir(), prefix],
+                       env=env, check=True, capture_output=True)
+        self.assertEqual(files_under(destdir), {os.path.relpath(other, destdir)})
+        self.assertFalse(os.path.exists(os.path.join(root, "lib", "plinnet")))
+        if before is not None:
+            with open(manifest, "rb") as f:
+                self.assertEqual(f.read(), before, "uninstall must keep the install's manifest")
+
+
+class PackageTest(e2e.DesktopTestCase):
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.mkdtemp(prefix="plinnet-package-")
+        try:
+            # Built afresh from the current build, into the scratch folder: never a stale one.
+            subprocess.run(["cpack", "-G", "DEB", "-B", cls.scratch,
+                            "--config", os.path.join(build_dir(), "CPackConfig.cmake")],
+                           check=True, capture_output=True, text=True, timeout=240)
+        except subprocess.CalledProcessError as e:
+            shutil.rmtree(cls.scratch, ignore_errors=True)
+            raise e2e.E2EError(f"cpack failed: {e.stdout}{e.stderr}") from None
+        debs = glob.glob(os.path.join(cls.scratch, "*.deb"))
+        if len(debs) != 1:
+            raise e2e.E2EError(f"expected one package, found {debs}")
+        cls.deb = debs[0]
+        cls.root = os.path.join(cls.scratch, "root")
+        subprocess.run(["dpkg-deb", "-x", cls.deb, cls.root], check=True)
+        super().setUpClass()
+
+    @classmethod
+    def tearDownClass(cls):
+        super().tearDownClass()
+        shutil.rmtree(cls.scratch, ignore_errors=True)
+
+    def field(self, name):
+        return subprocess.run(["dpkg-deb", "-f", self.deb, name], check=True,
+                              capture_output=True, text=True).stdout.strip()
+
+    def test_package_is_named_by_version_and_arch_and_depends_on_what_it_links(self):
+        arch = subprocess.run(["dpkg", "--print-architecture"], check=True,
+                              capture_output=True, text=True).stdout.strip()
+        version = self.field("Version")
+        self.assertEqual(os.path.basename(self.deb), f"plinnet_{version}_{arch}.deb")
+        depends = self.field("Depends")
+        for package in ("libqt6widgets6", "libsqlite3-0", "libcanberra0", "libx11-6",
+                        "qt6-qpa-plugins"):
+            self.assertIn(package, depends)
+        self.assertEqual([f for f in files_under(self.root) if not f.startswith("usr/")], [])
+        self.assertLessEqual({f"usr/{f}" for f in PRIVATE_FILES}, files_under(self.root))
+
+    def test_launcher_command_starts_a_note_that_finds_its_sounds_and_starts_itself(self):
+        d = self.desktop
+        launcher = configparser.ConfigParser(interpolation=None)
+        launcher.read(os.path.join(self.root, "usr/share/applications", f"{APP_ID}.desktop"))
+        command = launcher["Desktop Entry"]["Exec"].split()
+        self.assertEqual(command, ["plinnet"], "the launcher runs the command on the PATH")
+        program = os.path.join(self.root, "usr/bin", command[0])
+        installed = os.path.join(self.root, "usr/lib/plinnet/plinnet")
+
+        home = d.new_home()
+        # No sound driver by that name: the player reports the file it was given, so the
+        # path the note found is visible on its output whatever sound the machine has.
+        note = d.start_note(program, home=home, env={"CANBERRA_DRIVER": "plinnet-none"})
+        note.wait_geometry((8, 8, 200, 105))
+        sound = os.path.join(self.root, "usr/lib/plinnet/OPEN.WAV")
+        e2e.poll(lambda: f"cannot play {sound}:" in note.stderr(),
+                 what=f"the open sound {sound} to be played; stderr: {note.stderr()!r}")
+        self.assertNotIn("not found", note.stderr())
+
+        self.addCleanup(lambda: [os.kill(pid, signal.SIGTERM) for pid in processes_of(installed, home)
+                                 if pid != note.pid])
+        d.activate(note.window)
+        d.key("F2")
+        e2e.poll(lambda: len(processes_of(installed, home)) == 2,
+                 what="F2 to start the installed plinnet")
+        self.assertEqual(processes_of(e2e.PLINNET, home), [],
+                         "F2 must not start the build tree's plinnet")
+
+
+if __name__ == "__main__":
+    e2e.main()
