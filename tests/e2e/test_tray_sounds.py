@@ -31,8 +31,11 @@ class TraySoundsTest(e2e.DesktopTestCase):
 
                 def step(expected):
                     expected = [os.path.realpath(p) for p in expected]
-                    e2e.poll(lambda: played() == expected, what=f"the sounds {expected}; "
-                             f"so far {played()}")
+                    try:
+                        e2e.poll(lambda: played() == expected, what=f"the sounds {expected}")
+                    except e2e.E2EError:
+                        pass
+                    self.assertEqual(played(), expected)
 
                 home = d.new_home()
                 e2e.write_preferences(e2e.home_config_path(home), preferences)
