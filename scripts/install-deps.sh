@@ -12,8 +12,8 @@ packages=(
     fonts-dejavu-core fontconfig
     xvfb openbox trayer xdotool wmctrl x11-utils imagemagick faketime
     icewm metacity xfwm4 xfconf dbus-daemon xterm
-    pulseaudio-utils
-    python3 procps psmisc
+    pulseaudio pulseaudio-utils
+    python3 python3-gi procps psmisc
     qt6-wayland weston
     desktop-file-utils appstream groff-base dpkg-dev file
 )

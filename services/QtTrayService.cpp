@@ -1,5 +1,6 @@
 #include "QtTrayService.h"
 
+#include "StatusNotifierHostWatch.h"
 #include "Twips.h"
 
 #include <QAction>
@@ -56,6 +57,8 @@ void QtTrayService::HideToTray(QWidget *form, const QIcon &icon, const QString &
     m_icon->show();
     m_inTray = true;
     watchIconWindow();
+    if (!m_iconWindow)
+        watchStatusNotifierHost();
     form->hide();
 }
 
@@ -95,7 +98,7 @@ void QtTrayService::watchIconWindow()
         if (w->inherits("QSystemTrayIconSys")) {
             m_iconWindow = w;
             w->installEventFilter(this);
-            connect(w, &QObject::destroyed, this, &QtTrayService::iconWindowGone);
+            connect(w, &QObject::destroyed, this, &QtTrayService::trayGone);
             return;
         }
     }
@@ -122,7 +125,7 @@ bool QtTrayService::eventFilter(QObject *watched, QEvent *e)
         return true;
     }
     case QEvent::Hide:
-        iconWindowGone();
+        trayGone();
         break;
     case QEvent::Show:
         // Docked again, in the same tray come back or in another.
@@ -134,7 +137,23 @@ bool QtTrayService::eventFilter(QObject *watched, QEvent *e)
     return false;
 }
 
-void QtTrayService::iconWindowGone()
+void QtTrayService::watchStatusNotifierHost()
+{
+    // Qt's StatusNotifierItem has no window to watch, and a host that quits tells the item
+    // nothing: the service watches the host on the bus. Qt registers the icon again with a
+    // host that comes back.
+    if (m_hostWatch)
+        return;
+    m_hostWatch = new StatusNotifierHostWatch(this);
+    connect(m_hostWatch, &StatusNotifierHostWatch::hostLost, this, &QtTrayService::trayGone);
+    connect(m_hostWatch, &StatusNotifierHostWatch::hostBack, m_trayReturn, &QTimer::stop);
+    connect(m_hostWatch, &StatusNotifierHostWatch::hostChecked, this, [this](bool present) {
+        if (!present)
+            giveWindowBack();
+    });
+}
+
+void QtTrayService::trayGone()
 {
     // Qt takes the icon out of a tray that goes away and docks it again when one comes.
     if (m_inTray)
@@ -143,8 +162,20 @@ void QtTrayService::iconWindowGone()
 
 void QtTrayService::trayReturnTimeout()
 {
+    if (!m_inTray)
+        return;
+    if (m_hostWatch) {
+        m_hostWatch->checkHost();
+        return;
+    }
     watchIconWindow();
-    if (!m_inTray || (m_iconWindow && m_iconWindow->isVisible()))
+    if (!m_iconWindow || !m_iconWindow->isVisible())
+        giveWindowBack();
+}
+
+void QtTrayService::giveWindowBack()
+{
+    if (!m_inTray)
         return;
     std::fprintf(stderr, "plinnet: the system tray went away, the note shows again\n");
     emit trayLost();

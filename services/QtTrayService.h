@@ -6,6 +6,7 @@
 
 class QSystemTrayIcon;
 class QTimer;
+class StatusNotifierHostWatch;
 
 // The tray service on QSystemTrayIcon (StatusNotifierItem or XEmbed, whichever the desktop has).
 class QtTrayService : public TrayService
@@ -35,12 +36,16 @@ private:
     void onActivated(int reason);
     void reportMessage(int message);
     void watchIconWindow();
-    void iconWindowGone();
+    void watchStatusNotifierHost();
+    void trayGone();
     void trayReturnTimeout();
+    void giveWindowBack();
 
     QSystemTrayIcon *m_icon = nullptr;
     // The window Qt docks into an XEmbed tray; none under StatusNotifierItem.
     QPointer<QWidget> m_iconWindow;
+    // The StatusNotifierItem host on the session bus; none over XEmbed.
+    StatusNotifierHostWatch *m_hostWatch = nullptr;
     QTimer *m_trayReturn = nullptr;
     Qt::MouseButton m_pressed = Qt::NoButton;
     bool m_inTray = false;

@@ -13,12 +13,21 @@ plinnet_warnings(plinnet_hintprobe)
 
 set(PLINNET_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# plinnet_add_e2e_test(test_x.py): runs `python3 test_x.py <plinnet>`. Serial: each test waits on
-# real start-ups and a window manager, which a parallel run starves on a two-core machine.
+# Debian's own Python, for the tests that import Debian's Python packages (python3-gi): the
+# python3 first on PATH may be another one.
+set(PLINNET_DEBIAN_PYTHON /usr/bin/python3)
+
+# plinnet_add_e2e_test(test_x.py [PYTHON interpreter]): runs `python3 test_x.py <plinnet>`.
+# Serial: each test waits on real start-ups and a window manager, which a parallel run starves
+# on a two-core machine.
 function(plinnet_add_e2e_test file)
+    cmake_parse_arguments(arg "" "PYTHON" "" ${ARGN})
+    if(NOT arg_PYTHON)
+        set(arg_PYTHON python3)
+    endif()
     get_filename_component(name ${file} NAME_WE)
     add_test(NAME e2e_${name}
-             COMMAND python3 ${PLINNET_E2E_DIR}/${file} $<TARGET_FILE:plinnet>)
+             COMMAND ${arg_PYTHON} ${PLINNET_E2E_DIR}/${file} $<TARGET_FILE:plinnet>)
     set(env "PLINNET_TRAYPROBE=$<TARGET_FILE:plinnet_trayprobe>"
             "PLINNET_HINTPROBE=$<TARGET_FILE:plinnet_hintprobe>")
     set_tests_properties(e2e_${name} PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE
@@ -35,3 +44,5 @@ plinnet_add_e2e_test(test_wm_matrix.py)
 plinnet_add_e2e_test(test_keys.py)
 plinnet_add_e2e_test(test_drafts.py)
 plinnet_add_e2e_test(test_hide_to_tray.py)
+plinnet_add_e2e_test(test_sni_tray.py PYTHON ${PLINNET_DEBIAN_PYTHON})
+plinnet_add_e2e_test(test_tray_sounds.py)

@@ -5,9 +5,12 @@
 - env: who a started process is: the display's environment, fresh homes, a fixed clock.
 - x11: asking the X server (tools and a minimal protocol client), and sending it input.
 - desktop: Xvfb + a window manager (openbox, icewm, metacity or xfwm4) + trayer, and the notes
-  started on them.
+  started on them; on request a session bus with a StatusNotifierItem tray host, and a sound
+  server playing into a null sink.
+- sni_watcher: that tray host, run as a program of its own (it needs Debian's python3-gi).
 - store: where the store and the preferences live, and reading and writing them.
 - run_note: `python3 -m plinnet_desktop.run_note PLINNET` (what `make run` does without a display).
 
-Standard library only. Put this folder's parent (tools/) on sys.path to import it.
+Standard library only, but for sni_watcher. Put this folder's parent (tools/) on sys.path to
+import it.
 """

@@ -86,9 +86,14 @@ class Desktop(XClient):
     """Xvfb + a window manager + trayer. Use as a context manager, or call start() and stop().
 
     wm names the window manager (one of WINDOW_MANAGERS; None or False: none). tray=False
-    leaves out the tray host. name goes into the scratch folder's name (/tmp/plinnet-NAME-*)."""
+    leaves out the tray host. sni=True adds a session bus that every process on the desktop is
+    told about, with a StatusNotifierItem tray host on it (sni_watcher.py, which needs
+    python3-gi); its lines are sni_events(). sound=True adds a sound server that every process on
+    the desktop is told about, playing into a null sink; sounds_played() tells what it played.
+    name goes into the scratch folder's name (/tmp/plinnet-NAME-*)."""
 
-    def __init__(self, size="1024x768x24", wm="openbox", tray=True, name="e2e"):
+    def __init__(self, size="1024x768x24", wm="openbox", tray=True, sni=False, sound=False,
+                 name="e2e"):
         if wm is True:
             wm = "openbox"
         if wm and wm not in WINDOW_MANAGERS:
@@ -97,11 +102,14 @@ class Desktop(XClient):
             raise DesktopError(f"{wm} keeps a tray of its own, which trayer cannot share: "
                                f"start its desktop with tray=False")
         self.size, self.wm, self.tray, self.name = size, wm or None, tray, name
+        self.sni, self.sound = sni, sound
         self.display = None          # ":N"
         self.display_number = None
         self.root = None             # scratch folder for configs, logs and homes
         self.notes = []
         self._trayer_window = None
+        self.bus_address = None      # the session bus the notes are told about (sni=True)
+        self.pulse_server = None     # the sound server the notes are told about (sound=True)
         self._procs = []             # (name, Popen), started in order, stopped in reverse
 
     # lifecycle
@@ -125,7 +133,8 @@ class Desktop(XClient):
     def _start(self):
         wm_tools = {None: [], "xfwm4": ["xfwm4", "dbus-daemon"]}.get(self.wm, [self.wm])
         for tool in ["Xvfb", "xdotool", "xwininfo", "xprop", "import"] + wm_tools + \
-                (["trayer"] if self.tray else []):
+                (["trayer"] if self.tray else []) + (["dbus-daemon"] if self.sni else []) + \
+                (["pulseaudio"] if self.sound else []):
             require(tool)
         self.root = tempfile.mkdtemp(prefix=f"plinnet-{self.name}-")
         read_fd, write_fd = os.pipe()
@@ -137,10 +146,87 @@ class Desktop(XClient):
         self.display_number = number
         self.display = f":{number}"
 
+        if self.sni:
+            self._start_sni_host()
+        if self.sound:
+            self._start_sound_server()
         if self.wm:
             self._start_wm()
         if self.tray:
             self._start_trayer()
+
+    def _start_sound_server(self):
+        """PulseAudio with a null sink and nothing else: its own home and runtime folder, no
+        default modules, no user's configuration, logging each stream it plays."""
+        home = self.new_home("sound")
+        env = self.home_env(home)
+        runtime = env["XDG_RUNTIME_DIR"]
+        env.update(PULSE_RUNTIME_PATH=runtime, PULSE_STATE_PATH=os.path.join(home, "pulse"))
+        socket_path = os.path.join(runtime, "native")
+        self._spawn("pulseaudio", [
+            "pulseaudio", "--daemonize=no", "-n", "--use-pid-file=no", "--exit-idle-time=-1",
+            "--realtime=no", "--high-priority=no", "--disable-shm=yes", "--log-target=stderr",
+            "--log-level=info", "--load=module-null-sink sink_name=plinnet",
+            f"--load=module-native-protocol-unix socket={socket_path} auth-anonymous=1"], env=env)
+        poll(lambda: self._check_alive("pulseaudio") and
+             "Daemon startup complete." in self._log_tail("pulseaudio", 100000),
+             START_TIMEOUT, "the sound server to start")
+        self.pulse_server = f"unix:{socket_path}"
+
+    def sounds_played(self):
+        """The streams the sound server has played so far, in order: for each, its properties
+        as the server logs them (media.filename, application.process.binary, ...)."""
+        streams = []
+        for line in self._log_tail("pulseaudio", 10 ** 7).splitlines():
+            if "sink-input.c: Created input " in line:
+                streams.append({})
+            elif streams and (m := re.search(r'sink-input\.c:\s+([\w.-]+) = "(.*)"$', line)):
+                streams[-1].setdefault(m.group(1), m.group(2))
+        return streams
+
+    def _start_sni_host(self):
+        """The session bus and the StatusNotifierItem host on it, owning its name."""
+        env = self.home_env(self.new_home("bus"))
+        self.bus_address = self._start_session_bus(env)
+        env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        self._start_sni_watcher(env)
+
+    def _start_sni_watcher(self, env=None):
+        env = env or self.home_env(self.new_home("bus"))
+        watcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
+        # The same interpreter as ours: the one whose python3-gi the tests import too.
+        proc = self._spawn("sni_watcher", [sys.executable, watcher], env=env)
+        poll(lambda: self._check_alive("sni_watcher") and "ready" in self.sni_events(),
+             START_TIMEOUT, "the StatusNotifierItem host to own its name")
+        return proc
+
+    def sni_events(self):
+        """The StatusNotifierItem host's lines so far (see sni_watcher.py), in order."""
+        try:
+            with open(self._log_path("sni_watcher"), errors="replace") as f:
+                return f.read().splitlines()
+        except OSError:
+            return []
+
+    def signal_sni_host(self, sig):
+        """Sends the StatusNotifierItem host a signal (see sni_watcher.py: SIGUSR1 makes its
+        host leave, SIGUSR2 brings it back)."""
+        for name, proc in self._procs:
+            if name == "sni_watcher":
+                proc.send_signal(sig)
+
+    def stop_sni_host(self):
+        """Ends the StatusNotifierItem host, the way a panel quits or crashes; the bus stays."""
+        for name, proc in list(self._procs):
+            if name == "sni_watcher":
+                proc.kill()
+                proc.wait()
+                self._procs.remove((name, proc))
+
+    def restart_sni_host(self):
+        """Starts a fresh StatusNotifierItem host after stop_sni_host(), as a panel coming back;
+        its lines start anew."""
+        self._start_sni_watcher()
 
     def _start_trayer(self, tries=3, panel_timeout=10.0):
         """trayer, with its panel mapped. On a loaded machine trayer sometimes owns the tray but
@@ -217,7 +303,9 @@ class Desktop(XClient):
 
     def _start_session_bus(self, env):
         """A private D-Bus session bus for the desktop's own services; returns its address.
-        The notes are not told about it (see env.desktop_env)."""
+        The notes are told about it only on a desktop with sni=True (see base_env)."""
+        if self.bus_address:
+            return self.bus_address
         read_fd, write_fd = os.pipe()
         bus = self._spawn("dbus-daemon", ["dbus-daemon", "--session", "--nofork",
                                           f"--address=unix:path={self.root}/bus",
@@ -299,7 +387,12 @@ class Desktop(XClient):
 
     def base_env(self):
         """The environment of everything on this desktop (see env.desktop_env)."""
-        return envpolicy.desktop_env(self.display)
+        env = envpolicy.desktop_env(self.display)
+        if self.bus_address:
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
+        if self.pulse_server:
+            env["PULSE_SERVER"] = self.pulse_server
+        return env
 
     # homes and notes
 

@@ -38,6 +38,11 @@ def home_store_path(home):
     return data_store(xdg_dirs(home)["XDG_DATA_HOME"])
 
 
+def home_config_path(home):
+    """The preferences file of a fresh home (env.new_home)."""
+    return config_file(xdg_dirs(home)["XDG_CONFIG_HOME"])
+
+
 def read_store(path):
     """All rows of the settings table as {(app, section, key): value}; {} if there is no store."""
     if not os.path.exists(path):
