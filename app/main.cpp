@@ -1,6 +1,8 @@
 #include "app/Begin.h"
+#include "app/Translation.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
@@ -8,5 +10,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Plinnet"));
     QApplication::setOrganizationName(QStringLiteral("Ventrask"));
     QApplication::setQuitOnLastWindowClosed(false);
+    Translation::install(QLocale::system().uiLanguages());
     Begin();
 }
