@@ -1,7 +1,9 @@
 #include "app/Begin.h"
 #include "app/SessionPlatform.h"
+#include "app/Translation.h"
 
 #include <QApplication>
+#include <QLocale>
 
 int main(int argc, char *argv[])
 {
@@ -12,5 +14,6 @@ int main(int argc, char *argv[])
     // Ties the windows to the launcher and its icon (the application id on Wayland).
     QApplication::setDesktopFileName(QStringLiteral("org.ventrask.Plinnet"));
     QApplication::setQuitOnLastWindowClosed(false);
+    Translation::install(QLocale::system().uiLanguages());
     Begin();
 }

@@ -49,8 +49,8 @@ bool DraftKeeper::start(const SavedNotesList::Reopened &reopened)
     if (recovered == 1)
         m_notice->showNotice(tr("1 note that did not close properly is back in Saved Notes."));
     else if (recovered > 1)
-        m_notice->showNotice(
-            tr("%1 notes that did not close properly are back in Saved Notes.").arg(recovered));
+        m_notice->showNotice(tr(
+            "%n notes that did not close properly are back in Saved Notes.", nullptr, recovered));
     return tookOver;
 }
 

@@ -65,8 +65,7 @@ void SavedNotesMenu::choose(qint16 index)
 
 void SavedNotesMenu::deleteAll()
 {
-    if (m_host.question(
-            m_window, AppTitle, QStringLiteral("Are you sure you want to delete all notes?"))
+    if (m_host.question(m_window, AppTitle, tr("Are you sure you want to delete all notes?"))
             == NoteHost::Answer::Yes
         && !SavedNotesList::deleteAll(m_settings)) {
         m_host.warning(m_window, AppTitle,

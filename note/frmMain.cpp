@@ -6,6 +6,7 @@
 #include "note/DraftKeeper.h"
 #include "note/Geometry.h"
 #include "note/MainLoop.h"
+#include "note/NoteAccessibility.h"
 #include "note/NoteHost.h"
 #include "note/NoteText.h"
 #include "note/SavedNotesMenu.h"
@@ -28,6 +29,7 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
     , m_host(host)
 {
     setObjectName(QStringLiteral("frmMain"));
+    NoteAccessibility::isWindow(this);
     QFont windowFont(designFamily(QStringLiteral("Tahoma")));
     windowFont.setPointSizeF(8.25);
     setFont(windowFont);
@@ -71,6 +73,7 @@ void frmMain::startUp(qint16 takenColor)
     loadSounds();
     loadColor(takenColor);
     reopenOrTitle();
+    NoteAccessibility::titleChanged(this, Label1->text());
     setHelpFile();
     ShowForm();
 }

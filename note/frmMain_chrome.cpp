@@ -4,6 +4,7 @@
 #include "note/ChromeLayout.h"
 #include "note/Geometry.h"
 #include "note/HoverButtons.h"
+#include "note/NoteAccessibility.h"
 #include "note/ResizeGrip.h"
 #include "note/TitleColor.h"
 #include "note/WindowDrag.h"
@@ -55,9 +56,9 @@ void frmMain::createControls()
     // are caption ids get their texts with the window's other captions.
     Image5 = createImage("Image5", QStringLiteral("menu-idle"), QString());
     Image6 = createImage("Image6", QStringLiteral("menu-hover"), QStringLiteral("110"));
-    Image3 = createImage("Image3", QStringLiteral("hide-idle"), QStringLiteral("Hide"));
+    Image3 = createImage("Image3", QStringLiteral("hide-idle"), tr("Hide"));
     Image4 = createImage("Image4", QStringLiteral("hide-hover"), QStringLiteral("102"));
-    Image1 = createImage("Image1", QStringLiteral("close-idle"), QStringLiteral("Close"));
+    Image1 = createImage("Image1", QStringLiteral("close-idle"), tr("Close"));
     Image2 = createImage("Image2", QStringLiteral("close-hover"), QStringLiteral("103"));
     ResizeConer = createImage("ResizeConer", QStringLiteral("grip"), QString());
     ResizeConer->setCursor(Qt::SizeFDiagCursor);
@@ -80,6 +81,12 @@ void frmMain::createControls()
 
     m_resizeGrip = new ResizeGrip(ResizeConer, blnResizing);
     m_titleColor = new TitleColor(Label1, txtWord);
+
+    // A screen reader presses a button as a click on its hover face would; the menu opens where
+    // the Alt key opens it.
+    NoteAccessibility::describe({ this, Label1, txtWord, ResizeConer,
+        { Image1, Image2, Image3, Image4, Image5, Image6 }, [this] { mnuClose_Click(); },
+        [this] { mnuHide_Click(); }, [this] { PopupFormMenu(30, 30); } });
 }
 
 void frmMain::layoutControls()

@@ -3,12 +3,14 @@
 #include "dialogs/frmInput.h"
 #include "note/DraftKeeper.h"
 #include "note/Geometry.h"
+#include "note/NoteAccessibility.h"
 #include "note/NoteHost.h"
 #include "note/NoteKeys.h"
 #include "note/TrayBridge.h"
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -137,5 +139,6 @@ void frmMain::mnuClear_Click()
 void frmMain::mnuRename_Click()
 {
     frmInput::showFor(this, Label1, m_settings);
+    NoteAccessibility::titleChanged(this, Label1->text());
     m_draftKeeper->keepNow();
 }

@@ -46,9 +46,8 @@ void frmMain::reopenOrTitle()
             NoteText::put(txtWord, r.note.body);
         }
         if (r.note.olderFormat) {
-            m_host.information(nullptr, QStringLiteral("Plinnet old version text"),
-                QStringLiteral("This is text of old version of the program. Save "
-                               "it so as you want."));
+            m_host.information(nullptr, tr("Plinnet old version text"),
+                tr("This is text of old version of the program. Save it so as you want."));
         }
         return;
     }

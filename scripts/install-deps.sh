@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6
+    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libsqlite3-dev sqlite3
     libcanberra-dev libcanberra0 libcanberra-pulse
     libx11-dev libxcb1-dev libxtst-dev
@@ -13,6 +14,7 @@ packages=(
     xvfb openbox trayer xdotool wmctrl x11-utils imagemagick faketime
     icewm metacity xfwm4 xfconf dbus-daemon xterm
     pulseaudio pulseaudio-utils
+    locales at-spi2-core python3-pyatspi
     python3 python3-gi procps psmisc
     qt6-wayland weston
     desktop-file-utils appstream groff-base dpkg-dev file

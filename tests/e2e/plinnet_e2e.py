@@ -16,15 +16,16 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 # The tests reach the package through this module: `import plinnet_e2e as e2e`.
 from plinnet_desktop.desktop import WINDOW_MANAGERS, Desktop, Note  # noqa: E402
-from plinnet_desktop.env import fixed_clock_env  # noqa: E402
+from plinnet_desktop.env import compiled_locales, fixed_clock_env  # noqa: E402
 from plinnet_desktop.store import (  # noqa: E402
     APP, SECTION, home_config_path, home_store_path, key, read_drafts, read_store, record,
     saved_notes, write_preferences, write_store)
 from plinnet_desktop.wait import DesktopError as E2EError, poll  # noqa: E402
 
-__all__ = ["WINDOW_MANAGERS", "Desktop", "Note", "fixed_clock_env", "APP", "SECTION",
-           "home_config_path", "home_store_path", "key", "read_drafts", "read_store", "record",
-           "saved_notes", "write_preferences", "write_store", "E2EError", "poll", "PLINNET", "tool_path", "DesktopTestCase", "main"]
+__all__ = ["WINDOW_MANAGERS", "Desktop", "Note", "compiled_locales", "fixed_clock_env", "APP",
+           "SECTION", "home_config_path", "home_store_path", "key", "read_drafts", "read_store",
+           "record", "saved_notes", "write_preferences", "write_store", "E2EError", "poll",
+           "PLINNET", "tool_path", "DesktopTestCase", "main"]
 
 PLINNET = None  # set by main() from the command line
 

@@ -314,6 +314,11 @@ class Desktop(XClient):
         os.close(write_fd)
         return self._read_line(read_fd, bus, "dbus-daemon", "its address")
 
+    def start_session_bus(self):
+        """A D-Bus session bus on this desktop, for what needs one (a screen reader's
+        accessibility bus, say); returns its address. Notes use it only when told to."""
+        return self._start_session_bus(self.home_env(self.new_home("bus")))
+
     def stop(self):
         for note in list(self.notes):
             note.stop()

@@ -7,6 +7,7 @@ folders, the C.UTF-8 locale and no sound server of its own.
 
 import glob
 import os
+import subprocess
 import tempfile
 
 from .wait import DesktopError
@@ -54,6 +55,26 @@ def home_env(base, home):
     env = {k: v for k, v in base.items() if not k.startswith("LC_") and k != "LANGUAGE"}
     env.update(xdg_dirs(home), HOME=home, LANG="C.UTF-8")
     return env
+
+
+def compiled_locales(folder, names):
+    """Environment entries under which the locales named (e.g. "de_DE.UTF-8") work without being
+    installed system-wide: they are compiled into folder once, from Debian's locale sources."""
+    os.makedirs(folder, exist_ok=True)
+    for name in names:
+        if os.path.isdir(os.path.join(folder, name)):
+            continue
+        source, charmap = name.split(".")
+        # Compiled under another name first, so that a run cut short leaves no half a locale.
+        partial = os.path.join(folder, f"{name}.{os.getpid()}")
+        result = subprocess.run(["localedef", "-i", source, "-f", charmap, partial],
+                                capture_output=True, text=True)
+        # localedef also warns with status 1 about details of a locale it did compile.
+        if not os.path.isfile(os.path.join(partial, "LC_MESSAGES", "SYS_LC_MESSAGES")):
+            raise DesktopError(f"cannot compile the locale {name} (install the locales "
+                               f"package: run scripts/install-deps.sh): {result.stderr.strip()}")
+        os.replace(partial, os.path.join(folder, name))
+    return {"LOCPATH": folder}
 
 
 def fixed_clock_env(when):
