@@ -26,6 +26,7 @@ function(plinnet_add_e2e_test file)
 endfunction()
 
 plinnet_add_e2e_test(test_startup.py)
+plinnet_add_e2e_test(test_damaged_store.py)
 plinnet_add_e2e_test(test_tray.py)
 plinnet_add_e2e_test(test_run_note.py)
 plinnet_add_e2e_test(test_savednotes.py)
