@@ -1,5 +1,6 @@
 #include "Begin.h"
 
+#include "app/DamagedStore.h"
 #include "app/DesktopHost.h"
 #include "app/Fail.h"
 #include "app/SystemEnd.h"
@@ -10,6 +11,7 @@
 #include "services/QtTrayService.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <thread>
 
@@ -27,10 +29,19 @@ void Begin()
     const bool cycleOn = ColorCycle::isOn(*settings);
     bool opened = false;
     qint16 color = 0;
+    DesktopSettingsService::Rescue rescue;
     std::thread storeWork([&] {
         opened = settings->open();
         if (opened)
             color = ColorCycle::take(*settings, cycleOn);
+        // Only what SQLite reports while opening and taking the colour counts here; the full
+        // check, which reads the whole store, waits until the window is up.
+        if (settings->storeIsDamaged()) {
+            rescue = DamagedStore::rescue(*settings);
+            opened = rescue.open;
+            if (opened)
+                color = ColorCycle::take(*settings, cycleOn);
+        }
     });
 
     auto *tray = new QtTrayService;
@@ -43,7 +54,12 @@ void Begin()
 
     // However the system ends the note, it closes the way the close command does: saved first.
     SystemEnd::install([form] { form->endFromOutside(); }, [form] { form->saveAtLastChance(); });
-    QObject::connect(
-        form, &frmMain::shownOnScreen, [settings] { settings->releaseBackgroundWork(); });
+    QObject::connect(form, &frmMain::shownOnScreen, [settings, host, form, rescue] {
+        settings->releaseBackgroundWork();
+        if (rescue.rescued)
+            QTimer::singleShot(
+                0, form, [host, form, rescue] { DamagedStore::tell(*host, form, rescue); });
+        DamagedStore::watch(*settings, *host, form);
+    });
     form->Form_Load(color);
 }

@@ -18,14 +18,14 @@ constexpr int PauseMs = 1000;
 
 } // namespace
 
-DraftKeeper::DraftKeeper(
-    QWidget *window, QLabel *title, QPlainTextEdit *text, SettingsService &settings)
+DraftKeeper::DraftKeeper(QWidget *window, QLabel *title, QPlainTextEdit *text,
+    SettingsService &settings, NoticeLine *notice)
     : QObject(window)
     , m_window(window)
     , m_title(title)
     , m_text(text)
     , m_settings(settings)
-    , m_notice(new NoticeLine(text))
+    , m_notice(notice)
     , m_owner(Drafts::thisProcess())
 {
     m_pause.setSingleShot(true);

@@ -17,7 +17,9 @@ class DraftKeeper : public QObject
 {
     Q_OBJECT
 public:
-    DraftKeeper(QWidget *window, QLabel *title, QPlainTextEdit *text, SettingsService &settings);
+    // notice: the line over the text where the note says what it recovered.
+    DraftKeeper(QWidget *window, QLabel *title, QPlainTextEdit *text, SettingsService &settings,
+        NoticeLine *notice);
 
     // The window is up: drafts are kept from now on. A reopened note leaves the list in the same
     // unit that keeps it as a draft; true when it has left. Then the drafts of notes that are

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QKeyCombination>
 #include <QLabel>
 #include <QTimer>
 
+#include <functional>
+
 // A short line over the top of the note's text that tells the user something without getting in
-// the way: it takes no focus and no clicks, and goes away by itself after a few seconds or at the
-// next key.
+// the way: it takes no focus, and goes away by itself after a few seconds or at the next key.
+// A line that offers something to do (take a deletion back) has a link for the mouse and a key
+// for the keyboard, and stays while the pointer rests on it; a plain line takes no clicks.
 class NoticeLine : public QLabel
 {
     Q_OBJECT
@@ -14,13 +18,24 @@ public:
     explicit NoticeLine(QWidget *textBox);
 
     void showNotice(const QString &text);
+    // Shows the text with the link actionText at its end; the link or the key runs action, once,
+    // and takes the line away.
+    void showNotice(const QString &text, const QString &actionText, QKeyCombination key,
+        std::function<void()> action);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
+    void enterEvent(QEnterEvent *e) override;
+    void leaveEvent(QEvent *e) override;
 
 private:
+    void place();
+    void runAction();
     void dismiss();
 
     QWidget *m_textBox;
+    QLabel *m_action;
     QTimer m_timer;
+    QKeyCombination m_key;
+    std::function<void()> m_run;
 };

@@ -1,6 +1,7 @@
 #include "SavedNotesMenu.h"
 
 #include "note/NoteHost.h"
+#include "note/NoticeLine.h"
 #include "savednotes/SavedNotesList.h"
 #include "services/SettingsService.h"
 
@@ -12,13 +13,14 @@ const QString AppTitle = QStringLiteral("Plinnet");
 }
 
 SavedNotesMenu::SavedNotesMenu(QWidget *window, QMenu *submenu, QList<QAction *> &items,
-    SettingsService &settings, NoteHost &host)
+    SettingsService &settings, NoteHost &host, NoticeLine *notice)
     : QObject(window)
     , m_window(window)
     , m_submenu(submenu)
     , m_items(items)
     , m_settings(settings)
     , m_host(host)
+    , m_notice(notice)
 {
     Q_ASSERT(m_items.size() == FirstNoteItem);
 }
@@ -66,10 +68,49 @@ void SavedNotesMenu::choose(qint16 index)
 void SavedNotesMenu::deleteAll()
 {
     if (m_host.question(m_window, AppTitle, tr("Are you sure you want to delete all notes?"))
-            == NoteHost::Answer::Yes
-        && !SavedNotesList::deleteAll(m_settings)) {
+        != NoteHost::Answer::Yes)
+        return;
+    SavedNotesList::DeletedCopy copy;
+    if (!SavedNotesList::deleteAll(m_settings, &copy)) {
         m_host.warning(m_window, AppTitle,
-            tr("The saved notes could not be deleted: %1").arg(m_settings.lastError()));
+            tr("The saved notes could not be deleted: %1\n\nThey are all still in the list.")
+                .arg(m_settings.lastError()));
+        return;
+    }
+    if (copy.id == 0)
+        return;
+    const QString told = copy.notes == 1 ? tr("The saved note was deleted.")
+                                         : tr("All %1 saved notes were deleted.").arg(copy.notes);
+    const qint64 id = copy.id;
+    m_notice->showNotice(told, tr("Undo"), QKeyCombination(Qt::ControlModifier, Qt::Key_Z),
+        [this, id] { undoDeleteAll(id); });
+}
+
+void SavedNotesMenu::undoDeleteAll(qint64 copy)
+{
+    using SavedNotesList::SaveResult;
+    qint16 restored = 0;
+    switch (SavedNotesList::restoreDeleted(m_settings, copy, &restored)) {
+    case SaveResult::Saved:
+        m_notice->showNotice(restored == 1 ? tr("The note is back in Saved Notes.")
+                                           : tr("%1 notes are back in Saved Notes.").arg(restored));
+        break;
+    case SaveResult::NothingToSave:
+        m_notice->showNotice(tr("Those notes are no longer kept, so they cannot come back."));
+        break;
+    case SaveResult::ListFull:
+        m_host.warning(m_window, AppTitle,
+            tr("The deleted notes cannot come back: the list of saved notes would hold more "
+               "than %1 notes. Delete the saved notes you no longer need, then bring them back "
+               "by hand as the README says.")
+                .arg(SavedNotesList::MaxNotes));
+        break;
+    case SaveResult::Failed:
+        m_host.warning(m_window, AppTitle,
+            tr("The deleted notes could not come back: %1\n\nTheir copy is still kept in the "
+               "notes store.")
+                .arg(m_settings.lastError()));
+        break;
     }
 }
 

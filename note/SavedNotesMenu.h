@@ -8,6 +8,7 @@ class QAction;
 class QMenu;
 class QWidget;
 class NoteHost;
+class NoticeLine;
 class SettingsService;
 
 // The saved-notes submenu: one item per saved note under "delete all" and a separator, rebuilt
@@ -19,9 +20,10 @@ public:
     // Items 0 and 1 are "delete all" and the separator; saved note n is item n + 1.
     static constexpr int FirstNoteItem = 2;
 
-    // items is the window's item family, which starts with the two fixed items.
+    // items is the window's item family, which starts with the two fixed items; notice is the
+    // line over the note's text that offers to take a deletion back.
     SavedNotesMenu(QWidget *window, QMenu *submenu, QList<QAction *> &items,
-        SettingsService &settings, NoteHost &host);
+        SettingsService &settings, NoteHost &host, NoticeLine *notice);
 
     // Makes the items show what the store holds now; returns the count as stored.
     qint16 load();
@@ -36,6 +38,7 @@ signals:
 
 private:
     void deleteAll();
+    void undoDeleteAll(qint64 copy);
     void reopenInNewCopy(qint16 number);
 
     QWidget *m_window;
@@ -43,4 +46,5 @@ private:
     QList<QAction *> &m_items;
     SettingsService &m_settings;
     NoteHost &m_host;
+    NoticeLine *m_notice;
 };

@@ -9,6 +9,7 @@
 #include "note/NoteAccessibility.h"
 #include "note/NoteHost.h"
 #include "note/NoteText.h"
+#include "note/NoticeLine.h"
 #include "note/SavedNotesMenu.h"
 #include "note/TrayBridge.h"
 #include "services/SettingsService.h"
@@ -41,10 +42,12 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
 
     m_caretRest = new CaretRest(txtWord);
     createKeys();
-    m_savedNotesMenu = new SavedNotesMenu(this, mnuRecent, mnuRecentNotes, m_settings, m_host);
+    m_notice = new NoticeLine(txtWord);
+    m_savedNotesMenu
+        = new SavedNotesMenu(this, mnuRecent, mnuRecentNotes, m_settings, m_host, m_notice);
     connect(m_savedNotesMenu, &SavedNotesMenu::chosen, this, &frmMain::mnuRecentNotes_Click);
     createTray();
-    m_draftKeeper = new DraftKeeper(this, Label1, txtWord, m_settings);
+    m_draftKeeper = new DraftKeeper(this, Label1, txtWord, m_settings, m_notice);
 }
 
 frmMain::~frmMain() = default;

@@ -19,6 +19,7 @@ class CaretRest;
 class DraftKeeper;
 class HoverButtons;
 class NoteKeys;
+class NoticeLine;
 class ResizeGrip;
 class TitleColor;
 class WindowDrag;
@@ -163,6 +164,8 @@ private:
     SavedNotesMenu *m_savedNotesMenu = nullptr;
     TrayBridge *m_trayBridge = nullptr;
     DraftKeeper *m_draftKeeper = nullptr;
+    // The short line over the text that the helpers tell the user things on.
+    NoticeLine *m_notice = nullptr;
     // A long reopened text, put in place only once the window is up so that the window does not
     // wait for its layout.
     QString m_textToPut;

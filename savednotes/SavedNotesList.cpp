@@ -141,9 +141,76 @@ bool takeOut(SettingsService &settings, const Reopened &reopened)
     return settings.RunUnit([&] { return removeRecord(settings, reopened); });
 }
 
-bool deleteAll(SettingsService &settings)
+bool deleteAll(SettingsService &settings, DeletedCopy *copy)
 {
-    return settings.RunUnit([&] { return K::write(settings, K::Notes, qint16(0)); });
+    DeletedCopy kept;
+    const bool ok = settings.RunUnit([&] {
+        kept = DeletedCopy();
+        kept.notes = qMax<qint16>(K::readInt16(settings, K::Notes), 0);
+        if (kept.notes > 0) {
+            QStringList records;
+            records.reserve(kept.notes);
+            for (qint16 i = 1; i <= kept.notes && i > 0; ++i)
+                records << K::readRecord(settings, i).toString();
+            kept.id = settings.keepDeletedList(records);
+            if (kept.id == 0)
+                return false;
+        }
+        return K::write(settings, K::Notes, qint16(0));
+    });
+    if (copy)
+        *copy = ok ? kept : DeletedCopy();
+    return ok;
+}
+
+SaveResult restoreDeleted(SettingsService &settings, qint64 copy, qint16 *restored)
+{
+    bool full = false;
+    qint16 n = 0;
+    const bool ok = settings.RunUnit([&] {
+        n = 0;
+        const QStringList records = settings.deletedList(copy);
+        if (records.isEmpty())
+            return true;
+        const qint16 count = qMax<qint16>(K::readInt16(settings, K::Notes), 0);
+        if (records.size() > MaxNotes - count) {
+            full = true;
+            return false;
+        }
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (!K::writeRecord(settings, qint16(count + 1 + i), records.at(i)))
+                return false;
+        }
+        n = qint16(records.size());
+        return K::write(settings, K::Notes, qint16(count + n)) && settings.dropDeletedList(copy);
+    });
+    if (full)
+        return SaveResult::ListFull;
+    if (!ok)
+        return SaveResult::Failed;
+    if (restored)
+        *restored = n;
+    return n ? SaveResult::Saved : SaveResult::NothingToSave;
+}
+
+int mendAfterRescue(SettingsService &settings)
+{
+    qint16 kept = 0;
+    const bool ok = settings.RunUnit([&] {
+        kept = 0;
+        const QVariant stored = settings.GetValue(K::App, K::Section, "Notes");
+        const qint16 count = stored.isValid() ? K::readInt16(settings, K::Notes) : MaxNotes;
+        for (qint16 k = 1; k <= count && k > 0; ++k) {
+            const QVariant record = K::readRecord(settings, k);
+            if (!record.isValid())
+                continue;
+            ++kept;
+            if (kept != k && !K::writeRecord(settings, kept, record))
+                return false;
+        }
+        return K::write(settings, K::Notes, kept) && K::write(settings, K::IsNew, qint16(0));
+    });
+    return ok ? kept : -1;
 }
 
 bool handOver(SettingsService &settings, qint16 number)

@@ -65,8 +65,26 @@ Reopen reopenSavedNote(SettingsService &settings);
 // elsewhere; one that is gone already needs nothing. False when the store could not be changed.
 bool takeOut(SettingsService &settings, const Reopened &reopened);
 
-// Empties the list; the records stay in the store above the count.
-bool deleteAll(SettingsService &settings);
+// The safety copy that Delete All keeps of the list it empties.
+struct DeletedCopy
+{
+    qint64 id = 0; // 0 when the list was empty and nothing was copied
+    qint16 notes = 0;
+};
+
+// Empties the list; the records stay in the store above the count. A copy of the list is kept
+// in the same unit first, so a list is never emptied without one; copy says which it is.
+bool deleteAll(SettingsService &settings, DeletedCopy *copy = nullptr);
+// Appends the notes of a kept copy after the current ones, in their order, and drops the copy,
+// in one unit. NothingToSave when the copy is gone (taken back already, or dropped as too old).
+SaveResult restoreDeleted(SettingsService &settings, qint64 copy, qint16 *restored = nullptr);
+// Puts the list of a store rebuilt from a damaged one in order, in one unit: the records that
+// came back move up to close the gaps that lost ones left, in their order, and the count follows.
+// When the count itself was lost, every record found counts, notes deleted earlier included:
+// better one note too many than one lost. "IsNew" goes back to 0. Returns the saved notes in the
+// list, or -1 when the store could not be changed.
+int mendAfterRescue(SettingsService &settings);
+
 // Sets "IsNew" for the copy about to start.
 bool handOver(SettingsService &settings, qint16 number);
 

@@ -1,7 +1,16 @@
 #include "DesktopSettingsService.h"
 
 #include "Captions.h"
+#include "StoreRescue.h"
 #include "WavePlayer.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+
+#include <cstdio>
+#include <thread>
 
 DesktopSettingsService::DesktopSettingsService(const QStringList &preferenceKeys)
     : m_preferenceKeys(preferenceKeys.begin(), preferenceKeys.end())
@@ -80,6 +89,23 @@ QList<DraftOwner> DesktopSettingsService::draftOwners()
     return m_state.draftOwners();
 }
 
+qint64 DesktopSettingsService::keepDeletedList(const QStringList &records)
+{
+    const qint64 id = m_state.keepDeletedList(records);
+    stateResult(id != 0);
+    return id;
+}
+
+QStringList DesktopSettingsService::deletedList(qint64 id)
+{
+    return m_state.deletedList(id);
+}
+
+bool DesktopSettingsService::dropDeletedList(qint64 id)
+{
+    return stateResult(m_state.dropDeletedList(id));
+}
+
 WavePlayer &DesktopSettingsService::player()
 {
     if (!m_player)
@@ -107,4 +133,95 @@ void DesktopSettingsService::releaseBackgroundWork()
 void DesktopSettingsService::ApplyCaptions(QWidget *form)
 {
     Captions::apply(form);
+}
+
+// A damaged store.
+
+namespace {
+
+// How often the store is read through in full, at most.
+constexpr qint64 CheckEverySecs = 24 * 60 * 60;
+
+} // namespace
+
+DesktopSettingsService::Rescue DesktopSettingsService::rescueDamagedStore(
+    const std::function<int(SettingsService &)> &mend)
+{
+    Rescue r;
+    const QString path = m_state.path();
+    StoreRescue rescue(path, m_state.fileId());
+    m_state.close();
+    if (rescue.begin()) {
+        const bool salvaged
+            = rescue.salvage(QDateTime::currentDateTime(), [](const QString &newStore) {
+                  SqliteStateStore fresh;
+                  return fresh.open(newStore);
+              });
+        r.damagedCopy = rescue.damagedCopy();
+        // The new store is put in order while only this note knows of it.
+        if (salvaged && m_state.open(rescue.newStore())) {
+            r.notes = mend(*this);
+            m_state.close();
+        }
+        if (!salvaged || r.notes < 0 || !rescue.finish()) {
+            r.error = rescue.error().isEmpty() ? m_lastError : rescue.error();
+            r.notes = 0;
+            m_lastError = QStringLiteral("the notes store %1 is damaged, and a new one could "
+                                         "not be made (%2)")
+                              .arg(path, r.error);
+            return r;
+        }
+        r.rescued = true;
+        std::fprintf(stderr,
+            "plinnet: the notes store was damaged; it is kept as %s, and %d rows were read "
+            "back from it\n",
+            qPrintable(r.damagedCopy), rescue.rowsSalvaged());
+    } else if (!rescue.error().isEmpty()) {
+        m_lastError = rescue.error();
+        return r;
+    }
+    r.open = open();
+    return r;
+}
+
+void DesktopSettingsService::checkStoreLater(std::function<void()> onDamaged)
+{
+    m_onDamaged = std::move(onDamaged);
+    if (!m_checkContext)
+        m_checkContext = std::make_unique<QObject>();
+    QObject *context = m_checkContext.get();
+    // Each finding names the file it was made on: once that file has been set aside, a finding
+    // that comes late must not set aside the new store too.
+    const auto found = [this, context](std::pair<quint64, quint64> file) {
+        QMetaObject::invokeMethod(
+            context,
+            [this, file] {
+                if (file == m_state.fileId() && m_state.isOpen() && m_onDamaged)
+                    m_onDamaged();
+            },
+            Qt::QueuedConnection);
+    };
+    m_state.setDamageHandler([this, found] { found(m_state.fileId()); });
+    if (m_state.isDamaged()) {
+        found(m_state.fileId());
+        return;
+    }
+    // The time of the last check that found the store sound is the time of this file.
+    const QString path = m_state.path();
+    const QString stamp = path + QStringLiteral(".checked");
+    const QFileInfo last(stamp);
+    if (last.exists() && last.lastModified().secsTo(QDateTime::currentDateTime()) < CheckEverySecs)
+        return;
+    std::thread([path, stamp, found, file = m_state.fileId()] {
+        const auto health = SqliteStateStore::checkHealth(path);
+        if (health == SqliteStateStore::Health::Sound) {
+            QFile out(stamp);
+            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+                out.write(QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() + '\n');
+            }
+        } else if (health == SqliteStateStore::Health::Damaged) {
+            found(file);
+        }
+    }).detach();
 }

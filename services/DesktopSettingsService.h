@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class QObject;
 class WavePlayer;
 
 // The real settings service: sends each named key to the user's preferences or to the program's
@@ -33,6 +34,25 @@ public:
 
     SqliteStateStore &stateStore() { return m_state; }
 
+    // A damaged store: one that SQLite finds to be no database, or corrupt.
+    struct Rescue
+    {
+        bool rescued = false; // this note set the store aside and made a new one
+        bool open = false; // the store is open again, the new one or another note's
+        QString damagedCopy;
+        int notes = 0; // what mend returned: the saved notes back in the list
+        QString error;
+    };
+    bool storeIsDamaged() const { return m_state.isDamaged(); }
+    // Sets the damaged store aside under a dated name beside it, copies what can be read of it
+    // into a new store, lets mend put that in order before any other note can see it (it returns
+    // the saved notes it kept, or -1 when it could not), and opens the new store.
+    Rescue rescueDamagedStore(const std::function<int(SettingsService &)> &mend);
+    // Watches the store for damage from now on: SQLite reporting it, or the full check, which
+    // reads the whole store and so runs on a thread of its own and at most once a day. onDamaged
+    // runs on this thread, from the event loop, when either finds the store damaged.
+    void checkStoreLater(std::function<void()> onDamaged);
+
     QVariant GetValue(const QString &app, const QString &section, const SettingsKey &key,
         const QVariant &defaultValue = QVariant()) override;
     bool SaveValue(const QString &app, const QString &section, const SettingsKey &key,
@@ -47,6 +67,9 @@ public:
     QVariant readDraft(const DraftOwner &owner) override;
     bool removeDraft(const DraftOwner &owner) override;
     QList<DraftOwner> draftOwners() override;
+    qint64 keepDeletedList(const QStringList &records) override;
+    QStringList deletedList(qint64 id) override;
+    bool dropDeletedList(qint64 id) override;
 
 private:
     bool isPreference(const SettingsKey &key) const;
@@ -58,4 +81,6 @@ private:
     IniPreferences m_preferences;
     std::unique_ptr<WavePlayer> m_player;
     QString m_lastError;
+    std::unique_ptr<QObject> m_checkContext;
+    std::function<void()> m_onDamaged;
 };

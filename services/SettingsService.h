@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -96,4 +97,14 @@ public:
     virtual bool removeDraft(const DraftOwner &owner) = 0;
     // Every owner that has a draft.
     virtual QList<DraftOwner> draftOwners() = 0;
+
+    // Safety copies: the lists that Delete All emptied, the last few of them, beside the saved
+    // notes. Like the drafts, they take part in the unit they are written in.
+    // Keeps the records, in their order, as the newest copy and drops all but the last few
+    // copies; the new copy's id, or 0 when it could not be kept.
+    virtual qint64 keepDeletedList(const QStringList &records) = 0;
+    // The copy's records in their order; empty when there is no such copy.
+    virtual QStringList deletedList(qint64 id) = 0;
+    // Drops the copy; having none is no failure.
+    virtual bool dropDeletedList(qint64 id) = 0;
 };

@@ -1,6 +1,7 @@
 #include "SqliteStateStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QObject>
 #include <QTimer>
@@ -148,6 +149,7 @@ bool SqliteStateStore::open(const QString &path)
         return fail(QStringLiteral("cannot open %1: %2")
                         .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     ::fchmod(fd, 0600);
+    rememberFile(path, fd);
     ::close(fd);
     makeJournalPrivate(file);
 
@@ -194,6 +196,7 @@ bool SqliteStateStore::open(const QString &path)
                " VALUES(?1, ?2, ?3, ?4)",
                -1, SQLITE_PREPARE_PERSISTENT, &m_put, nullptr)
             != SQLITE_OK) {
+        noteDamage(sqlite3_errcode(m_db));
         fail(QStringLiteral("cannot prepare the notes store %1").arg(path));
         close();
         return false;
@@ -206,6 +209,11 @@ void SqliteStateStore::close()
     sqlite3_finalize(m_get);
     sqlite3_finalize(m_put);
     m_get = m_put = nullptr;
+    if (m_db && m_damaged) {
+        // Folding the journal into a damaged file, or into one already set aside, would change
+        // what is kept of it.
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -215,6 +223,7 @@ bool SqliteStateStore::exec(const char *sql)
 {
     char *message = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        noteDamage(sqlite3_errcode(m_db));
         const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(m_db));
         sqlite3_free(message);
         m_lastError = text;
@@ -227,7 +236,9 @@ int SqliteStateStore::step(sqlite3_stmt *stmt, Access access)
 {
     if (m_stepHook)
         m_stepHook(access, m_db);
-    return sqlite3_step(stmt);
+    const int rc = sqlite3_step(stmt);
+    noteDamage(rc);
+    return rc;
 }
 
 QVariant SqliteStateStore::get(
@@ -289,6 +300,12 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
         begun = exec(beginSql);
     if (!begun)
         return fail(QStringLiteral("the notes store stays busy (%1)").arg(m_lastError));
+    if (storeWasReplaced()) {
+        exec("ROLLBACK");
+        if (!reopen())
+            return false;
+        return runUnit(beginSql, work);
+    }
 
     m_inUnit = true;
     m_unitBroken = false;
@@ -341,11 +358,11 @@ bool SqliteStateStore::run(const char *sql, const QVariantList &values, Access a
     if (m_inUnit && m_unitBroken)
         return false;
     if (access == Access::Write && m_inUnit && sqlite3_get_autocommit(m_db))
-        return breakUnit(QStringLiteral("the notes store dropped the unit before a draft"));
+        return breakUnit(QStringLiteral("the notes store dropped the unit before a write"));
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        return breakUnit(QStringLiteral("cannot use the drafts"));
+        return breakUnit(QStringLiteral("cannot prepare a statement of the notes store"));
     }
     for (int i = 0; i < values.size(); ++i)
         bindValue(stmt, i + 1, values.at(i));
@@ -356,8 +373,8 @@ bool SqliteStateStore::run(const char *sql, const QVariantList &values, Access a
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE)
-        return breakUnit(access == Access::Write ? QStringLiteral("cannot write a draft")
-                                                 : QStringLiteral("cannot read the drafts"));
+        return breakUnit(access == Access::Write ? QStringLiteral("cannot write to the notes store")
+                                                 : QStringLiteral("cannot read the notes store"));
     return true;
 }
 
@@ -421,4 +438,149 @@ void SqliteStateStore::checkpoint()
     m_checkpointDue = false;
     // Passive: it copies what no reader still needs and never waits for other notes.
     sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
+// Safety copies. The table is made by the first Delete All, not by every start: most stores never
+// need it, and a start that skips the statement is that much quicker.
+
+namespace {
+
+// How many emptied lists are kept; older copies go as new ones come.
+constexpr int kDeletedListsKept = 5;
+
+} // namespace
+
+bool SqliteStateStore::ensureDeletedLists()
+{
+    return run("CREATE TABLE IF NOT EXISTS deleted_lists(list INTEGER, deleted INTEGER,"
+               " number INTEGER, record TEXT, PRIMARY KEY(list, number))",
+        {}, Access::Write);
+}
+
+qint64 SqliteStateStore::keepDeletedList(const QStringList &records)
+{
+    if (!ensureDeletedLists())
+        return 0;
+    qint64 id = 0;
+    if (!run("SELECT coalesce(max(list), 0) + 1 FROM deleted_lists", {}, Access::Read,
+            [&](sqlite3_stmt *stmt) { id = sqlite3_column_int64(stmt, 0); }))
+        return 0;
+    // One statement for every record: a long list is copied in one pass.
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db,
+            "INSERT INTO deleted_lists(list, deleted, number, record)"
+            " VALUES(?1, unixepoch(), ?2, ?3)",
+            -1, &stmt, nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        breakUnit(QStringLiteral("cannot keep a copy of the saved notes"));
+        return 0;
+    }
+    bool ok = true;
+    for (qsizetype i = 0; ok && i < records.size(); ++i) {
+        sqlite3_bind_int64(stmt, 1, id);
+        sqlite3_bind_int64(stmt, 2, i + 1);
+        bindText(stmt, 3, records.at(i));
+        ok = step(stmt, Access::Write) == SQLITE_DONE;
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    if (!ok) {
+        breakUnit(QStringLiteral("cannot keep a copy of the saved notes"));
+        return 0;
+    }
+    if (!run("DELETE FROM deleted_lists WHERE list NOT IN"
+             " (SELECT DISTINCT list FROM deleted_lists ORDER BY list DESC LIMIT ?1)",
+            { kDeletedListsKept }, Access::Write))
+        return 0;
+    return id;
+}
+
+QStringList SqliteStateStore::deletedList(qint64 id)
+{
+    QStringList records;
+    if (ensureDeletedLists())
+        run("SELECT record FROM deleted_lists WHERE list = ?1 ORDER BY number", { id },
+            Access::Read, [&](sqlite3_stmt *stmt) { records << columnValue(stmt, 0).toString(); });
+    return records;
+}
+
+bool SqliteStateStore::dropDeletedList(qint64 id)
+{
+    return ensureDeletedLists()
+        && run("DELETE FROM deleted_lists WHERE list = ?1", { id }, Access::Write);
+}
+
+// A damaged store. A note that finds its store damaged sets it aside and puts a new one in its
+// place (see StoreRescue); the other notes move over to the new one at their next unit.
+
+void SqliteStateStore::noteDamage(int rc)
+{
+    if ((rc & 0xff) != SQLITE_CORRUPT && (rc & 0xff) != SQLITE_NOTADB)
+        return;
+    const bool first = !m_damaged;
+    m_damaged = true;
+    if (first && m_onDamage)
+        m_onDamage();
+}
+
+void SqliteStateStore::rememberFile(const QString &path, int fd)
+{
+    m_path = path;
+    m_damaged = false;
+    struct stat st
+    {
+    };
+    if (::fstat(fd, &st) == 0)
+        m_fileId = { quint64(st.st_dev), quint64(st.st_ino) };
+}
+
+bool SqliteStateStore::storeWasReplaced()
+{
+    int moved = 0;
+    sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    return moved != 0;
+}
+
+bool SqliteStateStore::reopen()
+{
+    const QString path = m_path;
+    // The file left behind is another note's to keep as it is.
+    m_damaged = true;
+    close();
+    return open(path);
+}
+
+SqliteStateStore::Health SqliteStateStore::checkHealth(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    Health health = Health::Unknown;
+    // Read and write, as every note opens the store (a reader needs the journal's index), though
+    // the check only reads; closing it leaves the journal and the file as they are.
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+        == SQLITE_OK) {
+        int persist = 1;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_stmt *stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+        bool sound = true;
+        while (stmt && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const auto *line = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+            if (!line || std::strcmp(line, "ok") != 0) {
+                sound = false;
+                std::fprintf(stderr, "plinnet: the notes store check says: %s\n", line ? line : "");
+            }
+        }
+        sqlite3_finalize(stmt);
+        const int primary = rc & 0xff;
+        if (!sound || primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+            health = Health::Damaged;
+        else if (rc == SQLITE_DONE)
+            health = Health::Sound;
+    }
+    sqlite3_close_v2(db);
+    return health;
 }

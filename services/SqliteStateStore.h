@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 #include <memory>
 
 struct sqlite3;
@@ -46,7 +47,26 @@ public:
     QVariant readDraft(const DraftOwner &owner);
     bool removeDraft(const DraftOwner &owner);
     QList<DraftOwner> draftOwners();
+
+    // The safety copies of emptied lists, in a table of their own beside the settings.
+    qint64 keepDeletedList(const QStringList &records);
+    QStringList deletedList(qint64 id);
+    bool dropDeletedList(qint64 id);
+
     QString lastError() const { return m_lastError; }
+
+    // A damaged store: SQLite found the file to be no database, or corrupt. Set once and kept
+    // until the store is opened again.
+    bool isDamaged() const { return m_damaged; }
+    QString path() const { return m_path; }
+    // The file the store was opened from, as the file system names it (device and inode).
+    std::pair<quint64, quint64> fileId() const { return m_fileId; }
+    // Reads the whole store through a connection of its own: Damaged when SQLite finds it
+    // damaged, Unknown when it cannot tell (busy, unreadable).
+    enum class Health { Sound, Damaged, Unknown };
+    static Health checkHealth(const QString &path);
+    // Runs, on the thread that met it, when SQLite first reports damage after an open.
+    void setDamageHandler(std::function<void()> handler) { m_onDamage = std::move(handler); }
 
     // Folding the journal back into the store waits while held.
     void holdCheckpoints();
@@ -65,6 +85,11 @@ private:
     bool run(const char *sql, const QVariantList &values, Access access,
         const std::function<void(sqlite3_stmt *)> &onRow = {});
     bool fail(const QString &what);
+    bool ensureDeletedLists();
+    void noteDamage(int rc);
+    void rememberFile(const QString &path, int fd);
+    bool storeWasReplaced();
+    bool reopen();
     bool breakUnit(const QString &what);
     void scheduleCheckpoint();
     void checkpoint();
@@ -79,4 +104,8 @@ private:
     std::unique_ptr<QObject> m_timerContext;
     QString m_lastError;
     std::function<void(Access, sqlite3 *)> m_stepHook;
+    QString m_path;
+    std::pair<quint64, quint64> m_fileId;
+    bool m_damaged = false;
+    std::function<void()> m_onDamage;
 };

@@ -36,6 +36,7 @@ endfunction()
 
 plinnet_add_e2e_test(test_startup.py)
 plinnet_add_e2e_test(test_wayland.py)
+plinnet_add_e2e_test(test_damaged_store.py)
 plinnet_add_e2e_test(test_tray.py)
 plinnet_add_e2e_test(test_run_note.py)
 plinnet_add_e2e_test(test_savednotes.py)

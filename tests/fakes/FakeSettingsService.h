@@ -4,6 +4,7 @@
 #include "services/SettingsService.h"
 
 #include <QHash>
+#include <QMap>
 #include <QStringList>
 
 #include <utility>
@@ -35,11 +36,13 @@ public:
     {
         const auto saved = values;
         const auto savedDrafts = drafts;
+        const auto savedLists = deletedLists;
         if (failWrites)
             error = QStringLiteral("disk full");
         if (failWrites || !work()) {
             values = saved;
             drafts = savedDrafts;
+            deletedLists = savedLists;
             return false;
         }
         return true;
@@ -78,6 +81,27 @@ public:
         return owners;
     }
 
+    qint64 keepDeletedList(const QStringList &records) override
+    {
+        if (failWrites || failCopies) {
+            error = QStringLiteral("disk full");
+            return 0;
+        }
+        const qint64 id = deletedLists.isEmpty() ? 1 : deletedLists.lastKey() + 1;
+        deletedLists.insert(id, records);
+        return id;
+    }
+    QStringList deletedList(qint64 id) override { return deletedLists.value(id); }
+    bool dropDeletedList(qint64 id) override
+    {
+        if (failWrites) {
+            error = QStringLiteral("disk full");
+            return false;
+        }
+        deletedLists.remove(id);
+        return true;
+    }
+
     // Seeding and inspecting, by key as the store names it ("Color", "1", ...).
     void set(const SettingsKey &key, const QVariant &value)
     {
@@ -95,7 +119,10 @@ public:
     QHash<QString, std::pair<DraftOwner, QString>> drafts;
     // Every draft record written, in order.
     QStringList draftWrites;
+    QMap<qint64, QStringList> deletedLists;
     bool failWrites = false;
+    // Only the safety copy of a deleted list fails.
+    bool failCopies = false;
     QString error;
 
     static QString draftKey(const DraftOwner &owner)

@@ -49,6 +49,8 @@ private slots:
     void savingAReopenedNoteReplacesIt_data();
     void savingAReopenedNoteReplacesIt();
     void deleteAllThenSave();
+    void deleteAllKeepsACopyThatUndoAppends();
+    void onlyTheLastFewCopiesAreKept();
     void damagedNegativeCount();
     void fullListDoesNotWrap();
     void listingIsReadFresh();
@@ -233,6 +235,45 @@ void tst_SavedNotesList::deleteAllThenSave()
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, QStringList { "C" });
 }
 
+void tst_SavedNotesList::deleteAllKeepsACopyThatUndoAppends()
+{
+    using SavedNotesList::SaveResult;
+    seed({ "A", "B", "C" });
+    SavedNotesList::DeletedCopy copy;
+    QVERIFY(SavedNotesList::deleteAll(*m_store, &copy));
+    QCOMPARE(count(), 0);
+    QCOMPARE(copy.notes, qint16(3));
+    // Another note saves meanwhile: the deleted ones come back after it, in their order.
+    seed({ "D" });
+    qint16 restored = 0;
+    QCOMPARE(SavedNotesList::restoreDeleted(*m_store, copy.id, &restored), SaveResult::Saved);
+    QCOMPARE(restored, qint16(3));
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "D", "A", "B", "C" }));
+    QCOMPARE(record(2), NoteRecord::build("A", "A body"));
+    // A copy comes back once.
+    QCOMPARE(SavedNotesList::restoreDeleted(*m_store, copy.id), SaveResult::NothingToSave);
+    QCOMPARE(count(), 4);
+}
+
+void tst_SavedNotesList::onlyTheLastFewCopiesAreKept()
+{
+    using SavedNotesList::SaveResult;
+    // An empty list leaves no copy behind.
+    SavedNotesList::DeletedCopy none;
+    QVERIFY(SavedNotesList::deleteAll(*m_store, &none));
+    QCOMPARE(none.id, qint64(0));
+    QList<qint64> copies;
+    for (int i = 0; i < 6; ++i) {
+        seed({ QString::number(i) });
+        SavedNotesList::DeletedCopy copy;
+        QVERIFY(SavedNotesList::deleteAll(*m_store, &copy));
+        copies << copy.id;
+    }
+    QCOMPARE(SavedNotesList::restoreDeleted(*m_store, copies.at(0)), SaveResult::NothingToSave);
+    QCOMPARE(SavedNotesList::restoreDeleted(*m_store, copies.at(1)), SaveResult::Saved);
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, QStringList { "1" });
+}
+
 void tst_SavedNotesList::damagedNegativeCount()
 {
     QVERIFY(m_store->SaveValue(App, Section, "Notes", -5));
@@ -291,7 +332,7 @@ void tst_SavedNotesList::failureInsideAUnitChangesNothing_data()
 
     // How many reads and writes each unit makes on the fixture below.
     const std::pair<const char *, int> units[] = { { "save", 3 }, { "reopen", 4 },
-        { "take out", 9 }, { "save replacing", 12 }, { "delete-all", 1 }, { "colour", 2 } };
+        { "take out", 9 }, { "save replacing", 12 }, { "delete-all", 16 }, { "colour", 2 } };
     for (const auto &[unit, steps] : units) {
         QTest::addRow("%s, no failure", unit) << unit << steps << 0 << false;
         for (int k = 1; k <= steps; ++k) {

@@ -1,5 +1,6 @@
 #include "NoteFixture.h"
 
+#include "note/SavedNotesMenu.h"
 #include "savednotes/NoteRecord.h"
 
 #include <QAction>
@@ -22,6 +23,9 @@ private slots:
     void submenuFollowsTheStore();
     void deleteAllAsksFirst_data();
     void deleteAllAsksFirst();
+    void deleteAllThenUndo_data();
+    void deleteAllThenUndo();
+    void deleteWithoutACopyDoesNotHappen();
     void choosingANoteHandsItOver();
     void copyThatCannotStartIsTold();
     void reopenedNoteTakesItsTitleAndText();
@@ -35,6 +39,7 @@ private slots:
 private:
     void seed(const QStringList &records);
     QStringList itemTexts() const;
+    QStringList menuItems() const;
 
     std::unique_ptr<NoteFixture> f;
 };
@@ -62,6 +67,14 @@ QStringList tst_SavedNotesMenu::itemTexts() const
     for (QAction *a : f->savedNotes()->actions())
         texts << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return texts;
+}
+
+QStringList tst_SavedNotesMenu::menuItems() const
+{
+    QStringList items;
+    for (QAction *a : f->noteMenu()->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return items << itemTexts().mid(0, SavedNotesMenu::FirstNoteItem);
 }
 
 void tst_SavedNotesMenu::submenu_data()
@@ -133,6 +146,76 @@ void tst_SavedNotesMenu::deleteAllAsksFirst()
         f->host.messages, QStringList { "Plinnet: Are you sure you want to delete all notes?" });
     QCOMPARE(f->settings.get("Notes").toInt(), countAfter);
     QVERIFY(f->settings.get(qint16(2)).isValid()); // the records stay
+}
+
+void tst_SavedNotesMenu::deleteAllThenUndo_data()
+{
+    QTest::addColumn<bool>("byMouse");
+    QTest::newRow("the Undo link, clicked") << true;
+    QTest::newRow("Ctrl+Z in the text") << false;
+}
+
+void tst_SavedNotesMenu::deleteAllThenUndo()
+{
+    QFETCH(bool, byMouse);
+    const QStringList records
+        = { NoteRecord::build("A", "a"), NoteRecord::build("B", "b"), NoteRecord::build("C", "c") };
+    seed(records);
+    f->startUp();
+    QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+    f->text()->setFocus();
+    f->text()->setPlainText(QStringLiteral("typing"));
+    f->form->LoadRecentItem();
+    const QStringList before = menuItems();
+
+    f->savedNotes()->actions().at(0)->trigger();
+    QCOMPARE(f->settings.get("Notes").toInt(), 0);
+    // Another note saves while the offer shows: the deleted ones come back after it.
+    f->settings.set("Notes", 1);
+    f->settings.set(qint16(1), NoteRecord::build("D", "d"));
+    auto *notice = f->form->findChild<QLabel *>(QStringLiteral("noticeLine"));
+    auto *undo = f->form->findChild<QLabel *>(QStringLiteral("noticeAction"));
+    QVERIFY(notice->isVisible() && undo->isVisible());
+    QVERIFY2(notice->text().contains(QLatin1String("3")), qPrintable(notice->text()));
+    QVERIFY(f->text()->hasFocus());
+
+    if (byMouse) {
+        // The link runs on the click's release, the way links do.
+        QTest::mouseClick(undo, Qt::LeftButton, {},
+            QPoint(
+                undo->fontMetrics().horizontalAdvance(QStringLiteral("Un")), undo->height() / 2));
+    } else {
+        // A modifier alone leaves the offer where it is.
+        QTest::keyPress(f->text(), Qt::Key_Control);
+        QVERIFY(undo->isVisible());
+        QTest::keyClick(f->text(), Qt::Key_Z, Qt::ControlModifier);
+    }
+    QCOMPARE(f->settings.get("Notes").toInt(), 4);
+    for (int i = 0; i < records.size(); ++i)
+        QCOMPARE(f->settings.get(qint16(i + 2)).toString(), records.at(i));
+    QVERIFY(f->settings.deletedLists.isEmpty());
+    QVERIFY(!undo->isVisible());
+    QVERIFY2(
+        notice->text().contains(QLatin1String("3 notes are back")), qPrintable(notice->text()));
+    // The key was the offer's, not the text's, and the text kept the keyboard.
+    QCOMPARE(f->text()->toPlainText(), QStringLiteral("typing"));
+    QVERIFY(f->text()->hasFocus());
+    f->form->LoadRecentItem();
+    QCOMPARE(menuItems(), before);
+    QCOMPARE(itemTexts().mid(SavedNotesMenu::FirstNoteItem), (QStringList { "D", "A", "B", "C" }));
+}
+
+void tst_SavedNotesMenu::deleteWithoutACopyDoesNotHappen()
+{
+    seed({ NoteRecord::build("A", "a"), NoteRecord::build("B", "b") });
+    f->settings.failCopies = true;
+    f->form->LoadRecentItem();
+    f->savedNotes()->actions().at(0)->trigger();
+    QCOMPARE(f->settings.get("Notes").toInt(), 2);
+    QCOMPARE(f->host.messages.size(), 2);
+    QVERIFY2(f->host.messages.at(1).contains(QLatin1String("still in the list")),
+        qPrintable(f->host.messages.at(1)));
+    QVERIFY(!f->form->findChild<QLabel *>(QStringLiteral("noticeLine"))->isVisible());
 }
 
 void tst_SavedNotesMenu::choosingANoteHandsItOver()

@@ -1,0 +1,50 @@
+#include "DamagedStore.h"
+
+#include "note/NoteHost.h"
+#include "savednotes/SavedNotesList.h"
+
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+
+namespace DamagedStore {
+
+namespace {
+
+const QString AppTitle = QStringLiteral("Plinnet");
+
+} // namespace
+
+DesktopSettingsService::Rescue rescue(DesktopSettingsService &settings)
+{
+    return settings.rescueDamagedStore(
+        [](SettingsService &fresh) { return SavedNotesList::mendAfterRescue(fresh); });
+}
+
+void tell(NoteHost &host, QWidget *window, const DesktopSettingsService::Rescue &rescue)
+{
+    const QString back = rescue.notes == 0
+        ? QObject::tr("No saved note could be read back from it.")
+        : rescue.notes == 1
+        ? QObject::tr("1 saved note came back into a new store.")
+        : QObject::tr("%1 saved notes came back into a new store.").arg(rescue.notes);
+    host.information(window, AppTitle,
+        QObject::tr("The notes store was damaged. It is kept, unchanged, as\n\n%1\n\n%2")
+            .arg(rescue.damagedCopy, back));
+}
+
+void watch(DesktopSettingsService &settings, NoteHost &host, QWidget *window)
+{
+    settings.checkStoreLater([&settings, &host, window] {
+        const DesktopSettingsService::Rescue r = rescue(settings);
+        if (r.rescued)
+            tell(host, window, r);
+        if (!r.open)
+            host.warning(window, AppTitle,
+                QObject::tr("The notes store is damaged and could not be set right: %1\n\n"
+                            "This note stays open so that its text is not lost.")
+                    .arg(settings.errorString()));
+    });
+}
+
+} // namespace DamagedStore

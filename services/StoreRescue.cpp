@@ -1,0 +1,369 @@
+#include "StoreRescue.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const JournalSuffixes[] = { "-wal", "-shm" };
+
+QByteArray local(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+bool exists(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(local(path).constData(), &st) == 0;
+}
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+        + QLatin1Char('"');
+}
+
+// One connection, closed when it goes out of scope.
+struct Connection
+{
+    explicit Connection(const QString &path)
+    {
+        if (sqlite3_open_v2(local(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+            != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            db = nullptr;
+        }
+    }
+    ~Connection() { sqlite3_close_v2(db); }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    bool exec(const QString &sql) const
+    {
+        return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_stmt *prepare(const QString &sql) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        return stmt;
+    }
+    // The rows of a one-column query; stops quietly where the file cannot be read.
+    QStringList texts(const QString &sql, const QString &bound = QString()) const
+    {
+        QStringList result;
+        sqlite3_stmt *stmt = prepare(sql);
+        if (stmt && !bound.isNull()) {
+            const QByteArray b = bound.toUtf8();
+            sqlite3_bind_text(stmt, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+            result << QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)),
+                sqlite3_column_bytes(stmt, 0));
+        }
+        sqlite3_finalize(stmt);
+        return result;
+    }
+
+    sqlite3 *db = nullptr;
+};
+
+struct Statement
+{
+    explicit Statement(sqlite3_stmt *s)
+        : stmt(s)
+    {
+    }
+    ~Statement() { sqlite3_finalize(stmt); }
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+    sqlite3_stmt *stmt;
+};
+
+// Copies the readable rows of one table, in rowid order. Where a page cannot be read, reading
+// starts again past it: the distance is doubled until a start reads cleanly, then halved back to
+// the first such start, so that only the rows on damaged pages are lost. Returns the rows copied,
+// or -1 when dest cannot be written.
+int copyTable(
+    const Connection &src, const Connection &dst, const QString &table, const QStringList &columns)
+{
+    const QString list = [&] {
+        QStringList q;
+        for (const QString &c : columns)
+            q << quoted(c);
+        return q.join(QLatin1Char(','));
+    }();
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    Statement insert(dst.prepare(QStringLiteral("INSERT OR IGNORE INTO %1(%2) VALUES(%3)")
+                                     .arg(quoted(table), list, marks.join(QLatin1Char(',')))));
+    if (!insert.stmt)
+        return -1;
+    Statement scan(
+        src.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ?1 ORDER BY rowid")
+                        .arg(list, quoted(table))));
+    Statement probe(
+        src.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ?1 ORDER BY rowid LIMIT 1")
+                        .arg(quoted(table))));
+    if (!scan.stmt || !probe.stmt)
+        return 0;
+
+    const auto startsCleanly = [&](qint64 at) {
+        sqlite3_bind_int64(probe.stmt, 1, at);
+        const int rc = sqlite3_step(probe.stmt);
+        sqlite3_reset(probe.stmt);
+        return rc == SQLITE_ROW || rc == SQLITE_DONE;
+    };
+    constexpr qint64 Last = std::numeric_limits<qint64>::max();
+    int copied = 0;
+    qint64 from = std::numeric_limits<qint64>::min();
+    for (;;) {
+        sqlite3_bind_int64(scan.stmt, 1, from);
+        bool any = false;
+        qint64 last = 0;
+        int rc;
+        while ((rc = sqlite3_step(scan.stmt)) == SQLITE_ROW) {
+            any = true;
+            last = sqlite3_column_int64(scan.stmt, 0);
+            for (int i = 0; i < int(columns.size()); ++i)
+                sqlite3_bind_value(insert.stmt, i + 1, sqlite3_column_value(scan.stmt, i + 1));
+            const int written = sqlite3_step(insert.stmt);
+            sqlite3_reset(insert.stmt);
+            if (written != SQLITE_DONE)
+                return -1;
+            ++copied;
+        }
+        sqlite3_reset(scan.stmt);
+        if (rc == SQLITE_DONE || (any && last == Last))
+            break;
+        // bad: a start that does not read cleanly; good: the first start found that does.
+        qint64 bad = any ? last + 1 : from;
+        qint64 good = bad;
+        bool found = false;
+        for (quint64 step = 1; bad != Last; step *= 2) {
+            const qint64 at
+                = quint64(Last) - quint64(bad) < step ? Last : qint64(quint64(bad) + step);
+            if (startsCleanly(at)) {
+                good = at;
+                found = true;
+                break;
+            }
+            bad = at;
+        }
+        if (!found)
+            break;
+        while (quint64(good) - quint64(bad) > 1) {
+            const qint64 mid = qint64(quint64(bad) + (quint64(good) - quint64(bad)) / 2);
+            (startsCleanly(mid) ? good : bad) = mid;
+        }
+        from = good;
+    }
+    return copied;
+}
+
+} // namespace
+
+StoreRescue::StoreRescue(const QString &path, std::pair<quint64, quint64> damaged)
+    : m_path(path)
+    , m_damaged(damaged)
+{
+}
+
+StoreRescue::~StoreRescue()
+{
+    const auto removeWithJournal = [](const QString &file) {
+        if (file.isEmpty())
+            return;
+        QFile::remove(file);
+        for (const char *suffix : JournalSuffixes)
+            QFile::remove(file + QLatin1String(suffix));
+    };
+    removeWithJournal(m_scratch);
+    if (!m_finished)
+        removeWithJournal(m_newStore);
+    // Closing it neither folds the journal into the damaged file nor touches the new store's.
+    sqlite3_close_v2(m_guard);
+    if (m_lock >= 0)
+        ::close(m_lock);
+}
+
+bool StoreRescue::failWith(const QString &what)
+{
+    m_error = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
+    return false;
+}
+
+bool StoreRescue::begin()
+{
+    // The store's folder is the lock: no file of its own is left behind.
+    const QString folder = QFileInfo(m_path).absolutePath();
+    m_lock = ::open(local(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_lock < 0)
+        return failWith(QStringLiteral("cannot open %1").arg(folder));
+    while (::flock(m_lock, LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return failWith(QStringLiteral("cannot lock %1").arg(folder));
+    }
+    struct stat st
+    {
+    };
+    if (::stat(local(m_path).constData(), &st) != 0)
+        return false;
+    if (std::pair<quint64, quint64>(st.st_dev, st.st_ino) != m_damaged)
+        return false;
+    keepWritersOut();
+    return true;
+}
+
+void StoreRescue::keepWritersOut()
+{
+    // Other notes may still be writing to a store that reads but fails its check. While this
+    // connection holds the write lock they wait, and once the new store is in place they move
+    // over to it; nothing they save lands in the damaged file after it was set aside. A file
+    // that is no database at all takes no lock, and nobody can write to it either.
+    if (sqlite3_open_v2(local(m_path).constData(), &m_guard, SQLITE_OPEN_READWRITE, nullptr)
+        != SQLITE_OK)
+        return;
+    int persist = 1;
+    sqlite3_file_control(m_guard, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    sqlite3_db_config(m_guard, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(m_guard, 5000);
+    sqlite3_exec(m_guard, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+}
+
+bool StoreRescue::setAside(const QDateTime &now)
+{
+    // A new name every time: a damaged copy kept earlier is never overwritten.
+    const QString base
+        = m_path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n < 1000; ++n) {
+        const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
+        if (exists(name + QLatin1String("-wal")) || exists(name + QLatin1String("-shm")))
+            continue;
+        // A second name for the same file: its bytes stay exactly as they were.
+        if (::link(local(m_path).constData(), local(name).constData()) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return failWith(QStringLiteral("cannot keep %1 as %2").arg(m_path, name));
+        }
+        m_damagedCopy = name;
+        for (const char *suffix : JournalSuffixes) {
+            const QByteArray from = local(m_path + QLatin1String(suffix));
+            if (::link(from.constData(), local(name + QLatin1String(suffix)).constData()) != 0
+                && errno != ENOENT)
+                return failWith(
+                    QStringLiteral("cannot keep %1%2").arg(m_path, QLatin1String(suffix)));
+        }
+        return true;
+    }
+    errno = EEXIST;
+    return failWith(QStringLiteral("cannot find a free name beside %1").arg(m_path));
+}
+
+bool StoreRescue::salvage(const QDateTime &now, const std::function<bool(const QString &)> &create)
+{
+    if (!setAside(now))
+        return false;
+    // SQLite reads from a scratch copy, never from the damaged file itself: opening a store may
+    // write to it (to its journal, or when folding the journal in).
+    const QString tag = QString::number(QCoreApplication::applicationPid());
+    m_scratch = m_path + QStringLiteral(".salvage-") + tag;
+    m_newStore = m_path + QStringLiteral(".new-") + tag;
+    for (const QString &file : { m_scratch, m_scratch + QStringLiteral("-wal"),
+             m_scratch + QStringLiteral("-shm"), m_newStore })
+        QFile::remove(file);
+    if (!QFile::copy(m_damagedCopy, m_scratch)
+        || (exists(m_damagedCopy + QStringLiteral("-wal"))
+            && !QFile::copy(
+                m_damagedCopy + QStringLiteral("-wal"), m_scratch + QStringLiteral("-wal")))) {
+        m_error = QStringLiteral("cannot copy %1 to read it").arg(m_damagedCopy);
+        return false;
+    }
+    if (!create(m_newStore)) {
+        m_error = QStringLiteral("cannot make a new store at %1").arg(m_newStore);
+        return false;
+    }
+    m_rows = copyReadableRows(m_scratch, m_newStore);
+    if (m_rows < 0) {
+        m_error = QStringLiteral("cannot write the new store %1").arg(m_newStore);
+        return false;
+    }
+    return true;
+}
+
+bool StoreRescue::finish()
+{
+    // The damaged store's journal must not be taken for the new store's.
+    for (const char *suffix : JournalSuffixes) {
+        const QString file = m_path + QLatin1String(suffix);
+        if (::unlink(local(file).constData()) != 0 && errno != ENOENT)
+            return failWith(QStringLiteral("cannot remove %1").arg(file));
+    }
+    for (const char *suffix : JournalSuffixes)
+        QFile::remove(m_newStore + QLatin1String(suffix));
+    if (::rename(local(m_newStore).constData(), local(m_path).constData()) != 0)
+        return failWith(QStringLiteral("cannot put the new store in place of %1").arg(m_path));
+    m_finished = true;
+    return true;
+}
+
+int StoreRescue::copyReadableRows(const QString &source, const QString &dest)
+{
+    Connection src(source);
+    Connection dst(dest);
+    if (!dst.db || !dst.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return -1;
+    int copied = 0;
+    if (src.db) {
+        // The schema names the tables; a store whose schema cannot be read gives nothing back.
+        const QStringList tables = src.texts(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"));
+        for (const QString &table : tables) {
+            if (dst.texts(QStringLiteral("SELECT name FROM sqlite_master WHERE name = ?1"), table)
+                    .isEmpty()) {
+                const QStringList sql = src.texts(
+                    QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?1"), table);
+                if (sql.isEmpty()
+                    || !sql.first().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)
+                    || !dst.exec(sql.first()))
+                    continue;
+            }
+            const QString columnsOf = QStringLiteral("SELECT name FROM pragma_table_info(?1)");
+            const QStringList theirs = src.texts(columnsOf, table);
+            QStringList columns;
+            for (const QString &c : dst.texts(columnsOf, table)) {
+                if (theirs.contains(c))
+                    columns << c;
+            }
+            if (columns.isEmpty())
+                continue;
+            const int n = copyTable(src, dst, table, columns);
+            if (n < 0)
+                return -1;
+            copied += n;
+        }
+    }
+    if (!dst.exec(QStringLiteral("COMMIT")))
+        return -1;
+    dst.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    return copied;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <utility>
+
+// Sets a damaged store aside and builds a new one in its place from what can still be read of
+// it. The damaged file is kept beside the store under a dated name, with its journal, exactly as
+// it was: nothing here writes to it. One note at a time rescues a store; a note that waited for
+// another's rescue finds the new store in place and leaves it be.
+class StoreRescue
+{
+public:
+    // path: the store; damaged: the file found damaged (device and inode), as opened.
+    StoreRescue(const QString &path, std::pair<quint64, quint64> damaged);
+    // Lets other notes go on; an unfinished new store and the scratch copy are removed.
+    ~StoreRescue();
+    StoreRescue(const StoreRescue &) = delete;
+    StoreRescue &operator=(const StoreRescue &) = delete;
+
+    // Waits for any other note's rescue to end. False when the store in place is no longer the
+    // damaged one (another note rescued it, or it is gone); then there is nothing to do.
+    bool begin();
+    // Keeps the damaged file aside and copies what can be read of it into a new store. create
+    // makes the new, empty store at the path it is given, as the program makes its store.
+    bool salvage(const QDateTime &now, const std::function<bool(const QString &)> &create);
+    // The new store, for putting in order before it takes the damaged one's place.
+    QString newStore() const { return m_newStore; }
+    // Puts the new store in the damaged one's place.
+    bool finish();
+
+    QString damagedCopy() const { return m_damagedCopy; }
+    // Rows read back from the damaged store, in every table.
+    int rowsSalvaged() const { return m_rows; }
+    QString error() const { return m_error; }
+
+    // Copies every row of the source's tables that SQLite can read into dest, skipping the
+    // damaged pages; creates the tables that dest lacks as the source had them. Returns the rows
+    // copied, or -1 when dest cannot be written.
+    static int copyReadableRows(const QString &source, const QString &dest);
+
+private:
+    bool failWith(const QString &what);
+    bool setAside(const QDateTime &now);
+    void keepWritersOut();
+
+    QString m_path;
+    std::pair<quint64, quint64> m_damaged;
+    int m_lock = -1;
+    struct sqlite3 *m_guard = nullptr;
+    QString m_damagedCopy;
+    QString m_scratch;
+    QString m_newStore;
+    bool m_finished = false;
+    int m_rows = 0;
+    QString m_error;
+};
