@@ -87,21 +87,37 @@ QTime DesktopHost::currentTime() const
     return QTime::currentTime();
 }
 
+namespace {
+
+// Some window managers (openbox among them) leave the keyboard nowhere once a message box
+// closes; the note takes it back, so that its keys work without a click first.
+void giveFocusBack(QWidget *parent)
+{
+    if (parent && parent->window()->isVisible())
+        parent->window()->activateWindow();
+}
+
+} // namespace
+
 void DesktopHost::information(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox::information(parent, title, text, QMessageBox::Ok);
+    giveFocusBack(parent);
 }
 
 NoteHost::Answer DesktopHost::question(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    const bool yes = box.exec() == QMessageBox::Yes;
+    giveFocusBack(parent);
+    return yes ? Answer::Yes : Answer::No;
 }
 
 void DesktopHost::warning(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+    giveFocusBack(parent);
 }
 
 QString DesktopHost::copyPath(const QString &programDirectory)
