@@ -27,7 +27,7 @@ void tell(NoteHost &host, QWidget *window, const DesktopSettingsService::Rescue 
         ? QObject::tr("No saved note could be read back from it.")
         : rescue.notes == 1
         ? QObject::tr("1 saved note came back into a new store.")
-        : QObject::tr("%1 saved notes came back into a new store.").arg(rescue.notes);
+        : QObject::tr("%n saved notes came back into a new store.", nullptr, rescue.notes);
     host.information(window, AppTitle,
         QObject::tr("The notes store was damaged. It is kept, unchanged, as\n\n%1\n\n%2")
             .arg(rescue.damagedCopy, back));

@@ -79,8 +79,9 @@ void SavedNotesMenu::deleteAll()
     }
     if (copy.id == 0)
         return;
-    const QString told = copy.notes == 1 ? tr("The saved note was deleted.")
-                                         : tr("All %1 saved notes were deleted.").arg(copy.notes);
+    const QString told = copy.notes == 1
+        ? tr("The saved note was deleted.")
+        : tr("All %n saved notes were deleted.", nullptr, copy.notes);
     const qint64 id = copy.id;
     m_notice->showNotice(told, tr("Undo"), QKeyCombination(Qt::ControlModifier, Qt::Key_Z),
         [this, id] { undoDeleteAll(id); });
@@ -92,8 +93,9 @@ void SavedNotesMenu::undoDeleteAll(qint64 copy)
     qint16 restored = 0;
     switch (SavedNotesList::restoreDeleted(m_settings, copy, &restored)) {
     case SaveResult::Saved:
-        m_notice->showNotice(restored == 1 ? tr("The note is back in Saved Notes.")
-                                           : tr("%1 notes are back in Saved Notes.").arg(restored));
+        m_notice->showNotice(restored == 1
+                ? tr("The note is back in Saved Notes.")
+                : tr("%n notes are back in Saved Notes.", nullptr, restored));
         break;
     case SaveResult::NothingToSave:
         m_notice->showNotice(tr("Those notes are no longer kept, so they cannot come back."));

@@ -173,6 +173,41 @@
         <source>%1 does not exist.</source>
         <translation>%1 existiert nicht.</translation>
     </message>
+    <message>
+        <source>No saved note could be read back from it.</source>
+        <translation>Daraus ließ sich keine gespeicherte Notiz zurücklesen.</translation>
+    </message>
+    <message>
+        <source>1 saved note came back into a new store.</source>
+        <translation>1 gespeicherte Notiz ist in einem neuen Speicher zurück.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n saved notes came back into a new store.</source>
+        <translation>
+            <numerusform>%n gespeicherte Notiz ist in einem neuen Speicher zurück.</numerusform>
+            <numerusform>%n gespeicherte Notizen sind in einem neuen Speicher zurück.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The notes store was damaged. It is kept, unchanged, as
+
+%1
+
+%2</source>
+        <translation>Der Notizspeicher war beschädigt. Er bleibt unverändert erhalten als
+
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>The notes store is damaged and could not be set right: %1
+
+This note stays open so that its text is not lost.</source>
+        <translation>Der Notizspeicher ist beschädigt und konnte nicht wiederhergestellt werden: %1
+
+Diese Notiz bleibt geöffnet, damit ihr Text nicht verloren geht.</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
@@ -234,12 +269,58 @@
         <translation>Möchten Sie wirklich alle Notizen löschen?</translation>
     </message>
     <message>
-        <source>The saved notes could not be deleted: %1</source>
-        <translation>Die gespeicherten Notizen konnten nicht gelöscht werden: %1</translation>
-    </message>
-    <message>
         <source>The saved note could not be opened: %1</source>
         <translation>Die gespeicherte Notiz konnte nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <source>The saved notes could not be deleted: %1
+
+They are all still in the list.</source>
+        <translation>Die gespeicherten Notizen konnten nicht gelöscht werden: %1
+
+Sie sind alle noch in der Liste.</translation>
+    </message>
+    <message>
+        <source>The saved note was deleted.</source>
+        <translation>Die gespeicherte Notiz wurde gelöscht.</translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n saved notes were deleted.</source>
+        <translation>
+            <numerusform>Die %n gespeicherte Notiz wurde gelöscht.</numerusform>
+            <numerusform>Alle %n gespeicherten Notizen wurden gelöscht.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Rückgängig</translation>
+    </message>
+    <message>
+        <source>The note is back in Saved Notes.</source>
+        <translation>Die Notiz ist wieder unter Gespeicherte Notizen.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n notes are back in Saved Notes.</source>
+        <translation>
+            <numerusform>%n Notiz ist wieder unter Gespeicherte Notizen.</numerusform>
+            <numerusform>%n Notizen sind wieder unter Gespeicherte Notizen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Those notes are no longer kept, so they cannot come back.</source>
+        <translation>Diese Notizen werden nicht mehr aufbewahrt und können nicht zurückkommen.</translation>
+    </message>
+    <message>
+        <source>The deleted notes cannot come back: the list of saved notes would hold more than %1 notes. Delete the saved notes you no longer need, then bring them back by hand as the README says.</source>
+        <translation>Die gelöschten Notizen können nicht zurückkommen: Die Liste der gespeicherten Notizen hätte dann mehr als %1 Notizen. Löschen Sie die gespeicherten Notizen, die Sie nicht mehr brauchen, und holen Sie sie dann von Hand zurück, wie es in der README steht.</translation>
+    </message>
+    <message>
+        <source>The deleted notes could not come back: %1
+
+Their copy is still kept in the notes store.</source>
+        <translation>Die gelöschten Notizen konnten nicht zurückkommen: %1
+
+Ihre Kopie bleibt im Notizspeicher erhalten.</translation>
     </message>
 </context>
 <context>

@@ -174,6 +174,42 @@
         <source>%1 does not exist.</source>
         <translation>%1 не существует.</translation>
     </message>
+    <message>
+        <source>No saved note could be read back from it.</source>
+        <translation>Из него не удалось прочитать ни одной сохранённой заметки.</translation>
+    </message>
+    <message>
+        <source>1 saved note came back into a new store.</source>
+        <translation>1 сохранённая заметка перенесена в новое хранилище.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n saved notes came back into a new store.</source>
+        <translation>
+            <numerusform>%n сохранённая заметка перенесена в новое хранилище.</numerusform>
+            <numerusform>%n сохранённые заметки перенесены в новое хранилище.</numerusform>
+            <numerusform>%n сохранённых заметок перенесено в новое хранилище.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The notes store was damaged. It is kept, unchanged, as
+
+%1
+
+%2</source>
+        <translation>Хранилище заметок было повреждено. Оно сохранено без изменений как
+
+%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>The notes store is damaged and could not be set right: %1
+
+This note stays open so that its text is not lost.</source>
+        <translation>Хранилище заметок повреждено, и исправить его не удалось: %1
+
+Эта заметка остаётся открытой, чтобы её текст не потерялся.</translation>
+    </message>
 </context>
 <context>
     <name>QPlatformTheme</name>
@@ -235,12 +271,60 @@
         <translation>Вы действительно хотите удалить все заметки?</translation>
     </message>
     <message>
-        <source>The saved notes could not be deleted: %1</source>
-        <translation>Не удалось удалить сохранённые заметки: %1</translation>
-    </message>
-    <message>
         <source>The saved note could not be opened: %1</source>
         <translation>Не удалось открыть сохранённую заметку: %1</translation>
+    </message>
+    <message>
+        <source>The saved notes could not be deleted: %1
+
+They are all still in the list.</source>
+        <translation>Не удалось удалить сохранённые заметки: %1
+
+Они все по-прежнему в списке.</translation>
+    </message>
+    <message>
+        <source>The saved note was deleted.</source>
+        <translation>Сохранённая заметка удалена.</translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n saved notes were deleted.</source>
+        <translation>
+            <numerusform>Удалена %n сохранённая заметка.</numerusform>
+            <numerusform>Удалены все %n сохранённые заметки.</numerusform>
+            <numerusform>Удалены все %n сохранённых заметок.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>Отменить</translation>
+    </message>
+    <message>
+        <source>The note is back in Saved Notes.</source>
+        <translation>Заметка снова в списке «Сохранённые заметки».</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n notes are back in Saved Notes.</source>
+        <translation>
+            <numerusform>%n заметка снова в списке «Сохранённые заметки».</numerusform>
+            <numerusform>%n заметки снова в списке «Сохранённые заметки».</numerusform>
+            <numerusform>%n заметок снова в списке «Сохранённые заметки».</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Those notes are no longer kept, so they cannot come back.</source>
+        <translation>Эти заметки больше не хранятся, поэтому вернуть их нельзя.</translation>
+    </message>
+    <message>
+        <source>The deleted notes cannot come back: the list of saved notes would hold more than %1 notes. Delete the saved notes you no longer need, then bring them back by hand as the README says.</source>
+        <translation>Удалённые заметки нельзя вернуть: в списке сохранённых заметок оказалось бы больше %1 заметок. Удалите ненужные сохранённые заметки, а затем верните эти вручную, как описано в README.</translation>
+    </message>
+    <message>
+        <source>The deleted notes could not come back: %1
+
+Their copy is still kept in the notes store.</source>
+        <translation>Не удалось вернуть удалённые заметки: %1
+
+Их копия по-прежнему хранится в хранилище заметок.</translation>
     </message>
 </context>
 <context>
