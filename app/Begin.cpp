@@ -9,7 +9,9 @@
 #include "services/DesktopSettingsService.h"
 #include "services/QtTrayService.h"
 
+#include <QCoreApplication>
 #include <QObject>
+#include <QTimer>
 
 #include <thread>
 
@@ -42,8 +44,13 @@ void Begin()
             QObject::tr("Plinnet cannot open its notes store.\n\n%1").arg(settings->errorString()));
 
     // However the system ends the note, it closes the way the close command does: saved first.
-    SystemEnd::install([form] { form->endFromOutside(); }, [form] { form->saveAtLastChance(); });
-    QObject::connect(
-        form, &frmMain::shownOnScreen, [settings] { settings->releaseBackgroundWork(); });
+    // The end of the desktop session also marks the note to open again at the next login.
+    SystemEnd::install([form] { form->endFromOutside(); }, [form] { form->endWithSession(); },
+        [form] { form->saveAtLastChance(); });
+    QObject::connect(form, &frmMain::shownOnScreen, [settings] {
+        settings->releaseBackgroundWork();
+        // After the rest of the work that waited for the window.
+        QTimer::singleShot(0, qApp, &SystemEnd::listenForShutdown);
+    });
     form->Form_Load(color);
 }

@@ -47,6 +47,9 @@ public:
     QVariant readDraft(const DraftOwner &owner) override;
     bool removeDraft(const DraftOwner &owner) override;
     QList<DraftOwner> draftOwners() override;
+    bool putLoginMark(qint16 number, const QString &record) override;
+    QList<LoginMark> loginMarks() override;
+    bool removeLoginMark(qint64 id) override;
 
 private:
     bool isPreference(const SettingsKey &key) const;

@@ -48,6 +48,11 @@ public:
     QList<DraftOwner> draftOwners();
     QString lastError() const { return m_lastError; }
 
+    // The notes to open again at the next login, in a table made when the first is marked.
+    bool putLoginMark(qint16 number, const QString &record);
+    QList<LoginMark> loginMarks();
+    bool removeLoginMark(qint64 id);
+
     // Folding the journal back into the store waits while held.
     void holdCheckpoints();
     void releaseCheckpoints();
@@ -68,6 +73,7 @@ private:
     bool breakUnit(const QString &what);
     void scheduleCheckpoint();
     void checkpoint();
+    bool hasLoginMarks();
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_get = nullptr;

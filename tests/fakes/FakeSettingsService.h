@@ -35,11 +35,13 @@ public:
     {
         const auto saved = values;
         const auto savedDrafts = drafts;
+        const auto savedMarks = marks;
         if (failWrites)
             error = QStringLiteral("disk full");
         if (failWrites || !work()) {
             values = saved;
             drafts = savedDrafts;
+            marks = savedMarks;
             return false;
         }
         return true;
@@ -77,6 +79,25 @@ public:
             owners << d.first;
         return owners;
     }
+    bool putLoginMark(qint16 number, const QString &record) override
+    {
+        if (failWrites) {
+            error = QStringLiteral("disk full");
+            return false;
+        }
+        marks.append({ ++lastMarkId, number, record });
+        return true;
+    }
+    QList<LoginMark> loginMarks() override { return marks; }
+    bool removeLoginMark(qint64 id) override
+    {
+        if (failWrites) {
+            error = QStringLiteral("disk full");
+            return false;
+        }
+        marks.removeIf([id](const LoginMark &m) { return m.id == id; });
+        return true;
+    }
 
     // Seeding and inspecting, by key as the store names it ("Color", "1", ...).
     void set(const SettingsKey &key, const QVariant &value)
@@ -95,6 +116,8 @@ public:
     QHash<QString, std::pair<DraftOwner, QString>> drafts;
     // Every draft record written, in order.
     QStringList draftWrites;
+    QList<LoginMark> marks;
+    qint64 lastMarkId = 0;
     bool failWrites = false;
     QString error;
 
