@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= 2
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench soak clean
 
 deps:
 	@scripts/install-deps.sh
@@ -21,6 +21,11 @@ test: build
 
 bench: build
 	@bench/run.sh $(BUILD)
+
+# Reliability figures (notes killed while typing, drafts recovered by notes starting at once);
+# takes several minutes, so it is not part of `make test`.
+soak: build
+	@python3 soak/soak.py --build $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
