@@ -71,10 +71,9 @@ class Typist(threading.Thread):
                 return
 
     def stop(self):
+        # The burst under way is let finish: xdotool killed between a key's press and release
+        # would leave the key (Shift, say) held for the next note.
         self.stop_event.set()
-        if self.proc and self.proc.poll() is None:
-            self.proc.kill()
-            self.proc.wait()
         self.join()
 
 
@@ -149,8 +148,12 @@ class Soak:
         first = marker + " "
         subprocess.run(["xdotool", "type", "--delay", "40", "--", first],
                        env=self.desktop.base_env(), check=True)
-        poll(lambda: text_of(store.read_drafts(self.store).get(note.pid, "x" * 31)) == first,
-             30, f"the first draft of {marker}")
+        try:
+            poll(lambda: text_of(store.read_drafts(self.store).get(note.pid, "")) == first,
+                 30, f"the first draft of {marker}")
+        except DesktopError as e:
+            raise DesktopError(f"{e}; the draft holds "
+                               f"{store.read_drafts(self.store).get(note.pid)!r}") from None
         bursts = [self.random.choice(WORDS) + self.random.choice((" ", "\t", ", "))
                   for _ in range(self.random.randint(2, 4))]
         pauses = [self.random.uniform(0.2, 1.6) for _ in bursts]
