@@ -4,7 +4,7 @@ JOBS ?= 2
 # `make install` puts the program under PREFIX (inside DESTDIR, when set, for staging).
 PREFIX ?= /usr/local
 
-.PHONY: deps build run test bench install uninstall package clean
+.PHONY: deps build run test bench soak install uninstall package clean
 
 deps:
 	@scripts/install-deps.sh
@@ -33,6 +33,11 @@ package: build
 
 bench: build
 	@bench/run.sh $(BUILD)
+
+# Reliability figures (notes killed while typing, drafts recovered by notes starting at once);
+# takes several minutes, so it is not part of `make test`.
+soak: build
+	@python3 soak/soak.py --build $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

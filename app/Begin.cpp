@@ -10,6 +10,7 @@
 #include "services/DesktopSettingsService.h"
 #include "services/QtTrayService.h"
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
 
@@ -53,13 +54,17 @@ void Begin()
             QObject::tr("Plinnet cannot open its notes store.\n\n%1").arg(settings->errorString()));
 
     // However the system ends the note, it closes the way the close command does: saved first.
-    SystemEnd::install([form] { form->endFromOutside(); }, [form] { form->saveAtLastChance(); });
+    // The end of the desktop session also marks the note to open again at the next login.
+    SystemEnd::install([form] { form->endFromOutside(); }, [form] { form->endWithSession(); },
+        [form] { form->saveAtLastChance(); });
     QObject::connect(form, &frmMain::shownOnScreen, [settings, host, form, rescue] {
         settings->releaseBackgroundWork();
         if (rescue.rescued)
             QTimer::singleShot(
                 0, form, [host, form, rescue] { DamagedStore::tell(*host, form, rescue); });
         DamagedStore::watch(*settings, *host, form);
+        // After the rest of the work that waited for the window.
+        QTimer::singleShot(0, qApp, &SystemEnd::listenForShutdown);
     });
     form->Form_Load(color);
 }

@@ -1,5 +1,8 @@
 #include "SystemEnd.h"
 
+#include "app/LogindWatch.h"
+
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
@@ -13,6 +16,8 @@ namespace {
 
 int s_pipe[2] = { -1, -1 };
 std::function<void()> *s_lastChance = nullptr;
+std::function<void()> *s_onSessionEnd = nullptr;
+LogindWatch *s_logind = nullptr;
 
 void runLastChance()
 {
@@ -32,8 +37,10 @@ void onSignal(int)
 
 namespace SystemEnd {
 
-void install(std::function<void()> onEnd, std::function<void()> lastChance)
+void install(std::function<void()> onEnd, std::function<void()> onSessionEnd,
+    std::function<void()> lastChance)
 {
+    s_onSessionEnd = new std::function<void()>(std::move(onSessionEnd));
     s_lastChance = new std::function<void()>(std::move(lastChance));
     std::atexit(runLastChance);
 
@@ -55,7 +62,19 @@ void install(std::function<void()> onEnd, std::function<void()> lastChance)
     }
     // The session is ending (logout, shutdown): save now, the session manager ends us next.
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qApp,
-        [onEnd](QSessionManager &) { onEnd(); });
+        [](QSessionManager &) { (*s_onSessionEnd)(); });
+}
+
+void listenForShutdown()
+{
+    if (!s_onSessionEnd || s_logind)
+        return;
+    // Without a system bus there is no logind to hear, and no reason to wait for a connection.
+    if (qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS")
+        && !QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket"))
+        && !QFileInfo::exists(QStringLiteral("/var/run/dbus/system_bus_socket")))
+        return;
+    s_logind = new LogindWatch([] { (*s_onSessionEnd)(); }, qApp);
 }
 
 } // namespace SystemEnd

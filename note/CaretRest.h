@@ -5,14 +5,16 @@
 
 class QAbstractScrollArea;
 
-// Lets the text caret blink while the user works and stand still a few seconds later, so that an
+// Lets the text caret blink while the user works and stand still soon after, so that an
 // idle note has no timer left to wake it. Any key, click, input-method event or focus-in on the
 // text area sets it blinking again.
 class CaretRest : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int DefaultRestMs = 5000;
+    // Soon enough after the last key that a note that is not being typed in is quiet again
+    // within two seconds, the draft's write included.
+    static constexpr int DefaultRestMs = 1500;
 
     explicit CaretRest(QAbstractScrollArea *text, int restMs = DefaultRestMs);
 

@@ -83,12 +83,13 @@ void DraftKeeper::keepNow()
             qPrintable(m_settings.lastError()));
 }
 
-SavedNotesList::SaveResult DraftKeeper::saveNote(
-    const QString &title, const QString &text, const SavedNotesList::Reopened *replacing)
+SavedNotesList::SaveResult DraftKeeper::saveNote(const QString &title, const QString &text,
+    const SavedNotesList::Reopened *replacing, bool markForLogin)
 {
     using SavedNotesList::SaveResult;
     m_pause.stop();
-    const SaveResult result = Drafts::saveNote(m_settings, m_owner, title, text, replacing);
+    const SaveResult result
+        = Drafts::saveNote(m_settings, m_owner, title, text, replacing, markForLogin);
     if (result == SaveResult::Saved || result == SaveResult::NothingToSave) {
         m_saved = true;
         m_kept.clear();

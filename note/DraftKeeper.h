@@ -28,8 +28,8 @@ public:
     // Keeps the draft now when it changed (the title was renamed, the note is hidden).
     void keepNow();
     // The close's save: the record goes to the list and the draft away in one unit.
-    SavedNotesList::SaveResult saveNote(
-        const QString &title, const QString &text, const SavedNotesList::Reopened *replacing);
+    SavedNotesList::SaveResult saveNote(const QString &title, const QString &text,
+        const SavedNotesList::Reopened *replacing, bool markForLogin = false);
 
     const DraftOwner &owner() const { return m_owner; }
 

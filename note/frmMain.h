@@ -78,6 +78,10 @@ public:
     void endFromOutside();
     // The process is ending without the window: saves the text without asking or telling.
     void saveAtLastChance();
+    // The desktop session is ending (logout, shutdown): the note closes as for endFromOutside,
+    // and its saved record is marked to open again at the next login unless the preferences
+    // turn that off.
+    void endWithSession();
 
     // The window's size in twips.
     int widthTwips() const;
@@ -174,6 +178,7 @@ private:
     SavedNotesList::Reopened m_reopened;
     bool m_closing = false;
     bool m_endAskedAgain = false;
+    bool m_sessionEnding = false;
     HoverButtons *m_hoverButtons = nullptr;
     WindowDrag *m_windowDrag = nullptr;
     ResizeGrip *m_resizeGrip = nullptr;

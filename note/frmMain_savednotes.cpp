@@ -5,6 +5,7 @@
 #include "note/NoteText.h"
 #include "note/NoteTitle.h"
 #include "note/SavedNotesMenu.h"
+#include "savednotes/LoginNotes.h"
 #include "savednotes/SavedNotesList.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
@@ -99,8 +100,9 @@ bool frmMain::Form_QueryUnload()
 
 SavedNotesList::SaveResult frmMain::saveNote()
 {
+    const bool markForLogin = m_sessionEnding && LoginNotes::isOn(m_settings);
     const auto result = m_draftKeeper->saveNote(
-        Label1->text(), noteText(), m_reopened.number ? &m_reopened : nullptr);
+        Label1->text(), noteText(), m_reopened.number ? &m_reopened : nullptr, markForLogin);
     if (result != SavedNotesList::SaveResult::Failed
         && result != SavedNotesList::SaveResult::ListFull)
         m_reopened = {};
@@ -134,6 +136,12 @@ void frmMain::endFromOutside()
         m_endAskedAgain = true;
     else
         mnuClose_Click();
+}
+
+void frmMain::endWithSession()
+{
+    m_sessionEnding = true;
+    endFromOutside();
 }
 
 QString frmMain::noteText() const

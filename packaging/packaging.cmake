@@ -27,7 +27,7 @@ set(PLINNET_RELEASE_DATE "2026-12-16" CACHE STRING "Date of this version's relea
 
 # Programs that live in the private folder. The note starts `plinnet` and `plinnet-sound` from
 # its own folder, so they must stay together; another private program is one more name here.
-set(PLINNET_PRIVATE_PROGRAMS plinnet plinnet-sound)
+set(PLINNET_PRIVATE_PROGRAMS plinnet plinnet-sound plinnet-login)
 install(TARGETS ${PLINNET_PRIVATE_PROGRAMS} RUNTIME DESTINATION ${PLINNET_INSTALL_PRIVATEDIR})
 install(FILES resources/OPEN.WAV resources/CLOSE.WAV DESTINATION ${PLINNET_INSTALL_PRIVATEDIR})
 
@@ -81,6 +81,24 @@ function(plinnet_install_autostart file)
 endfunction()
 # Autostart entries, one line each, e.g.:
 # plinnet_install_autostart(packaging/org.ventrask.Plinnet.Something.desktop)
+
+# Back after login: the companion's entry names it by the prefix the install is made under, which
+# `--prefix` and the package give only when installing; the copy made here is the one checked.
+set(PLINNET_LOGIN_PATH "${CMAKE_INSTALL_PREFIX}/${PLINNET_INSTALL_PRIVATEDIR}/plinnet-login")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/autostart/plinnet-login.desktop.in
+               ${CMAKE_BINARY_DIR}/packaging/plinnet-login.desktop @ONLY)
+list(APPEND PLINNET_AUTOSTART_FILES ${CMAKE_BINARY_DIR}/packaging/plinnet-login.desktop)
+install(CODE "
+    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+        set(plinnet_autostart /etc/xdg/autostart)
+    else()
+        set(plinnet_autostart \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
+    endif()
+    set(PLINNET_LOGIN_PATH \"\${CMAKE_INSTALL_PREFIX}/${PLINNET_INSTALL_PRIVATEDIR}/plinnet-login\")
+    configure_file(\"${CMAKE_CURRENT_LIST_DIR}/autostart/plinnet-login.desktop.in\"
+                   \"${CMAKE_BINARY_DIR}/packaging/installed/plinnet-login.desktop\" @ONLY)
+    file(INSTALL DESTINATION \"\${plinnet_autostart}\" TYPE FILE
+         FILES \"${CMAKE_BINARY_DIR}/packaging/installed/plinnet-login.desktop\")")
 
 # Every .desktop file must pass the desktop's own checker, and the AppStream description its
 # validator (without the network, which CI does not have).

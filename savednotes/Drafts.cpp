@@ -74,14 +74,19 @@ bool keep(
 }
 
 SavedNotesList::SaveResult saveNote(SettingsService &settings, const DraftOwner &owner,
-    const QString &title, const QString &text, const SavedNotesList::Reopened *replacing)
+    const QString &title, const QString &text, const SavedNotesList::Reopened *replacing,
+    bool markForLogin)
 {
     using SavedNotesList::SaveResult;
     SaveResult result = SaveResult::Failed;
-    // The inner unit is part of this one: the record and the draft change together.
+    // The inner unit is part of this one: the record, the draft and the mark change together.
     const bool ok = settings.RunUnit([&] {
-        result = SavedNotesList::saveNote(settings, title, text, nullptr, replacing);
+        qint16 number = 0;
+        result = SavedNotesList::saveNote(settings, title, text, &number, replacing);
         if (result == SaveResult::Failed || result == SaveResult::ListFull)
+            return false;
+        if (markForLogin && result == SaveResult::Saved
+            && !settings.putLoginMark(number, NoteRecord::build(title, text)))
             return false;
         return settings.removeDraft(owner);
     });

@@ -18,9 +18,11 @@ bool isRunning(const DraftOwner &owner);
 // Keeps the note's draft; a blank note keeps none.
 bool keep(
     SettingsService &settings, const DraftOwner &owner, const QString &title, const QString &text);
-// Saves the note as the close does, and drops its draft in the same unit.
+// Saves the note as the close does, and drops its draft in the same unit. With markForLogin
+// (the session is ending) the saved record is also marked to open again at the next login.
 SavedNotesList::SaveResult saveNote(SettingsService &settings, const DraftOwner &owner,
-    const QString &title, const QString &text, const SavedNotesList::Reopened *replacing);
+    const QString &title, const QString &text, const SavedNotesList::Reopened *replacing,
+    bool markForLogin = false);
 // Takes a reopened note out of the list and keeps it as the note's draft in the same unit, so
 // that its text is in the store all along.
 bool takeOver(SettingsService &settings, const DraftOwner &owner,

@@ -31,6 +31,7 @@ enum class Id {
     Color,
     Notes,
     IsNew,
+    ReopenAtLogin,
     KeyCount
 };
 using enum Id;
@@ -70,6 +71,8 @@ inline constexpr std::array<Setting, std::size_t(KeyCount)> Table { {
     { Color,      "Color",      Home::State,      DefaultKind::Number,        nullptr,     0 },
     { Notes,      "Notes",      Home::State,      DefaultKind::Number,        nullptr,     0 },
     { IsNew,      "IsNew",      Home::State,      DefaultKind::Number,        nullptr,     0 },
+    // 1: notes open when the session ended come back at the next login; anything else: not.
+    { ReopenAtLogin, "ReopenAtLogin", Home::Preference, DefaultKind::Number,   nullptr,     1 },
 } };
 // clang-format on
 

@@ -106,6 +106,21 @@ bool DesktopSettingsService::dropDeletedList(qint64 id)
     return stateResult(m_state.dropDeletedList(id));
 }
 
+bool DesktopSettingsService::putLoginMark(qint16 number, const QString &record)
+{
+    return stateResult(m_state.putLoginMark(number, record));
+}
+
+QList<LoginMark> DesktopSettingsService::loginMarks()
+{
+    return m_state.loginMarks();
+}
+
+bool DesktopSettingsService::removeLoginMark(qint64 id)
+{
+    return stateResult(m_state.removeLoginMark(id));
+}
+
 WavePlayer &DesktopSettingsService::player()
 {
     if (!m_player)

@@ -70,6 +70,9 @@ public:
     qint64 keepDeletedList(const QStringList &records) override;
     QStringList deletedList(qint64 id) override;
     bool dropDeletedList(qint64 id) override;
+    bool putLoginMark(qint16 number, const QString &record) override;
+    QList<LoginMark> loginMarks() override;
+    bool removeLoginMark(qint64 id) override;
 
 private:
     bool isPreference(const SettingsKey &key) const;

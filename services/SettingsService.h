@@ -20,6 +20,15 @@ struct DraftOwner
     bool operator==(const DraftOwner &) const = default;
 };
 
+// A saved note that was open when the desktop session ended, to be opened again at the next
+// login. The record tells it apart from others if the list has changed since.
+struct LoginMark
+{
+    qint64 id = 0;
+    qint16 number = 0; // the record number the note was saved as
+    QString record;
+};
+
 // A settings key: either a named setting (a word) or the number of a saved note record.
 // The two kinds are kept apart by type, so a record number can never address a named setting.
 class SettingsKey
@@ -107,4 +116,12 @@ public:
     virtual QStringList deletedList(qint64 id) = 0;
     // Drops the copy; having none is no failure.
     virtual bool dropDeletedList(qint64 id) = 0;
+    // Notes to open again at the next login, in a table of their own beside the settings. They
+    // take part in the unit they are written in.
+    // Marks saved record number (holding record) to open again at the next login.
+    virtual bool putLoginMark(qint16 number, const QString &record) = 0;
+    // Every mark, oldest first.
+    virtual QList<LoginMark> loginMarks() = 0;
+    // Removes a mark; one that is gone already is no failure.
+    virtual bool removeLoginMark(qint64 id) = 0;
 };

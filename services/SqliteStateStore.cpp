@@ -584,3 +584,46 @@ SqliteStateStore::Health SqliteStateStore::checkHealth(const QString &path)
     sqlite3_close_v2(db);
     return health;
 }
+
+// The marks of notes to open again at the next login. Most stores never hold one, so the table
+// is made with the first mark rather than at every start.
+bool SqliteStateStore::hasLoginMarks()
+{
+    bool found = false;
+    run("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'login_notes'", {},
+        Access::Read, [&](sqlite3_stmt *) { found = true; });
+    return found;
+}
+
+bool SqliteStateStore::putLoginMark(qint16 number, const QString &record)
+{
+    return run("CREATE TABLE IF NOT EXISTS login_notes(id INTEGER PRIMARY KEY AUTOINCREMENT,"
+               " number INTEGER, record TEXT)",
+               {}, Access::Write)
+        && run("INSERT INTO login_notes(number, record) VALUES(?1, ?2)", { number, record },
+            Access::Write);
+}
+
+QList<LoginMark> SqliteStateStore::loginMarks()
+{
+    QList<LoginMark> marks;
+    if (!hasLoginMarks())
+        return marks;
+    run("SELECT id, number, record FROM login_notes ORDER BY id", {}, Access::Read,
+        [&](sqlite3_stmt *stmt) {
+            const qint64 number = sqlite3_column_int64(stmt, 1);
+            // A number no list can hold finds nothing, rather than a record it was never.
+            const qint16 n = number >= 1 && number <= std::numeric_limits<qint16>::max()
+                ? qint16(number)
+                : qint16(0);
+            marks.append({ sqlite3_column_int64(stmt, 0), n, columnValue(stmt, 2).toString() });
+        });
+    return marks;
+}
+
+bool SqliteStateStore::removeLoginMark(qint64 id)
+{
+    if (!hasLoginMarks())
+        return true;
+    return run("DELETE FROM login_notes WHERE id = ?1", { id }, Access::Write);
+}

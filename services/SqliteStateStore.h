@@ -67,6 +67,10 @@ public:
     static Health checkHealth(const QString &path);
     // Runs, on the thread that met it, when SQLite first reports damage after an open.
     void setDamageHandler(std::function<void()> handler) { m_onDamage = std::move(handler); }
+    // The notes to open again at the next login, in a table made when the first is marked.
+    bool putLoginMark(qint16 number, const QString &record);
+    QList<LoginMark> loginMarks();
+    bool removeLoginMark(qint64 id);
 
     // Folding the journal back into the store waits while held.
     void holdCheckpoints();
@@ -93,6 +97,7 @@ private:
     bool breakUnit(const QString &what);
     void scheduleCheckpoint();
     void checkpoint();
+    bool hasLoginMarks();
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_get = nullptr;

@@ -11,6 +11,11 @@ add_executable(plinnet_hintprobe tests/e2e/hintprobe.cpp)
 target_link_libraries(plinnet_hintprobe PRIVATE plinnet_lib)
 plinnet_warnings(plinnet_hintprobe)
 
+# Takes logind's name on a test's own bus and announces a shutdown when told.
+add_executable(plinnet_login1probe tests/e2e/login1probe.cpp)
+target_link_libraries(plinnet_login1probe PRIVATE Qt6::DBus)
+plinnet_warnings(plinnet_login1probe)
+
 set(PLINNET_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # Debian's own Python, for the tests that import Debian's Python packages (python3-gi): the
@@ -29,7 +34,8 @@ function(plinnet_add_e2e_test file)
     add_test(NAME e2e_${name}
              COMMAND ${arg_PYTHON} ${PLINNET_E2E_DIR}/${file} $<TARGET_FILE:plinnet>)
     set(env "PLINNET_TRAYPROBE=$<TARGET_FILE:plinnet_trayprobe>"
-            "PLINNET_HINTPROBE=$<TARGET_FILE:plinnet_hintprobe>")
+            "PLINNET_HINTPROBE=$<TARGET_FILE:plinnet_hintprobe>"
+            "PLINNET_LOGIN1PROBE=$<TARGET_FILE:plinnet_login1probe>")
     set_tests_properties(e2e_${name} PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE
         ENVIRONMENT "${env}")
 endfunction()
@@ -49,3 +55,4 @@ plinnet_add_e2e_test(test_sni_tray.py PYTHON ${PLINNET_DEBIAN_PYTHON})
 plinnet_add_e2e_test(test_tray_sounds.py)
 plinnet_add_e2e_test(test_languages_access.py)
 plinnet_add_e2e_test(test_hidpi.py)
+plinnet_add_e2e_test(test_login.py)

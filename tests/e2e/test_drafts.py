@@ -1,5 +1,8 @@
 """Drafts: a note that dies without closing comes back in the saved-notes list at the next start."""
+import glob
+import os
 import signal
+import time
 import unittest
 
 import plinnet_e2e as e2e
@@ -65,6 +68,48 @@ class DraftsTest(e2e.DesktopTestCase):
         self.assertEqual(saved_notes(self.store), [record(TITLE, "other"),
                                                    record(TITLE, "still open")])
         self.assertEqual(read_drafts(self.store), {})
+
+    def test_typing_waits_for_the_pause_and_then_the_note_sleeps(self):
+        note = self.start()
+        self.desktop.activate(note.window)
+        # The note's own start-up writes settle first.
+        e2e.poll(lambda: os.path.exists(self.store + "-wal"), what="the store's journal")
+        time.sleep(2.5)
+        before = store_files(self.store)
+        for ch in "typing":
+            self.desktop.key(ch)
+            self.assertEqual(store_files(self.store), before, f"the store changed at key {ch!r}")
+            time.sleep(0.2)
+        last_key = time.monotonic()
+        e2e.poll(lambda: read_drafts(self.store).get(note.pid) == record(TITLE, "typing"),
+                 what="the draft after the pause")
+        written = store_files(self.store)
+        self.assertNotEqual(written, before)
+
+        # Within 2 s of the last key the note is quiet: no thread of it runs again, and the
+        # draft is not written a second time.
+        time.sleep(max(0.0, last_key + 2.0 - time.monotonic()))
+        switches = context_switches(note.pid)
+        time.sleep(2.0)
+        self.assertEqual(context_switches(note.pid), switches, "the note woke up while idle")
+        self.assertEqual(store_files(self.store), written)
+
+
+def store_files(path):
+    """Size and modification time of the store and its journal: any write changes them. (The
+    shared-memory index is left out: readers, this test among them, mark it too.)"""
+    return {f: (os.stat(f).st_size, os.stat(f).st_mtime_ns) for f in (path, path + "-wal")}
+
+
+def context_switches(pid):
+    """Every time any thread of the process has run again since it started."""
+    total = 0
+    for status in glob.glob(f"/proc/{pid}/task/*/status"):
+        with open(status) as f:
+            for line in f:
+                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    total += int(line.split()[1])
+    return total
 
 
 if __name__ == "__main__":

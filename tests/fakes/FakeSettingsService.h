@@ -37,12 +37,14 @@ public:
         const auto saved = values;
         const auto savedDrafts = drafts;
         const auto savedLists = deletedLists;
+        const auto savedMarks = marks;
         if (failWrites)
             error = QStringLiteral("disk full");
         if (failWrites || !work()) {
             values = saved;
             drafts = savedDrafts;
             deletedLists = savedLists;
+            marks = savedMarks;
             return false;
         }
         return true;
@@ -79,6 +81,25 @@ public:
         for (const auto &d : std::as_const(drafts))
             owners << d.first;
         return owners;
+    }
+    bool putLoginMark(qint16 number, const QString &record) override
+    {
+        if (failWrites) {
+            error = QStringLiteral("disk full");
+            return false;
+        }
+        marks.append({ ++lastMarkId, number, record });
+        return true;
+    }
+    QList<LoginMark> loginMarks() override { return marks; }
+    bool removeLoginMark(qint64 id) override
+    {
+        if (failWrites) {
+            error = QStringLiteral("disk full");
+            return false;
+        }
+        marks.removeIf([id](const LoginMark &m) { return m.id == id; });
+        return true;
     }
 
     qint64 keepDeletedList(const QStringList &records) override
@@ -120,6 +141,8 @@ public:
     // Every draft record written, in order.
     QStringList draftWrites;
     QMap<qint64, QStringList> deletedLists;
+    QList<LoginMark> marks;
+    qint64 lastMarkId = 0;
     bool failWrites = false;
     // Only the safety copy of a deleted list fails.
     bool failCopies = false;

@@ -203,7 +203,7 @@ void tst_SettingsService::eachKeyLivesInOnePlace_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("preference");
     for (const char *key : { "Font", "FontBold", "FontItalic", "FontSize", "ForeColor", "OpenSnd",
-             "CloseSnd", "Playsound", "Closesound", "Autocolor" })
+             "CloseSnd", "Playsound", "Closesound", "Autocolor", "ReopenAtLogin" })
         QTest::newRow(key) << key << true;
     for (const char *key : { "Color", "Notes", "IsNew" })
         QTest::newRow(key) << key << false;

@@ -35,6 +35,8 @@ private slots:
     void unsavedNoteStaysOpen_data();
     void unsavedNoteStaysOpen();
     void endAskedAgainTriesTheSave();
+    void sessionEndMarksTheSavedNoteForLogin_data();
+    void sessionEndMarksTheSavedNoteForLogin();
 
 private:
     void seed(const QStringList &records);
@@ -338,6 +340,52 @@ void tst_SavedNotesMenu::endAskedAgainTriesTheSave()
     QCOMPARE(f->settings.get("Notes").toInt(), 1);
     QCOMPARE(f->settings.get(qint16(1)).toString(),
         NoteRecord::build("27.01.03 - 21:05", QStringLiteral("precious")));
+}
+
+void tst_SavedNotesMenu::sessionEndMarksTheSavedNoteForLogin_data()
+{
+    QTest::addColumn<bool>("sessionEnds");
+    QTest::addColumn<QVariant>("reopenAtLogin");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("marked");
+    QTest::newRow("session ends") << true << QVariant() << QStringLiteral("precious") << true;
+    QTest::newRow("session ends, turned off")
+        << true << QVariant(0) << QStringLiteral("precious") << false;
+    QTest::newRow("kill PID") << false << QVariant() << QStringLiteral("precious") << false;
+    QTest::newRow("session ends, blank note")
+        << true << QVariant() << QStringLiteral("  ") << false;
+}
+
+void tst_SavedNotesMenu::sessionEndMarksTheSavedNoteForLogin()
+{
+    QFETCH(bool, sessionEnds);
+    QFETCH(QVariant, reopenAtLogin);
+    QFETCH(QString, text);
+    QFETCH(bool, marked);
+    if (reopenAtLogin.isValid())
+        f->settings.set("ReopenAtLogin", reopenAtLogin);
+    // The note was reopened from record 1 and still stands there: the save moves it to the end.
+    const QString other = NoteRecord::build("Other", QStringLiteral("other"));
+    f->settings.set("Notes", 2);
+    f->settings.set(qint16(1), NoteRecord::build("Mine", QStringLiteral("mine")));
+    f->settings.set(qint16(2), other);
+    f->settings.set("IsNew", 1);
+    f->startUp();
+    f->text()->setPlainText(text);
+
+    if (sessionEnds)
+        QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->endWithSession());
+    else
+        QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->endFromOutside());
+    const bool blank = text.trimmed().isEmpty();
+    QCOMPARE(f->settings.get("Notes").toInt(), blank ? 1 : 2);
+    QCOMPARE(f->settings.get(qint16(1)).toString(), other);
+    QCOMPARE(f->settings.marks.size(), marked ? 1 : 0);
+    if (marked) {
+        QCOMPARE(f->settings.marks.first().number, qint16(2));
+        QCOMPARE(f->settings.marks.first().record, NoteRecord::build("Mine", text));
+        QCOMPARE(f->settings.get(qint16(2)).toString(), f->settings.marks.first().record);
+    }
 }
 
 QTEST_MAIN(tst_SavedNotesMenu)

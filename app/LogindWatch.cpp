@@ -1,0 +1,27 @@
+#include "LogindWatch.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+
+#include <cstdio>
+
+LogindWatch::LogindWatch(std::function<void()> onShutdown, QObject *parent)
+    : QObject(parent)
+    , m_onShutdown(std::move(onShutdown))
+{
+    QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected()
+        || !bus.connect(QStringLiteral("org.freedesktop.login1"),
+            QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForShutdown"),
+            this, SLOT(prepareForShutdown(bool))))
+        std::fprintf(stderr, "plinnet: cannot listen for a shutdown on the system bus: %s\n",
+            qPrintable(bus.lastError().message()));
+}
+
+void LogindWatch::prepareForShutdown(bool starting)
+{
+    // false comes after a shutdown was called off; the note stays.
+    if (starting && m_onShutdown)
+        m_onShutdown();
+}
