@@ -47,7 +47,7 @@ def processes_of(program, home):
 
 # The note and everything it finds beside itself.
 PRIVATE_FILES = {f"lib/plinnet/{name}"
-                 for name in ("plinnet", "plinnet-sound", "OPEN.WAV", "CLOSE.WAV")}
+                 for name in ("plinnet", "plinnet-sound", "plinnet-login", "OPEN.WAV", "CLOSE.WAV")}
 
 
 class InstallTest(unittest.TestCase):
@@ -139,8 +139,16 @@ class PackageTest(e2e.DesktopTestCase):
         for package in ("libqt6widgets6", "libsqlite3-0", "libcanberra0", "libx11-6",
                         "qt6-qpa-plugins"):
             self.assertIn(package, depends)
-        self.assertEqual([f for f in files_under(self.root) if not f.startswith("usr/")], [])
+        # Everything lives under /usr but the login companion's autostart entry, which desktops
+        # look for in /etc/xdg/autostart only; it names the companion where the package puts it.
+        self.assertEqual([f for f in files_under(self.root) if not f.startswith("usr/")],
+                         ["etc/xdg/autostart/plinnet-login.desktop"])
         self.assertLessEqual({f"usr/{f}" for f in PRIVATE_FILES}, files_under(self.root))
+        autostart = configparser.ConfigParser(interpolation=None)
+        autostart.read(os.path.join(self.root, "etc/xdg/autostart/plinnet-login.desktop"))
+        companion = autostart["Desktop Entry"]["Exec"]
+        self.assertEqual(companion, "/usr/lib/plinnet/plinnet-login")
+        self.assertIn(companion.lstrip("/"), files_under(self.root))
 
     def test_launcher_command_starts_a_note_that_finds_its_sounds_and_starts_itself(self):
         d = self.desktop
