@@ -64,41 +64,33 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/plinnet.1.gz
 add_custom_target(plinnet_manpage ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/plinnet.1.gz)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/plinnet.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# plinnet_install_autostart(FILE): installs the .desktop FILE as an XDG autostart entry. The
-# folder is chosen when installing, so that `--prefix` and the package both put it right:
-# /etc/xdg/autostart for the prefix /usr, <prefix>/etc/xdg/autostart otherwise.
+# plinnet_install_autostart(TEMPLATE): installs the .desktop TEMPLATE (TEMPLATE without its .in)
+# as an XDG autostart entry, with @PLINNET_PRIVATE_PATH@ in it set to the private folder under the
+# prefix installed to. Both are known only when installing, so that `--prefix` and the package
+# both put it right: /etc/xdg/autostart for the prefix /usr, <prefix>/etc/xdg/autostart otherwise.
+# The copy made here with the configured prefix is the one the tests check.
 set(PLINNET_AUTOSTART_FILES)
-function(plinnet_install_autostart file)
-    get_filename_component(file ${file} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
-    set(PLINNET_AUTOSTART_FILES ${PLINNET_AUTOSTART_FILES} ${file} PARENT_SCOPE)
+function(plinnet_install_autostart template)
+    get_filename_component(template ${template} ABSOLUTE BASE_DIR ${CMAKE_SOURCE_DIR})
+    get_filename_component(name ${template} NAME_WLE)
+    set(PLINNET_PRIVATE_PATH "${CMAKE_INSTALL_PREFIX}/${PLINNET_INSTALL_PRIVATEDIR}")
+    configure_file(${template} ${CMAKE_BINARY_DIR}/packaging/${name} @ONLY)
+    set(PLINNET_AUTOSTART_FILES ${PLINNET_AUTOSTART_FILES} ${CMAKE_BINARY_DIR}/packaging/${name}
+        PARENT_SCOPE)
+    set(installed ${CMAKE_BINARY_DIR}/packaging/installed/${name})
     install(CODE "
         if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
             set(plinnet_autostart /etc/xdg/autostart)
         else()
             set(plinnet_autostart \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
         endif()
-        file(INSTALL DESTINATION \"\${plinnet_autostart}\" TYPE FILE FILES \"${file}\")")
+        set(PLINNET_PRIVATE_PATH \"\${CMAKE_INSTALL_PREFIX}/${PLINNET_INSTALL_PRIVATEDIR}\")
+        configure_file(\"${template}\" \"${installed}\" @ONLY)
+        file(INSTALL DESTINATION \"\${plinnet_autostart}\" TYPE FILE FILES \"${installed}\")")
 endfunction()
-# Autostart entries, one line each, e.g.:
-# plinnet_install_autostart(packaging/org.ventrask.Plinnet.Something.desktop)
-
-# Back after login: the companion's entry names it by the prefix the install is made under, which
-# `--prefix` and the package give only when installing; the copy made here is the one checked.
-set(PLINNET_LOGIN_PATH "${CMAKE_INSTALL_PREFIX}/${PLINNET_INSTALL_PRIVATEDIR}/plinnet-login")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/autostart/plinnet-login.desktop.in
-               ${CMAKE_BINARY_DIR}/packaging/plinnet-login.desktop @ONLY)
-list(APPEND PLINNET_AUTOSTART_FILES ${CMAKE_BINARY_DIR}/packaging/plinnet-login.desktop)
-install(CODE "
-    if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
-        set(plinnet_autostart /etc/xdg/autostart)
-    else()
-        set(plinnet_autostart \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
-    endif()
-    set(PLINNET_LOGIN_PATH \"\${CMAKE_INSTALL_PREFIX}/${PLINNET_INSTALL_PRIVATEDIR}/plinnet-login\")
-    configure_file(\"${CMAKE_CURRENT_LIST_DIR}/autostart/plinnet-login.desktop.in\"
-                   \"${CMAKE_BINARY_DIR}/packaging/installed/plinnet-login.desktop\" @ONLY)
-    file(INSTALL DESTINATION \"\${plinnet_autostart}\" TYPE FILE
-         FILES \"${CMAKE_BINARY_DIR}/packaging/installed/plinnet-login.desktop\")")
+# Autostart entries, one line each.
+# Back after login: the companion that opens the notes of the last session again.
+plinnet_install_autostart(packaging/autostart/plinnet-login.desktop.in)
 
 # Every .desktop file must pass the desktop's own checker, and the AppStream description its
 # validator (without the network, which CI does not have).
