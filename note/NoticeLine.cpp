@@ -23,7 +23,6 @@ bool isModifier(int key)
 NoticeLine::NoticeLine(QWidget *textBox)
     : QLabel(textBox)
     , m_textBox(textBox)
-    , m_action(new QLabel(this))
 {
     setObjectName(QStringLiteral("noticeLine"));
     setFocusPolicy(Qt::NoFocus);
@@ -37,23 +36,33 @@ NoticeLine::NoticeLine(QWidget *textBox)
     p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
 
-    m_action->setObjectName(QStringLiteral("noticeAction"));
-    m_action->setFocusPolicy(Qt::NoFocus);
-    m_action->setTextFormat(Qt::RichText);
-    // By mouse only: a link that took the keyboard would take it from the text.
-    m_action->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    m_action->hide();
-    connect(m_action, &QLabel::linkActivated, this, &NoticeLine::runAction);
-
     hide();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &NoticeLine::dismiss);
 }
 
+QLabel *NoticeLine::actionLink()
+{
+    // Made when first needed: a link makes its label build a whole text document, which every
+    // note's start would pay for and few notes ever show.
+    if (!m_action) {
+        m_action = new QLabel(this);
+        m_action->setObjectName(QStringLiteral("noticeAction"));
+        m_action->setFocusPolicy(Qt::NoFocus);
+        m_action->setTextFormat(Qt::RichText);
+        // By mouse only: a link that took the keyboard would take it from the text.
+        m_action->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+        m_action->hide();
+        connect(m_action, &QLabel::linkActivated, this, &NoticeLine::runAction);
+    }
+    return m_action;
+}
+
 void NoticeLine::showNotice(const QString &text)
 {
     m_run = nullptr;
-    m_action->hide();
+    if (m_action)
+        m_action->hide();
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setContentsMargins(0, 0, 0, 0);
     setText(text);
@@ -66,7 +75,7 @@ void NoticeLine::showNotice(const QString &text, const QString &actionText, QKey
 {
     m_run = std::move(action);
     m_key = key;
-    m_action->setText(
+    actionLink()->setText(
         QStringLiteral("<a href=\"run\">%1</a> (%2)")
             .arg(actionText.toHtmlEscaped(),
                 QKeySequence(key).toString(QKeySequence::NativeText).toHtmlEscaped()));

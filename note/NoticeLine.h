@@ -32,9 +32,10 @@ private:
     void place();
     void runAction();
     void dismiss();
+    QLabel *actionLink();
 
     QWidget *m_textBox;
-    QLabel *m_action;
+    QLabel *m_action = nullptr;
     QTimer m_timer;
     QKeyCombination m_key;
     std::function<void()> m_run;
