@@ -298,8 +298,7 @@ class Desktop(XClient):
             env["DBUS_SESSION_BUS_ADDRESS"] = self._start_session_bus(env)
             argv = ["xfwm4", "--sm-client-disable", "--compositor=off"]
         self._spawn(wm, argv, env=env)
-        poll(lambda: self._check_alive(wm) and self.wm_has_started(),
-             START_TIMEOUT, f"{wm} to manage the display")
+        self.wait_for_window_manager(START_TIMEOUT, lambda: self._check_alive(wm), wm)
 
     def _start_session_bus(self, env):
         """A private D-Bus session bus for the desktop's own services; returns its address.

@@ -5,12 +5,18 @@ import re
 import socket
 import struct
 import subprocess
+import time
 
 from .env import desktop_env
-from .wait import DEFAULT_TIMEOUT, DesktopError
+from .wait import DEFAULT_TIMEOUT, DesktopError, poll
 
 
-# --- a minimal X11 client, only to ask who owns a selection (no python-xlib in the stdlib) ------
+# --- a minimal X11 client, for what no X tool answers (no python-xlib in the stdlib) ----------
+
+WM_NAME, STRING = 39, 31          # predefined atoms
+WM_HINTS = 35
+SUBSTRUCTURE_MASKS = (1 << 19) | (1 << 20)  # SubstructureNotify | SubstructureRedirect
+
 
 def _x_socket(display_number):
     path = f"/tmp/.X11-unix/X{display_number}"
@@ -34,30 +40,126 @@ def _recv_exact(s, n):
     return data
 
 
-def _x_reply(s):
-    head = _recv_exact(s, 32)
-    if head[0] == 0:
-        raise OSError(f"X error code {head[1]}")
-    extra = struct.unpack("<I", head[4:8])[0] * 4
-    return head + _recv_exact(s, extra) if head[0] == 1 else head
+def _padded(data):
+    return data + b"\0" * (-len(data) % 4)
+
+
+class XConnection:
+    """One connection to the X server speaking the core protocol: enough to ask who owns a
+    selection and to show a window of its own. It selects no events, so what it reads is
+    replies and errors; an error raises OSError."""
+
+    def __init__(self, display_number, timeout=DEFAULT_TIMEOUT):
+        self.sock = _x_socket(display_number)
+        self.sock.settimeout(timeout)
+        try:
+            self.sock.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
+            head = _recv_exact(self.sock, 8)
+            setup = _recv_exact(self.sock, struct.unpack("<H", head[6:8])[0] * 4)
+            if head[0] != 1:
+                raise OSError("X server refused the connection")
+            self.id_base, self.id_mask = struct.unpack("<II", setup[4:12])
+            vendor_length, formats = struct.unpack("<H", setup[16:18])[0], setup[21]
+            screen = 32 + len(_padded(b"\0" * vendor_length)) + 8 * formats
+            self.root = struct.unpack("<I", setup[screen:screen + 4])[0]
+        except BaseException:
+            self.sock.close()
+            raise
+        self._last_id = 0
+
+    def close(self):
+        self.sock.close()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def _send(self, data):
+        self.sock.sendall(data)
+
+    def _reply(self):
+        while True:
+            head = _recv_exact(self.sock, 32)
+            if head[0] == 0:
+                raise OSError(f"X error code {head[1]} on request {head[10]}")
+            if head[0] == 1:
+                extra = struct.unpack("<I", head[4:8])[0] * 4
+                return head + _recv_exact(self.sock, extra)
+            # An event sent to every client (e.g. MappingNotify): not ours to handle.
+
+    def sync(self):
+        """Returns once the server has handled every request sent so far (GetInputFocus)."""
+        self._send(struct.pack("<BxH", 43, 1))
+        self._reply()
+
+    def atom(self, name, only_if_exists=False):
+        """The atom of name; 0 when only_if_exists and nobody has made it yet."""
+        name = name.encode()
+        self._send(struct.pack("<BBHHxx", 16, only_if_exists, 2 + len(_padded(name)) // 4,
+                               len(name)) + _padded(name))
+        return struct.unpack("<I", self._reply()[8:12])[0]
+
+    def selection_owner(self, selection):
+        atom = self.atom(selection, only_if_exists=True)
+        if atom == 0:
+            return 0
+        self._send(struct.pack("<BxHI", 23, 2, atom))
+        return struct.unpack("<I", self._reply()[8:12])[0]
+
+    def create_window(self, x, y, width, height):
+        """A new top-level window, unmapped, of the root's depth and visual; returns its id."""
+        self._last_id += 1
+        wid = self.id_base | (self._last_id & self.id_mask)
+        self._send(struct.pack("<BBHIIhhHHHHII", 1, 0, 8, wid, self.root, x, y, width, height,
+                               0, 1, 0, 0))
+        return wid
+
+    def set_property(self, window, prop, type_, fmt, data):
+        """Replaces a property; data is bytes (fmt 8) or a list of 32-bit numbers (fmt 32)."""
+        raw = data if fmt == 8 else struct.pack(f"<{len(data)}I", *data)
+        self._send(struct.pack("<BBHIIIBxxxI", 18, 0, 6 + len(_padded(raw)) // 4, window, prop,
+                               type_, fmt, len(raw) * 8 // fmt) + _padded(raw))
+
+    def get_property(self, window, prop, length=1024):
+        """(type, format, raw bytes) of a property, or None when the window lacks it."""
+        self._send(struct.pack("<BBHIIIII", 20, 0, 6, window, prop, 0, 0, length))
+        reply = self._reply()
+        fmt, type_ = reply[1], struct.unpack("<I", reply[8:12])[0]
+        if type_ == 0:
+            return None
+        count = struct.unpack("<I", reply[16:20])[0]
+        return type_, fmt, reply[32:32 + count * fmt // 8]
+
+    def window_list(self, window, prop):
+        """A property holding a list of windows (e.g. the root's _NET_CLIENT_LIST), as ids."""
+        value = self.get_property(window, prop)
+        if value is None or value[1] != 32:
+            return []
+        return list(struct.unpack(f"<{len(value[2]) // 4}I", value[2]))
+
+    def parent(self, window):
+        self._send(struct.pack("<BxHI", 15, 2, window))
+        return struct.unpack("<I", self._reply()[12:16])[0]
+
+    def map_window(self, window):
+        self._send(struct.pack("<BxHI", 8, 2, window))
+
+    def destroy_window(self, window):
+        self._send(struct.pack("<BxHI", 4, 2, window))
+
+    def client_message(self, window, message_type, data=(0, 0, 0, 0, 0)):
+        """Sends the root, as the window managers' own mailbox, a ClientMessage about window."""
+        event = struct.pack("<BBHII5I", 33, 32, 0, window, message_type, *data)
+        self._send(struct.pack("<BBHII", 25, 0, 11, self.root, SUBSTRUCTURE_MASKS) + event)
 
 
 def selection_owner(display_number, selection):
     """The window id owning the selection on the display, 0 when nobody does."""
-    with _x_socket(display_number) as s:
-        s.sendall(struct.pack("<BxHHHHxx", ord("l"), 11, 0, 0, 0))
-        head = _recv_exact(s, 8)
-        _recv_exact(s, struct.unpack("<H", head[6:8])[0] * 4)
-        if head[0] != 1:
-            raise OSError("X server refused the connection")
-        name = selection.encode()
-        padded = name + b"\0" * (-len(name) % 4)
-        s.sendall(struct.pack("<BBHHxx", 16, 1, 2 + len(padded) // 4, len(name)) + padded)
-        atom = struct.unpack("<I", _x_reply(s)[8:12])[0]
-        if atom == 0:
-            return 0
-        s.sendall(struct.pack("<BxHI", 23, 2, atom))
-        return struct.unpack("<I", _x_reply(s)[8:12])[0]
+    with XConnection(display_number) as x:
+        return x.selection_owner(selection)
 
 
 # --- the X tools -------------------------------------------------------------------------------
@@ -210,8 +312,38 @@ class XClient:
         out = self.run(["xdotool", "getwindowfocus"], check=False).strip()
         return int(out) if out.isdigit() else None
 
-    def wm_has_started(self):
-        return "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run(["xprop", "-root"])
+    def wait_for_window_manager(self, timeout, alive=lambda: True, name="the window manager"):
+        """Returns once the window manager takes on new windows: once it has managed a window
+        of our own, which it then lets go again. alive() raises if the window manager ended.
+
+        Its announcement (_NET_SUPPORTING_WM_CHECK) is not enough: openbox makes it before its
+        event loop runs, and a window mapped in that gap can wait unmanaged until some other
+        event reaches openbox. So the probe is mapped after the announcement (a window mapped
+        before it would be taken on at start, before the loop) and, until it is managed, the
+        window manager is sent a message it may ignore, to wake its loop."""
+        with XConnection(self.display_number) as x:
+            announced = x.atom("_NET_SUPPORTING_WM_CHECK")
+            poll(lambda: alive() and x.get_property(x.root, announced), timeout,
+                 f"{name} to announce itself (_NET_SUPPORTING_WM_CHECK on the root)")
+            wm_state, wake = x.atom("WM_STATE"), x.atom("_PLINNET_DESKTOP_WAKE")
+            probe = x.create_window(0, 0, 16, 16)
+            x.set_property(probe, WM_NAME, STRING, 8, b"plinnet_desktop probe")
+            x.map_window(probe)
+            woken = [time.monotonic()]
+
+            def managed():
+                alive()
+                if x.get_property(probe, wm_state) or x.parent(probe) != x.root:
+                    return True
+                if time.monotonic() - woken[0] >= 0.1:
+                    x.client_message(probe, wake)
+                    woken[0] = time.monotonic()
+                return False
+            poll(managed, timeout, f"{name} to manage a probe window (WM_STATE or a frame)")
+            x.destroy_window(probe)
+            clients = x.atom("_NET_CLIENT_LIST")
+            poll(lambda: alive() and probe not in x.window_list(x.root, clients), timeout,
+                 f"{name} to let the destroyed probe window go (_NET_CLIENT_LIST)")
 
     def tray_owner(self):
         return selection_owner(self.display_number, "_NET_SYSTEM_TRAY_S0")
