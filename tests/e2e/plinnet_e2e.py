@@ -20,12 +20,13 @@ from plinnet_desktop.env import compiled_locales, fixed_clock_env  # noqa: E402
 from plinnet_desktop.store import (  # noqa: E402
     APP, SECTION, home_config_path, home_store_path, key, read_drafts, read_store, record,
     saved_notes, write_preferences, write_store)
-from plinnet_desktop.wait import DesktopError as E2EError, poll  # noqa: E402
+from plinnet_desktop.wait import (  # noqa: E402
+    START_TIMEOUT, DesktopError as E2EError, poll, read_line)
 
 __all__ = ["WINDOW_MANAGERS", "Desktop", "Note", "compiled_locales", "fixed_clock_env", "APP",
            "SECTION", "home_config_path", "home_store_path", "key", "read_drafts", "read_store",
            "record", "saved_notes", "write_preferences", "write_store", "E2EError", "poll",
-           "PLINNET", "tool_path", "DesktopTestCase", "main"]
+           "read_line", "START_TIMEOUT", "PLINNET", "tool_path", "DesktopTestCase", "main"]
 
 PLINNET = None  # set by main() from the command line
 

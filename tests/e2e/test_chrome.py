@@ -155,8 +155,10 @@ class ChromeTest(e2e.DesktopTestCase):
                                  stderr=subprocess.DEVNULL)
         self.addCleanup(other.wait)
         self.addCleanup(other.kill)
-        window = d.run(["xdotool", "search", "--sync", "--onlyvisible", "--class", "Xmessage"])
-        d.activate(int(window.split()[0]))
+        window = e2e.poll(lambda: d.run(["xdotool", "search", "--onlyvisible", "--class",
+                                         "Xmessage"], check=False).split(),
+                          e2e.START_TIMEOUT, "the xmessage window to show")
+        d.activate(int(window[0]))
         e2e.poll(lambda: (192, 192, 192) in title() and (0, 0, 0) not in title(),
                  what="silver title pixels")
         d.activate(note.window)

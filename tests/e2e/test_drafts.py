@@ -73,9 +73,7 @@ class DraftsTest(e2e.DesktopTestCase):
         note = self.start()
         self.desktop.activate(note.window)
         # The note's own start-up writes settle first.
-        e2e.poll(lambda: os.path.exists(self.store + "-wal"), what="the store's journal")
-        time.sleep(2.5)
-        before = store_files(self.store)
+        before = wait_unchanged(self.store, 2.0)
         for ch in "typing":
             self.desktop.key(ch)
             self.assertEqual(store_files(self.store), before, f"the store changed at key {ch!r}")
@@ -93,6 +91,20 @@ class DraftsTest(e2e.DesktopTestCase):
         time.sleep(2.0)
         self.assertEqual(context_switches(note.pid), switches, "the note woke up while idle")
         self.assertEqual(store_files(self.store), written)
+
+
+def wait_unchanged(path, seconds):
+    """Waits until the store and its journal exist and have not changed for seconds (on a busy
+    machine a note's start-up writes may come late); returns their state then."""
+    last = {"files": None, "since": 0.0}
+
+    def settled():
+        files = store_files(path)
+        if files != last["files"]:
+            last.update(files=files, since=time.monotonic())
+        return time.monotonic() - last["since"] >= seconds and files
+    return e2e.poll(settled, e2e.START_TIMEOUT,
+                    f"the store's files to stay unchanged for {seconds:g} s")
 
 
 def store_files(path):

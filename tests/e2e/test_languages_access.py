@@ -85,7 +85,8 @@ class LanguagesAccessTest(e2e.DesktopTestCase):
                                     env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                     text=True)
         try:
-            self.assertEqual(listener.stderr.readline().strip(), "listening")
+            self.assertEqual(e2e.read_line(listener.stderr, "the AT-SPI listener to listen"),
+                             "listening")
             self.desktop.key("alt")
             self.desktop.key("Down")
             out, err = listener.communicate(timeout=30)

@@ -140,7 +140,7 @@ class LoginTest(e2e.DesktopTestCase):
             probe.stdin.close()
             probe.stdout.close()
         self.addCleanup(end_probe)
-        self.assertEqual(probe.stdout.readline().strip(), "ready")
+        self.assertEqual(e2e.read_line(probe.stdout, "the logind probe to say ready"), "ready")
 
         env = {**e2e.fixed_clock_env("2026-12-16 14:05:00"), **bus_env}
         notes = []

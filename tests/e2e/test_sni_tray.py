@@ -167,7 +167,7 @@ class TrayHostGoesAwayTest(StatusNotifierCase):
                         d.stop_sni_host()
                     else:
                         d.signal_sni_host(signal.SIGUSR1)
-                    e2e.poll(lambda: d.is_viewable(note.window), 10,
+                    e2e.poll(lambda: d.is_viewable(note.window),
                              what="the window back without a tray")
                     self.assertIn("the system tray went away", note.stderr())
                 finally:

@@ -38,7 +38,7 @@ class WaylandSessionTest(e2e.DesktopTestCase):
                                   stdout=log, stderr=subprocess.STDOUT, start_new_session=True)
         self.addCleanup(lambda: (weston.terminate(), weston.wait(10)))
         e2e.poll(lambda: weston.poll() is None and os.path.exists(os.path.join(runtime, socket)),
-                 20, "weston to open its socket")
+                 e2e.START_TIMEOUT, "weston to open its socket")
         return socket
 
     def note(self, env):

@@ -10,16 +10,14 @@ import ctypes
 import os
 import sys
 import re
-import select
 import shutil
 import signal
 import subprocess
 import tempfile
-import time
 
 from . import env as envpolicy
 from . import store
-from .wait import DEFAULT_TIMEOUT, START_TIMEOUT, DesktopError, poll
+from .wait import DEFAULT_TIMEOUT, START_TIMEOUT, DesktopError, poll, read_line
 from .x11 import XClient
 
 
@@ -138,11 +136,10 @@ class Desktop(XClient):
             require(tool)
         self.root = tempfile.mkdtemp(prefix=f"plinnet-{self.name}-")
         read_fd, write_fd = os.pipe()
-        xvfb = self._spawn("Xvfb", ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                                    self.size, "-br", "-nolisten", "tcp", "-noreset"],
-                           pass_fds=(write_fd,))
+        self._spawn("Xvfb", ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.size,
+                             "-br", "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,))
         os.close(write_fd)
-        number = int(self._read_line(read_fd, xvfb, "Xvfb", "a display number"))
+        number = int(self._read_line(read_fd, "Xvfb", "a display number"))
         self.display_number = number
         self.display = f":{number}"
 
@@ -228,55 +225,34 @@ class Desktop(XClient):
         its lines start anew."""
         self._start_sni_watcher()
 
-    def _start_trayer(self, tries=3, panel_timeout=10.0):
-        """trayer, with its panel mapped. On a loaded machine trayer sometimes owns the tray but
-        never maps its panel; a fresh trayer then does."""
-        for attempt in range(1, tries + 1):
-            trayer = self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right",
-                                   "--widthtype", "pixel", "--width", "120",
-                                   "--heighttype", "pixel", "--height", "24",
-                                   "--SetDockType", "true", "--SetPartialStrut", "true",
-                                   "--transparent", "false", "--tint", "0x404040"])
-            poll(lambda: self._check_alive("trayer") and self.tray_owner(),
-                 START_TIMEOUT, "trayer to own _NET_SYSTEM_TRAY_S0")
-            # The selection can be owned before trayer's panel is mapped.
-            try:
-                self._trayer_window = poll(lambda: self._check_alive("trayer") and
-                                           self.windows_of_pid(trayer.pid),
-                                           panel_timeout, "trayer's panel to show")[0]
-                return
-            except DesktopError as e:
-                states = {w: self.run(["xwininfo", "-id", str(w)], check=False).count(
-                    "IsViewable") for w in self.windows_of_pid(trayer.pid, visible=False)}
-                error = DesktopError(f"{e} (try {attempt} of {tries}); trayer's windows "
-                                     f"(id: viewable) {states}, log: {self._log_tail('trayer')}")
-                print(f"plinnet_desktop: {error}", file=sys.stderr)
-                stop_process(trayer)
-                self._procs.remove(("trayer", trayer))
-                poll(lambda: not self.tray_owner(), START_TIMEOUT, "the tray to be free again")
-        raise error
-
-    def _read_line(self, fd, proc, name, what):
-        """The first line that proc (started as name) writes to fd, where it reports what."""
-        text = b""
-        deadline = time.monotonic() + START_TIMEOUT
+    def _start_trayer(self):
+        """trayer, once it owns the tray and its panel is mapped."""
+        trayer = self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right",
+                                        "--widthtype", "pixel", "--width", "120",
+                                        "--heighttype", "pixel", "--height", "24",
+                                        "--SetDockType", "true", "--SetPartialStrut", "true",
+                                        "--transparent", "false", "--tint", "0x404040"])
+        poll(lambda: self._check_alive("trayer") and self.tray_owner(),
+             START_TIMEOUT, "trayer to own _NET_SYSTEM_TRAY_S0")
+        # The selection can be owned before trayer's panel is mapped.
         try:
-            while not text.endswith(b"\n"):
-                if proc.poll() is not None:
-                    raise DesktopError(f"{name} exited with status {proc.returncode}: "
-                                       f"{self._log_tail(name)}")
-                if time.monotonic() > deadline:
-                    raise DesktopError(f"{name} did not report {what}")
-                ready, _, _ = select.select([fd], [], [], 0.2)
-                if ready:
-                    chunk = os.read(fd, 256)
-                    if not chunk:
-                        raise DesktopError(f"{name} closed its pipe before reporting {what}: "
-                                           f"{self._log_tail(name)}")
-                    text += chunk
+            self._trayer_window = poll(lambda: self._check_alive("trayer") and
+                                       self.windows_of_pid(trayer.pid),
+                                       START_TIMEOUT, "trayer's panel to show")[0]
+        except DesktopError as e:
+            states = {w: self.run(["xwininfo", "-id", str(w)], check=False).count(
+                "IsViewable") for w in self.windows_of_pid(trayer.pid, visible=False)}
+            raise DesktopError(f"{e}; trayer's windows (id: viewable) {states}, "
+                               f"log: {self._log_tail('trayer')}") from None
+
+    def _read_line(self, fd, name, what):
+        """The first line that the process started as name writes to fd, where it reports
+        what."""
+        try:
+            return read_line(fd, f"{name} to report {what}", START_TIMEOUT,
+                             lambda: self._check_alive(name)).strip()
         finally:
             os.close(fd)
-        return text.decode().strip()
 
     def _start_wm(self):
         """Starts the window manager with a fresh home of its own, so that no user's settings
@@ -306,12 +282,11 @@ class Desktop(XClient):
         if self.bus_address:
             return self.bus_address
         read_fd, write_fd = os.pipe()
-        bus = self._spawn("dbus-daemon", ["dbus-daemon", "--session", "--nofork",
-                                          f"--address=unix:path={self.root}/bus",
-                                          f"--print-address={write_fd}"],
-                          env=env, pass_fds=(write_fd,))
+        self._spawn("dbus-daemon", ["dbus-daemon", "--session", "--nofork",
+                                    f"--address=unix:path={self.root}/bus",
+                                    f"--print-address={write_fd}"], env=env, pass_fds=(write_fd,))
         os.close(write_fd)
-        return self._read_line(read_fd, bus, "dbus-daemon", "its address")
+        return self._read_line(read_fd, "dbus-daemon", "its address")
 
     def start_session_bus(self):
         """A D-Bus session bus on this desktop, for what needs one (a screen reader's
@@ -534,7 +509,7 @@ class Note:
     def geometry(self):
         return self.desktop.geometry(self.window)
 
-    def wait_geometry(self, expected, timeout=5.0):
+    def wait_geometry(self, expected, timeout=DEFAULT_TIMEOUT):
         """Waits until the window's (x, y, width, height) equals expected; returns it."""
         last = []
         def check():

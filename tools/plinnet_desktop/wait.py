@@ -1,5 +1,7 @@
-"""Waiting on the desktop: one error type and one poll loop."""
+"""Waiting on the desktop: one error type, one poll loop and a line awaited on a pipe."""
 
+import os
+import select
 import sqlite3
 import subprocess
 import time
@@ -31,3 +33,26 @@ def poll(condition, timeout=DEFAULT_TIMEOUT, what="condition", interval=POLL_INT
             detail = f" (last error: {last_error})" if last_error else ""
             raise DesktopError(f"timed out after {timeout:g} s waiting for {what}{detail}")
         time.sleep(interval)
+
+
+def read_line(pipe, what, timeout=START_TIMEOUT, alive=lambda: True):
+    """The next line written to pipe (a file object or a descriptor), without its line end;
+    fails after timeout seconds, or when the pipe closes first, saying what was awaited.
+    alive() may raise to give up early (the writer has ended, say). Read byte by byte, so that
+    what comes after the line stays in the pipe for its next reader."""
+    fd = pipe if isinstance(pipe, int) else pipe.fileno()
+    line = b""
+    deadline = time.monotonic() + timeout
+    while not line.endswith(b"\n"):
+        alive()
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise DesktopError(f"timed out after {timeout:g} s waiting for {what}; "
+                               f"read so far: {line!r}")
+        ready, _, _ = select.select([fd], [], [], min(left, 0.2))
+        if ready:
+            byte = os.read(fd, 1)
+            if not byte:
+                raise DesktopError(f"the pipe closed before {what}; read: {line!r}")
+            line += byte
+    return line.decode(errors="replace").rstrip("\n")
