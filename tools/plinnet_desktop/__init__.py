@@ -10,6 +10,8 @@
 - sni_watcher: that tray host, run as a program of its own (it needs Debian's python3-gi).
 - store: where the store and the preferences live, and reading and writing them.
 - run_note: `python3 -m plinnet_desktop.run_note PLINNET` (what `make run` does without a display).
+- wm_race: `python3 -m plinnet_desktop.wm_race`: how often a window mapped right after the
+  desktop came up is left unmanaged (it should be never).
 
 Standard library only, but for sni_watcher. Put this folder's parent (tools/) on sys.path to
 import it.
