@@ -251,6 +251,9 @@ class Desktop(XClient):
         try:
             return read_line(fd, f"{name} to report {what}", START_TIMEOUT,
                              lambda: self._check_alive(name)).strip()
+        except DesktopError as e:
+            self._check_alive(name)  # one that ended says so, with its log
+            raise DesktopError(f"{e}; {name}'s log: {self._log_tail(name)}") from None
         finally:
             os.close(fd)
 

@@ -53,6 +53,6 @@ def read_line(pipe, what, timeout=START_TIMEOUT, alive=lambda: True):
         if ready:
             byte = os.read(fd, 1)
             if not byte:
-                raise DesktopError(f"the pipe closed before {what}; read: {line!r}")
+                raise DesktopError(f"the pipe closed while waiting for {what}; read: {line!r}")
             line += byte
     return line.decode(errors="replace").rstrip("\n")
