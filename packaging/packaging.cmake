@@ -10,8 +10,9 @@
 #   share/icons/hicolor/*/apps/       the application icon, scalable and in pixel sizes
 #   share/metainfo/                   the AppStream description
 #   share/man/man1/plinnet.1.gz       the manual page
-#   etc/xdg/autostart/                programs that start with the desktop session (/etc when
-#                                     the prefix is /usr, as GNUInstallDirs has it)
+# and, outside the prefix, where desktops look for programs that start with the session:
+#   /etc/xdg/autostart/               for a prefix outside the home (/usr, /usr/local, /opt/...)
+#   $XDG_CONFIG_HOME/autostart/       for a prefix in the home (~/.config/autostart by default)
 
 include(GNUInstallDirs)
 # Folders the install creates are readable by everyone, whatever the installing user's umask.
@@ -67,7 +68,10 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/plinnet.1.gz DESTINATION ${CMAKE_INS
 # plinnet_install_autostart(TEMPLATE): installs the .desktop TEMPLATE (TEMPLATE without its .in)
 # as an XDG autostart entry, with @PLINNET_PRIVATE_PATH@ in it set to the private folder under the
 # prefix installed to. Both are known only when installing, so that `--prefix` and the package
-# both put it right: /etc/xdg/autostart for the prefix /usr, <prefix>/etc/xdg/autostart otherwise.
+# both put it right. Desktops read autostart entries from $XDG_CONFIG_DIRS (/etc/xdg) and
+# $XDG_CONFIG_HOME (~/.config) only, never from under a prefix, so the entry goes to
+# $XDG_CONFIG_HOME/autostart for a prefix in the home and to /etc/xdg/autostart for any other
+# (inside DESTDIR either way); packaging/install-autostart.cmake decides.
 # The copy made here with the configured prefix is the one the tests check.
 set(PLINNET_AUTOSTART_FILES)
 function(plinnet_install_autostart template)
@@ -77,16 +81,11 @@ function(plinnet_install_autostart template)
     configure_file(${template} ${CMAKE_BINARY_DIR}/packaging/${name} @ONLY)
     set(PLINNET_AUTOSTART_FILES ${PLINNET_AUTOSTART_FILES} ${CMAKE_BINARY_DIR}/packaging/${name}
         PARENT_SCOPE)
-    set(installed ${CMAKE_BINARY_DIR}/packaging/installed/${name})
     install(CODE "
-        if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
-            set(plinnet_autostart /etc/xdg/autostart)
-        else()
-            set(plinnet_autostart \"\${CMAKE_INSTALL_PREFIX}/etc/xdg/autostart\")
-        endif()
-        set(PLINNET_PRIVATE_PATH \"\${CMAKE_INSTALL_PREFIX}/${PLINNET_INSTALL_PRIVATEDIR}\")
-        configure_file(\"${template}\" \"${installed}\" @ONLY)
-        file(INSTALL DESTINATION \"\${plinnet_autostart}\" TYPE FILE FILES \"${installed}\")")
+        set(PLINNET_AUTOSTART_TEMPLATE \"${template}\")
+        set(PLINNET_AUTOSTART_CONFIGURED \"${CMAKE_BINARY_DIR}/packaging/installed/${name}\")
+        set(PLINNET_INSTALL_PRIVATEDIR \"${PLINNET_INSTALL_PRIVATEDIR}\")")
+    install(SCRIPT ${CMAKE_SOURCE_DIR}/packaging/install-autostart.cmake)
 endfunction()
 # Autostart entries, one line each.
 # Back after login: the companion that opens the notes of the last session again.
@@ -104,6 +103,11 @@ add_test(NAME manpage_valid
 set_tests_properties(desktop_files_valid metainfo_valid manpage_valid PROPERTIES LABELS unit)
 # The man page check fails on any warning, which groff reports on stderr only.
 set_tests_properties(manpage_valid PROPERTIES FAIL_REGULAR_EXPRESSION "warning|error")
+# Where an install puts its files under each kind of prefix, the autostart entry above all, and
+# that the uninstall takes them all again.
+add_test(NAME install_places
+         COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/unit/check_install.py ${CMAKE_BINARY_DIR})
+set_tests_properties(install_places PROPERTIES LABELS unit)
 
 # The Debian package: `make package`, or `cpack -G DEB` in the build folder.
 set(CPACK_GENERATOR DEB)

@@ -1,5 +1,6 @@
 #include "LoginNotes.h"
 
+#include "SavedNotesList.h"
 #include "SettingValue.h"
 #include "SettingsKeys.h"
 
@@ -16,7 +17,7 @@ bool isOn(SettingsService &settings)
 
 qint16 find(SettingsService &settings, const LoginMark &mark)
 {
-    const qint16 count = K::readInt16(settings, K::Notes);
+    const qint16 count = SavedNotesList::count(settings).value_or(0);
     for (qint16 k = qMin(mark.number, count); k >= 1; --k) {
         if (K::readRecord(settings, k).toString() == mark.record)
             return k;
@@ -53,7 +54,7 @@ bool waitForHandOver(SettingsService &settings, const Launcher &launcher)
 int copiesOf(SettingsService &settings, const QString &record, qint16 number)
 {
     int copies = 0;
-    for (qint16 k = qMin(number, K::readInt16(settings, K::Notes)); k >= 1; --k) {
+    for (qint16 k = qMin(number, SavedNotesList::listedCount(settings)); k >= 1; --k) {
         if (K::readRecord(settings, k).toString() == record)
             ++copies;
     }

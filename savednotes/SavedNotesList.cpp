@@ -1,5 +1,6 @@
 #include "SavedNotesList.h"
 
+#include "SettingValue.h"
 #include "SettingsKeys.h"
 #include "services/SettingsService.h"
 
@@ -11,51 +12,113 @@ namespace SavedNotesList {
 
 namespace {
 
+// The count as stored, when it is a whole number from 0 to MaxNotes; anything else was lost.
+std::optional<qint16> soundCount(const QVariant &stored)
+{
+    const auto n = SettingValue::toInteger(stored);
+    if (n && *n >= 0 && *n <= MaxNotes)
+        return qint16(*n);
+    return std::nullopt;
+}
+
+// The count as stored; a missing one is a list that never held a note.
+QVariant storedCount(SettingsService &settings)
+{
+    return K::read(settings, K::Notes);
+}
+
+void tellLost(const QVariant &stored)
+{
+    std::fprintf(stderr,
+        "plinnet: the saved-notes count \"%s\" cannot be read, counting the saved notes instead\n",
+        qPrintable(stored.toString()));
+}
+
+// Inside a unit: closes the gaps between the records 1 to upTo that exist, keeping their order,
+// and sets the count to them. Records above the count stay where they are, unread.
+std::optional<qint16> rebuild(SettingsService &settings, qint16 upTo)
+{
+    qint16 kept = 0;
+    for (qint16 k = 1; k <= upTo && k > 0; ++k) {
+        const QVariant record = K::readRecord(settings, k);
+        if (!record.isValid())
+            continue;
+        ++kept;
+        if (kept != k && !K::writeRecord(settings, kept, record))
+            return std::nullopt;
+    }
+    if (!K::write(settings, K::Notes, kept))
+        return std::nullopt;
+    return kept;
+}
+
 // Inside a unit: finds the record, nearest to where it stood first, and closes the gap.
 bool removeRecord(SettingsService &settings, const Reopened &reopened)
 {
-    const qint16 count = K::readInt16(settings, K::Notes);
+    const std::optional<qint16> listed = count(settings);
+    if (!listed)
+        return false;
+    const qint16 notes = *listed;
     const auto holds
         = [&](qint16 k) { return K::readRecord(settings, k).toString() == reopened.record; };
     qint16 found = 0;
-    if (reopened.number >= 1 && reopened.number <= count && holds(reopened.number))
+    if (reopened.number >= 1 && reopened.number <= notes && holds(reopened.number))
         found = reopened.number;
     // Notes taken out before it move it down; notes saved since come after it.
-    for (qint16 k = qMin(qint16(reopened.number - 1), count); !found && k >= 1; --k) {
+    for (qint16 k = qMin(qint16(reopened.number - 1), notes); !found && k >= 1; --k) {
         if (holds(k))
             found = k;
     }
-    for (qint16 k = qint16(reopened.number + 1); !found && k <= count && k > 0; ++k) {
+    for (qint16 k = qint16(reopened.number + 1); !found && k <= notes && k > 0; ++k) {
         if (holds(k))
             found = k;
     }
     if (!found)
         return true;
-    for (qint16 k = found; k < count; ++k) {
+    for (qint16 k = found; k < notes; ++k) {
         if (!K::writeRecord(settings, k, K::readRecord(settings, qint16(k + 1))))
             return false;
     }
-    return K::write(settings, K::Notes, qint16(count - 1));
+    return K::write(settings, K::Notes, qint16(notes - 1));
 }
-
-} // namespace
-
-namespace {
 
 // Inside a unit: appends the record as N + 1.
 bool append(SettingsService &settings, const QString &record, bool *full, qint16 *n)
 {
-    const qint16 count = K::readInt16(settings, K::Notes);
-    if (count >= MaxNotes) {
+    const std::optional<qint16> listed = count(settings);
+    if (!listed)
+        return false;
+    if (*listed >= MaxNotes) {
         *full = true;
         return false;
     }
-    *n = count < 0 ? 1 : qint16(count + 1);
+    *n = qint16(*listed + 1);
     // The count goes out before the record, as older versions wrote them.
     return K::write(settings, K::Notes, *n) && K::writeRecord(settings, *n, record);
 }
 
 } // namespace
+
+std::optional<qint16> count(SettingsService &settings)
+{
+    const QVariant stored = storedCount(settings);
+    if (const auto n = soundCount(stored))
+        return n;
+    tellLost(stored);
+    return rebuild(settings, MaxNotes);
+}
+
+qint16 listedCount(SettingsService &settings)
+{
+    const QVariant stored = storedCount(settings);
+    if (const auto n = soundCount(stored))
+        return *n;
+    tellLost(stored);
+    qint16 found = 0;
+    for (qint16 k = 1; k <= MaxNotes && k > 0; ++k)
+        found += K::readRecord(settings, k).isValid() ? 1 : 0;
+    return found;
+}
 
 SaveResult saveNote(SettingsService &settings, const QString &title, const QString &text,
     qint16 *number, const Reopened *replacing)
@@ -99,10 +162,22 @@ Listing readListing(SettingsService &settings)
 {
     Listing listing;
     settings.RunReadUnit([&] {
-        listing.count = K::readInt16(settings, K::Notes);
-        listing.captions.reserve(qMax<qint16>(listing.count, 0));
-        for (qint16 i = 1; i <= listing.count && i > 0; ++i)
-            listing.captions << NoteRecord::caption(K::readRecord(settings, i).toString());
+        listing = Listing();
+        const QVariant stored = storedCount(settings);
+        if (const std::optional<qint16> sound = soundCount(stored)) {
+            listing.captions.reserve(*sound);
+            for (qint16 i = 1; i <= *sound && i > 0; ++i)
+                listing.captions << NoteRecord::caption(K::readRecord(settings, i).toString());
+        } else {
+            // The list as the next writer rebuilds it: every record there is, in order.
+            tellLost(stored);
+            for (qint16 k = 1; k <= MaxNotes && k > 0; ++k) {
+                const QVariant record = K::readRecord(settings, k);
+                if (record.isValid())
+                    listing.captions << NoteRecord::caption(record.toString());
+            }
+        }
+        listing.count = qint16(listing.captions.size());
         return true;
     });
     return listing;
@@ -113,7 +188,10 @@ Reopen reopenSavedNote(SettingsService &settings)
     Reopen r;
     const bool ok = settings.RunUnit([&] {
         r = Reopen();
-        r.notes = K::readInt16(settings, K::Notes);
+        const std::optional<qint16> notes = count(settings);
+        if (!notes)
+            return false;
+        r.notes = *notes;
         r.reopen = K::readInt16(settings, K::IsNew);
         if (r.reopen == 0)
             return true;
@@ -146,7 +224,10 @@ bool deleteAll(SettingsService &settings, DeletedCopy *copy)
     DeletedCopy kept;
     const bool ok = settings.RunUnit([&] {
         kept = DeletedCopy();
-        kept.notes = qMax<qint16>(K::readInt16(settings, K::Notes), 0);
+        const std::optional<qint16> notes = count(settings);
+        if (!notes)
+            return false;
+        kept.notes = *notes;
         if (kept.notes > 0) {
             QStringList records;
             records.reserve(kept.notes);
@@ -172,17 +253,20 @@ SaveResult restoreDeleted(SettingsService &settings, qint64 copy, qint16 *restor
         const QStringList records = settings.deletedList(copy);
         if (records.isEmpty())
             return true;
-        const qint16 count = qMax<qint16>(K::readInt16(settings, K::Notes), 0);
-        if (records.size() > MaxNotes - count) {
+        const std::optional<qint16> listed = count(settings);
+        if (!listed)
+            return false;
+        const qint16 notes = *listed;
+        if (records.size() > MaxNotes - notes) {
             full = true;
             return false;
         }
         for (qsizetype i = 0; i < records.size(); ++i) {
-            if (!K::writeRecord(settings, qint16(count + 1 + i), records.at(i)))
+            if (!K::writeRecord(settings, qint16(notes + 1 + i), records.at(i)))
                 return false;
         }
         n = qint16(records.size());
-        return K::write(settings, K::Notes, qint16(count + n)) && settings.dropDeletedList(copy);
+        return K::write(settings, K::Notes, qint16(notes + n)) && settings.dropDeletedList(copy);
     });
     if (full)
         return SaveResult::ListFull;
@@ -197,18 +281,12 @@ int mendAfterRescue(SettingsService &settings)
 {
     qint16 kept = 0;
     const bool ok = settings.RunUnit([&] {
-        kept = 0;
-        const QVariant stored = settings.GetValue(K::App, K::Section, "Notes");
-        const qint16 count = stored.isValid() ? K::readInt16(settings, K::Notes) : MaxNotes;
-        for (qint16 k = 1; k <= count && k > 0; ++k) {
-            const QVariant record = K::readRecord(settings, k);
-            if (!record.isValid())
-                continue;
-            ++kept;
-            if (kept != k && !K::writeRecord(settings, kept, record))
-                return false;
-        }
-        return K::write(settings, K::Notes, kept) && K::write(settings, K::IsNew, qint16(0));
+        // A count that did not come back (missing here) or came back unreadable was lost.
+        const std::optional<qint16> sound
+            = soundCount(settings.GetValue(K::App, K::Section, "Notes"));
+        const std::optional<qint16> rebuilt = rebuild(settings, sound.value_or(MaxNotes));
+        kept = rebuilt.value_or(0);
+        return rebuilt && K::write(settings, K::IsNew, qint16(0));
     });
     return ok ? kept : -1;
 }

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 class SettingsService;
 
 // The saved-notes list in the settings store: the count "Notes" and records 1 to N, oldest
@@ -25,8 +27,18 @@ struct Reopened
 
 enum class SaveResult { NothingToSave, Saved, ListFull, Failed };
 
-// Appends the note as record N + 1 unless its text is blank (spaces only). A damaged count
-// below 0 appends as record 1, so the note lands where a list shows it.
+// Every reader of the count goes through one of these two, so they all see the same list. A
+// count that is not a whole number from 0 to MaxNotes was lost: the list is then every record
+// there is, in order, notes deleted earlier included (better one note too many than a note
+// overwritten). A missing count is a list that never held a note.
+
+// Inside a writing unit: the count N. A lost count is rebuilt, the records closing up any gaps,
+// and written back in the same unit. Nothing when the store could not be changed.
+std::optional<qint16> count(SettingsService &settings);
+// Inside any unit, read only: N as count() gives it, without writing anything.
+qint16 listedCount(SettingsService &settings);
+
+// Appends the note as record N + 1 unless its text is blank (spaces only).
 // With replacing, the reopened record that the note came from leaves the list in the same unit,
 // whether or not the note is then blank.
 SaveResult saveNote(SettingsService &settings, const QString &title, const QString &text,
@@ -37,13 +49,14 @@ SaveResult appendRecord(SettingsService &settings, const QString &record);
 
 struct Listing
 {
-    // The count as stored; below 0 only in a damaged store.
+    // How many notes the list holds.
     qint16 count = 0;
-    // The menu captions of records 1 to count.
+    // The menu captions of the list's records, in order.
     QStringList captions;
 };
 
-// The count and every record's caption, read in one short read transaction.
+// The count and every record's caption, read in one short read transaction. A lost count is
+// shown as count() will rebuild it, and left as it is.
 Listing readListing(SettingsService &settings);
 
 struct Reopen
@@ -80,9 +93,9 @@ bool deleteAll(SettingsService &settings, DeletedCopy *copy = nullptr);
 SaveResult restoreDeleted(SettingsService &settings, qint64 copy, qint16 *restored = nullptr);
 // Puts the list of a store rebuilt from a damaged one in order, in one unit: the records that
 // came back move up to close the gaps that lost ones left, in their order, and the count follows.
-// When the count itself was lost, every record found counts, notes deleted earlier included:
-// better one note too many than one lost. "IsNew" goes back to 0. Returns the saved notes in the
-// list, or -1 when the store could not be changed.
+// When the count itself was lost (missing or unreadable), every record found counts, as in
+// count(). "IsNew" goes back to 0. Returns the saved notes in the list, or -1 when the store
+// could not be changed.
 int mendAfterRescue(SettingsService &settings);
 
 // Sets "IsNew" for the copy about to start.

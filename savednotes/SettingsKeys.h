@@ -98,8 +98,9 @@ QStringList preferenceNames();
 QVariant defaultValue(Id id, const QString &programDir = QString());
 // The setting, or its default when missing.
 QVariant read(SettingsService &settings, Id id, const QString &programDir = QString());
-// A 16-bit count or index; a stored value that is no such number gives the default, with one
-// line on stderr.
+// A 16-bit number; a stored value that is no such number gives the default, with one line on
+// stderr. Not for the saved-notes count, which is never read as its default: a lost count is
+// rebuilt from the records (SavedNotesList::count).
 qint16 readInt16(SettingsService &settings, Id id);
 // Writes a state setting; preferences are never written.
 bool write(SettingsService &settings, Id id, const QVariant &value);

@@ -1,6 +1,5 @@
-"""The installed program: `cmake --install` under a prefix and DESTDIR and its uninstall, and the
-Debian package unpacked into a scratch root, where a note must find its sounds and start the
-installed copy of itself for a new note."""
+"""The Debian package unpacked into a scratch root, where a note must find its sounds and start the
+installed copy of itself for a new note. (`cmake --install` and its uninstall: check_install.py.)"""
 import configparser
 import glob
 import os
@@ -8,11 +7,9 @@ import shutil
 import signal
 import subprocess
 import tempfile
-import unittest
 
 import plinnet_e2e as e2e
 
-SOURCE = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 APP_ID = "org.ventrask.Plinnet"
 
 
@@ -48,56 +45,6 @@ def processes_of(program, home):
 # The note and everything it finds beside itself.
 PRIVATE_FILES = {f"lib/plinnet/{name}"
                  for name in ("plinnet", "plinnet-sound", "plinnet-login", "OPEN.WAV", "CLOSE.WAV")}
-
-
-class InstallTest(unittest.TestCase):
-
-    def setUp(self):
-        self.scratch = tempfile.mkdtemp(prefix="plinnet-install-")
-        self.addCleanup(shutil.rmtree, self.scratch, ignore_errors=True)
-
-    def test_install_stays_under_destdir_and_prefix_and_uninstall_removes_it(self):
-        destdir = os.path.join(self.scratch, "stage")
-        prefix = "/opt/plinnet-test"
-        env = {**os.environ, "DESTDIR": destdir}
-        # The manifest in the build folder belongs to the developer's own install.
-        manifest = os.path.join(build_dir(), "install_manifest.txt")
-        before = open(manifest, "rb").read() if os.path.exists(manifest) else None
-        subprocess.run(["cmake", "--install", build_dir(), "--prefix", prefix], env=env,
-                       check=True, capture_output=True)
-        if before is None:
-            os.remove(manifest)
-        else:
-            with open(manifest, "wb") as f:
-                f.write(before)
-
-        installed = files_under(destdir)
-        outside = [f for f in installed if not f.startswith(prefix.lstrip("/") + "/")]
-        self.assertEqual(outside, [], "files outside the prefix")
-        root = os.path.join(destdir, prefix.lstrip("/"))
-        rel = {os.path.relpath(os.path.join(destdir, f), root) for f in installed}
-        self.assertLessEqual({"bin/plinnet", "share/man/man1/plinnet.1.gz",
-                              f"share/applications/{APP_ID}.desktop",
-                              f"share/metainfo/{APP_ID}.metainfo.xml",
-                              f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
-                              f"share/icons/hicolor/48x48/apps/{APP_ID}.png"}, rel)
-        self.assertLessEqual(PRIVATE_FILES, rel)
-        # A relative link, so it holds inside DESTDIR as it will at the prefix.
-        link = os.path.join(root, "bin", "plinnet")
-        self.assertEqual(os.readlink(link), "../lib/plinnet/plinnet")
-        self.assertTrue(os.access(os.path.realpath(link), os.X_OK))
-
-        # Uninstalling takes Plinnet's files and its private folder, nothing else.
-        other = os.path.join(root, "bin", "other-program")
-        with open(other, "w") as f:
-            f.write("not ours\n")
-        subprocess.run([os.path.join(SOURCE, "scripts", "uninstall.sh"), build_dir(), prefix],
-                       env=env, check=True, capture_output=True)
-        self.assertEqual(files_under(destdir), {os.path.relpath(other, destdir)})
-        self.assertFalse(os.path.exists(os.path.join(root, "lib", "plinnet")))
-        if before is not None:
-            with open(manifest, "rb") as f:
-                self.assertEqual(f.read(), before, "uninstall must keep the install's manifest")
 
 
 class PackageTest(e2e.DesktopTestCase):

@@ -1,4 +1,5 @@
 #include "note/ColorCycle.h"
+#include "savednotes/Drafts.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/DesktopSettingsService.h"
@@ -51,7 +52,9 @@ private slots:
     void deleteAllThenSave();
     void deleteAllKeepsACopyThatUndoAppends();
     void onlyTheLastFewCopiesAreKept();
-    void damagedNegativeCount();
+    void lostCountIsRebuiltNeverReadAsZero_data();
+    void lostCountIsRebuiltNeverReadAsZero();
+    void lostCountIsEveryRecordThereIs();
     void fullListDoesNotWrap();
     void listingIsReadFresh();
     void failureInsideAUnitChangesNothing_data();
@@ -59,6 +62,7 @@ private slots:
 
 private:
     void seed(const QStringList &titles);
+    void runSql(const QByteArray &sql);
     QVariantList snapshot();
     int count() { return m_store->GetValue(App, Section, "Notes", 0).toInt(); }
     QString record(qint16 n) { return m_store->GetValue(App, Section, n).toString(); }
@@ -274,24 +278,105 @@ void tst_SavedNotesList::onlyTheLastFewCopiesAreKept()
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, QStringList { "1" });
 }
 
-void tst_SavedNotesList::damagedNegativeCount()
+// Changes the store through a connection of its own, as another tool would.
+void tst_SavedNotesList::runSql(const QByteArray &sql)
 {
-    QVERIFY(m_store->SaveValue(App, Section, "Notes", -5));
-    const SavedNotesList::Listing l = SavedNotesList::readListing(*m_store);
-    QCOMPARE(l.count, qint16(-5));
-    QVERIFY(l.captions.isEmpty());
-    // A save must land where a list shows it.
+    sqlite3 *db = nullptr;
+    const QByteArray path = QFile::encodeName(m_store->stateStore().path());
+    QCOMPARE(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
+    const QByteArray message = error ? QByteArray(error) : QByteArray();
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, message.constData());
+}
+
+void tst_SavedNotesList::lostCountIsRebuiltNeverReadAsZero_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("reader");
+
+    // Every way the count can be read, each against counts that are no whole number from 0 to
+    // 32767, as SQL gives them.
+    const char *stored[] = { "'abc'", "-1", "1099511627776", "40000", "NULL", "X'00'", "2.5" };
+    const char *readers[] = { "save", "menu listing", "reopen", "delete all and undo",
+        "recovered draft", "mend after a rescue" };
+    for (const char *reader : readers) {
+        for (const char *value : stored)
+            QTest::addRow("%s, Notes = %s", reader, value) << QByteArray(value) << reader;
+    }
+}
+
+void tst_SavedNotesList::lostCountIsRebuiltNeverReadAsZero()
+{
+    using SavedNotesList::SaveResult;
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, reader);
+    seed({ "A", "B", "C" });
+    const QStringList saved { record(1), record(2), record(3) };
+    runSql("UPDATE settings SET value = " + stored + " WHERE key = 'Notes'");
+    const QVariant lost = m_store->GetValue(App, Section, "Notes");
+
+    QStringList listed { "A", "B", "C" };
+    if (reader == QLatin1String("save")) {
+        qint16 n = 0;
+        QCOMPARE(SavedNotesList::saveNote(*m_store, "D", "D body", &n), SaveResult::Saved);
+        QCOMPARE(n, qint16(4));
+        listed << "D";
+    } else if (reader == QLatin1String("menu listing")) {
+        const SavedNotesList::Listing l = SavedNotesList::readListing(*m_store);
+        QCOMPARE(l.count, qint16(3));
+        QCOMPARE(SavedNotesList::listedCount(*m_store), qint16(3));
+        // A read changes nothing: the count is written back by the next unit that writes.
+        QCOMPARE(m_store->GetValue(App, Section, "Notes"), lost);
+    } else if (reader == QLatin1String("reopen")) {
+        QVERIFY(SavedNotesList::handOver(*m_store, 2));
+        const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(*m_store);
+        QVERIFY(r.opened);
+        QCOMPARE(r.notes, qint16(3));
+        QCOMPARE(r.note.title, QStringLiteral("B"));
+    } else if (reader == QLatin1String("delete all and undo")) {
+        SavedNotesList::DeletedCopy copy;
+        QVERIFY(SavedNotesList::deleteAll(*m_store, &copy));
+        QCOMPARE(copy.notes, qint16(3));
+        QCOMPARE(count(), 0);
+        QCOMPARE(SavedNotesList::restoreDeleted(*m_store, copy.id), SaveResult::Saved);
+    } else if (reader == QLatin1String("recovered draft")) {
+        const DraftOwner gone { 1, 1, QStringLiteral("an earlier boot") };
+        QVERIFY(m_store->RunUnit([&] { return m_store->putDraft(gone, record(1) + "!"); }));
+        QCOMPARE(Drafts::recover(*m_store, [](const DraftOwner &) { return false; }), 1);
+        listed << "A";
+    } else {
+        QCOMPARE(SavedNotesList::mendAfterRescue(*m_store), 3);
+    }
+
+    // No saved note was written over; the list shows every one, and the count agrees.
+    for (qint16 n = 1; n <= 3; ++n)
+        QCOMPARE(record(n), saved.at(n - 1));
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, listed);
+    if (reader != QLatin1String("menu listing"))
+        QCOMPARE(count(), listed.size());
+}
+
+void tst_SavedNotesList::lostCountIsEveryRecordThereIs()
+{
+    seed({ "A", "B", "C", "D" });
+    QVERIFY(SavedNotesList::deleteAll(*m_store));
+    seed({ "E", "F" });
+    // Records 3 and 4 (C, D) stand above the count of 2; record 3 then goes missing too.
+    runSql("DELETE FROM settings WHERE key = '3'; UPDATE settings SET value = 'x' WHERE key = "
+           "'Notes'");
+
+    // Better one note too many than one lost: a deleted note comes back, and the gap closes.
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "E", "F", "D" }));
     qint16 n = 0;
     QCOMPARE(
-        SavedNotesList::saveNote(*m_store, "Kept", "text", &n), SavedNotesList::SaveResult::Saved);
-    QCOMPARE(n, qint16(1));
-    QCOMPARE(count(), 1);
-    QCOMPARE(SavedNotesList::readListing(*m_store).captions, QStringList { "Kept" });
-    // A reopen request against a damaged count opens nothing and leaves the count alone.
-    QVERIFY(m_store->SaveValue(App, Section, "Notes", -5));
-    QVERIFY(SavedNotesList::handOver(*m_store, 1));
-    QVERIFY(!SavedNotesList::reopenSavedNote(*m_store).opened);
-    QCOMPARE(count(), -5);
+        SavedNotesList::saveNote(*m_store, "G", "G body", &n), SavedNotesList::SaveResult::Saved);
+    QCOMPARE(n, qint16(4));
+    QCOMPARE(count(), 4);
+    QCOMPARE(record(3), NoteRecord::build("D", "D body"));
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "E", "F", "D", "G" }));
 }
 
 void tst_SavedNotesList::fullListDoesNotWrap()

@@ -89,8 +89,9 @@ void tst_SavedNotesMenu::submenu_data()
     QTest::newRow("count absent: hidden") << QVariant() << false << QStringList {};
     QTest::newRow("two notes, oldest first")
         << QVariant(2) << true << QStringList { "First", "Second" };
-    QTest::newRow("damaged count below 0: shown, no items")
-        << QVariant(-3) << true << QStringList {};
+    // A lost count is never read as 0: the menu lists every record there is.
+    QTest::newRow("lost count below 0: every record")
+        << QVariant(-3) << true << QStringList { "First", "Second" };
 }
 
 void tst_SavedNotesMenu::submenu()
@@ -108,7 +109,7 @@ void tst_SavedNotesMenu::submenu()
     QCOMPARE(f->savedNotes()->menuAction()->isVisible(), shown);
     QCOMPARE(itemTexts().mid(2), titles);
     QCOMPARE(itemTexts().at(1), QStringLiteral("-"));
-    QCOMPARE(f->form->intNotes, qint16(count.toInt()));
+    QCOMPARE(f->form->intNotes, qint16(titles.size()));
 }
 
 void tst_SavedNotesMenu::submenuFollowsTheStore()
