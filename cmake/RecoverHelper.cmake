@@ -2,8 +2,8 @@
 # recovery extension. That extension needs the sqlite_dbpage table, which the system's SQLite is
 # built without, so the helper compiles in an SQLite of its own: Debian's source package of the
 # sqlite3 the system library comes from, fetched by the build (scripts/build-private-sqlite.sh)
-# and kept in the build tree. The note itself stays on the system library and runs the helper
-# as a child process.
+# and kept in the build tree (remove build/private-sqlite to build it afresh). The note itself
+# stays on the system library and runs the helper as a child process.
 
 option(PLINNET_RECOVER_HELPER "Build plinnet-recover (fetches Debian's sqlite3 source package)" ON)
 if(NOT PLINNET_RECOVER_HELPER)
@@ -32,7 +32,6 @@ add_custom_command(
            ${plinnet_sqlite_dir}/sqlite3recover.h
     COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/scripts/build-private-sqlite.sh
             ${plinnet_sqlite_work} ${PLINNET_SQLITE_SOURCE_VERSION} ${plinnet_sqlite_dir}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/build-private-sqlite.sh
     COMMENT "Building the SQLite amalgamation for plinnet-recover from Debian's sqlite3 sources"
     VERBATIM)
 

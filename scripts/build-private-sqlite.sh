@@ -61,7 +61,7 @@ extract() {
     local dsc
     dsc=$(ls "$work"/download/sqlite3_*.dsc)
     rm -rf "$work/src"
-    dpkg-source -x "$dsc" "$work/src" >/dev/null
+    dpkg-source --no-copy -x "$dsc" "$work/src" >/dev/null
     touch "$work/src/.extracted"
 }
 
