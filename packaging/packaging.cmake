@@ -26,9 +26,13 @@ set(PLINNET_HOMEPAGE "https://ventrask.example/plinnet" CACHE STRING
     "Web address given in the AppStream description; its screenshot is <address>/screenshot.png")
 set(PLINNET_RELEASE_DATE "2026-12-16" CACHE STRING "Date of this version's release, YYYY-MM-DD")
 
-# Programs that live in the private folder. The note starts `plinnet` and `plinnet-sound` from
-# its own folder, so they must stay together; another private program is one more name here.
+# Programs that live in the private folder. The note starts `plinnet`, `plinnet-sound` and
+# `plinnet-recover` from its own folder, so they must stay together; another private program is
+# one more name here.
 set(PLINNET_PRIVATE_PROGRAMS plinnet plinnet-sound plinnet-login)
+if(TARGET plinnet-recover)
+    list(APPEND PLINNET_PRIVATE_PROGRAMS plinnet-recover)
+endif()
 install(TARGETS ${PLINNET_PRIVATE_PROGRAMS} RUNTIME DESTINATION ${PLINNET_INSTALL_PRIVATEDIR})
 install(FILES resources/OPEN.WAV resources/CLOSE.WAV DESTINATION ${PLINNET_INSTALL_PRIVATEDIR})
 

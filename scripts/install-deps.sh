@@ -18,6 +18,9 @@ packages=(
     python3 python3-gi procps psmisc
     qt6-wayland weston
     desktop-file-utils appstream groff-base dpkg-dev file
+    # plinnet-recover: Debian's sqlite3 sources are fetched with apt-get and unpacked with
+    # dpkg-source; SQLite's own build makes its amalgamation with tclsh.
+    apt dpkg-dev xz-utils tcl
 )
 
 missing=()

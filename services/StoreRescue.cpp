@@ -1,5 +1,7 @@
 #include "StoreRescue.h"
 
+#include "RecoveredRows.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -328,6 +330,11 @@ bool StoreRescue::finish()
 
 int StoreRescue::copyReadableRows(const QString &source, const QString &dest)
 {
+    // SQLite's recovery extension finds the records on every page that survived, wherever the
+    // damage is. Without its helper, the rows the tables' own b-trees still reach are copied.
+    const int recovered = RecoveredRows::copy(RecoveredRows::defaultHelperPath(), source, dest);
+    if (recovered != RecoveredRows::NotRead)
+        return recovered;
     Connection src(source);
     Connection dst(dest);
     if (!dst.db || !dst.exec(QStringLiteral("BEGIN IMMEDIATE")))

@@ -36,9 +36,10 @@ public:
     int rowsSalvaged() const { return m_rows; }
     QString error() const { return m_error; }
 
-    // Copies every row of the source's tables that SQLite can read into dest, skipping the
-    // damaged pages; creates the tables that dest lacks as the source had them. Returns the rows
-    // copied, or -1 when dest cannot be written.
+    // Copies every row left on the source's sound pages into dest, through plinnet-recover
+    // (RecoveredRows), or where that helper is missing or fails, every row the source's tables
+    // still reach, skipping the damaged pages; creates the tables that dest lacks as the source
+    // had them. Returns the rows copied, or -1 when dest cannot be written.
     static int copyReadableRows(const QString &source, const QString &dest);
 
 private:

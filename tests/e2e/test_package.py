@@ -44,7 +44,8 @@ def processes_of(program, home):
 
 # The note and everything it finds beside itself.
 PRIVATE_FILES = {f"lib/plinnet/{name}"
-                 for name in ("plinnet", "plinnet-sound", "plinnet-login", "OPEN.WAV", "CLOSE.WAV")}
+                 for name in ("plinnet", "plinnet-sound", "plinnet-login", "plinnet-recover",
+                              "OPEN.WAV", "CLOSE.WAV")}
 
 
 class PackageTest(e2e.DesktopTestCase):

@@ -3,6 +3,7 @@
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/DesktopSettingsService.h"
+#include "services/RecoveredRows.h"
 #include "services/StoreRescue.h"
 
 #include <QDir>
@@ -22,6 +23,8 @@ namespace {
 
 constexpr int PageSize = 16384;
 constexpr int Records = 120;
+// A well-used list: the saved notes fill a few dozen pages, under a table of two levels.
+constexpr int ManyRecords = 300;
 
 QByteArray readAll(const QString &path)
 {
@@ -72,6 +75,17 @@ struct Raw
         sqlite3_finalize(stmt);
         return values;
     }
+    QStringList texts(const char *sql)
+    {
+        QStringList values;
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            values << QString::fromUtf8(
+                reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        return values;
+    }
     sqlite3 *db = nullptr;
 };
 
@@ -91,10 +105,16 @@ private slots:
     void anEarlierCopyIsNeverOverwritten_data();
     void anEarlierCopyIsNeverOverwritten();
     void otherNotesMoveOverToTheNewStore();
+    void everyNoteOnASoundPageComesBack_data();
+    void everyNoteOnASoundPageComesBack();
+    void nothingIsReadWithoutTheHelper_data();
+    void nothingIsReadWithoutTheHelper();
 
 private:
-    // A sound store of Records saved notes and one draft, wholly in its file.
-    void makeStore();
+    // A sound store of saved notes and one draft, wholly in its file.
+    void makeStore(int records = Records);
+    // Overwrites page (counted from 1) with random bytes.
+    void overwritePage(qint64 page, qsizetype size = PageSize);
     // Overwrites a page in the middle of the table or index with random bytes.
     void overwritePageOf(const QString &name);
     QStringList damagedCopies() const;
@@ -116,13 +136,13 @@ void tst_StoreRescue::cleanup()
     m_home.reset();
 }
 
-void tst_StoreRescue::makeStore()
+void tst_StoreRescue::makeStore(int records)
 {
     {
         DesktopSettingsService s(K::preferenceNames());
         QVERIFY(s.open());
         QVERIFY(K::write(s, K::Color, 5));
-        for (int n = 1; n <= Records; ++n)
+        for (int n = 1; n <= records; ++n)
             QCOMPARE(
                 SavedNotesList::appendRecord(s, noteRecord(n)), SavedNotesList::SaveResult::Saved);
         QVERIFY(s.RunUnit([&] { return s.putDraft({ 77, 8, QStringLiteral("boot") }, "draft"); }));
@@ -141,12 +161,17 @@ void tst_StoreRescue::overwritePageOf(const QString &name)
             name);
     }
     QVERIFY2(!leaves.isEmpty(), qPrintable(name));
+    overwritePage(leaves.at(leaves.size() / 2));
+}
+
+void tst_StoreRescue::overwritePage(qint64 page, qsizetype size)
+{
     for (const char *suffix : { "-wal", "-shm" })
         QFile::remove(m_path + QLatin1String(suffix));
     QFile file(m_path);
     QVERIFY(file.open(QIODevice::ReadWrite));
-    file.seek((leaves.at(leaves.size() / 2) - 1) * PageSize);
-    file.write(randomBytes(PageSize, 13));
+    QVERIFY(file.seek((page - 1) * PageSize));
+    QCOMPARE(file.write(randomBytes(size, 13)), size);
 }
 
 QStringList tst_StoreRescue::damagedCopies() const
@@ -313,6 +338,107 @@ void tst_StoreRescue::otherNotesMoveOverToTheNewStore()
     QCOMPARE(listedRecords(s).size(), Records + 1);
     QCOMPARE(listedRecords(s).last(), NoteRecord::build("Late", "late"));
     QVERIFY(readAll(r.damagedCopy) == damaged);
+}
+
+void tst_StoreRescue::everyNoteOnASoundPageComesBack_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("someLost");
+    // The saved notes' table has lost its root: every leaf is sound, but no b-tree reaches one.
+    QTest::newRow("the table's root page destroyed") << "root" << false;
+    QTest::newRow("the file cut to half its length") << "cut" << true;
+    QTest::newRow("a leaf of the table destroyed") << "leaf" << true;
+    QTest::newRow("the file header destroyed") << "header" << false;
+    // The schema gone too: every row is told by its columns alone.
+    QTest::newRow("the first page destroyed") << "first page" << false;
+}
+
+void tst_StoreRescue::everyNoteOnASoundPageComesBack()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, someLost);
+    makeStore(ManyRecords);
+    // The page each saved note stands on: the table's leaves, in order, hold its rows in row
+    // id order.
+    QHash<QString, qint64> pageOf;
+    qint64 root = 0;
+    {
+        Raw raw(m_path);
+        root = raw.ints("SELECT rootpage FROM sqlite_master WHERE name = 'settings'").value(0);
+        const QByteArray leaves
+            = " FROM dbstat WHERE name = 'settings' AND pagetype = 'leaf' ORDER BY path";
+        const QList<qint64> pages = raw.ints(("SELECT pageno" + leaves).constData());
+        const QList<qint64> cells = raw.ints(("SELECT ncell" + leaves).constData());
+        const QStringList keys = raw.texts("SELECT key FROM settings ORDER BY rowid");
+        QCOMPARE(pages.size(), cells.size());
+        qsizetype row = 0;
+        for (qsizetype leaf = 0; leaf < pages.size(); ++leaf) {
+            for (qint64 c = 0; c < cells.at(leaf) && row < keys.size(); ++c)
+                pageOf.insert(keys.at(row++), pages.at(leaf));
+        }
+        QCOMPARE(row, keys.size());
+        QVERIFY(pages.size() > 10 && !pages.contains(root));
+    }
+    const qint64 size = QFileInfo(m_path).size();
+    qint64 lostPage = 0;
+    qint64 firstGone = size / PageSize + 1;
+    if (damage == QLatin1String("root")) {
+        overwritePage(root);
+    } else if (damage == QLatin1String("cut")) {
+        QVERIFY(QFile::resize(m_path, size / 2));
+        // The pages wholly within the first half are all that is left.
+        firstGone = size / 2 / PageSize + 1;
+    } else if (damage == QLatin1String("leaf")) {
+        QList<qint64> leaves = pageOf.values();
+        std::sort(leaves.begin(), leaves.end());
+        lostPage = leaves.at(leaves.size() / 2);
+        overwritePage(lostPage);
+    } else {
+        overwritePage(1, damage == QLatin1String("header") ? 100 : PageSize);
+    }
+    QStringList sound;
+    for (int n = 1; n <= ManyRecords; ++n) {
+        const qint64 page = pageOf.value(QString::number(n));
+        QVERIFY(page > 0);
+        if (page != lostPage && page < firstGone)
+            sound << noteRecord(n);
+    }
+    QCOMPARE(sound.size() < ManyRecords, someLost);
+
+    DesktopSettingsService s(K::preferenceNames());
+    s.open();
+    const DesktopSettingsService::Rescue r = DamagedStore::rescue(s);
+    QVERIFY2(r.rescued && r.open, qPrintable(r.error));
+    // Numbered from 1 again, and counted.
+    const QStringList listed = listedRecords(s);
+    QVERIFY2(listed == sound,
+        qPrintable(QStringLiteral("%1 of %2 saved notes back, %3 of them on sound pages")
+                       .arg(listed.size())
+                       .arg(ManyRecords)
+                       .arg(sound.size())));
+    QCOMPARE(r.notes, sound.size());
+    QCOMPARE(K::readInt16(s, K::Color), qint16(5));
+    QCOMPARE(s.readDraft({ 77, 8, QStringLiteral("boot") }), QVariant(QStringLiteral("draft")));
+    QCOMPARE(SqliteStateStore::checkHealth(m_path), SqliteStateStore::Health::Sound);
+}
+
+void tst_StoreRescue::nothingIsReadWithoutTheHelper_data()
+{
+    QTest::addColumn<QString>("helper");
+    QTest::newRow("missing") << "/nonexistent/plinnet-recover";
+    QTest::newRow("failing") << "/bin/false";
+}
+
+void tst_StoreRescue::nothingIsReadWithoutTheHelper()
+{
+    QFETCH(QString, helper);
+    makeStore();
+    overwritePage(2);
+    const QString dest = m_path + QStringLiteral(".new");
+    QVERIFY(SqliteStateStore().open(dest));
+    QCOMPARE(RecoveredRows::copy(helper, m_path, dest), RecoveredRows::NotRead);
+    QCOMPARE(Raw(dest).ints("SELECT count(*) FROM settings"), QList<qint64> { 0 });
+    QVERIFY(!QFile::exists(dest + QStringLiteral(".recovered")));
 }
 
 QTEST_GUILESS_MAIN(tst_StoreRescue)

@@ -1,0 +1,267 @@
+#include "RecoveredRows.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Reading back even the largest store takes seconds; a helper that hangs is given up on.
+constexpr int HelperLimitMs = 120000;
+
+// Rows the helper could not tie to their table, with their row id (id), their number of columns
+// (nfield) and the columns themselves (c0, c1, ...).
+const QString LostAndFound = QStringLiteral("lost_and_found");
+
+// Which lost rows are a table's, told by their columns. An index entry has no row id of its own
+// (its last column is the row id of the row it stands for), so rows without one are never
+// taken: the settings index's entries look like settings rows with the row id as their value.
+struct Shape
+{
+    const char *table;
+    // How the program makes the table, where the schema is lost with it; none for the tables
+    // every store has.
+    const char *create;
+    const char *columns;
+    const char *values;
+    int fields;
+    const char *match;
+};
+
+const Shape Shapes[] = {
+    // Only the program's own settings: a wrong row here could pass for a saved note.
+    { "settings", nullptr, "app, section, key, value", "c0, c1, c2, c3", 4,
+        "typeof(c0) = 'text' AND c0 = 'Ventrask' AND typeof(c1) = 'text' AND c1 = 'Plinnet'"
+        " AND typeof(c2) = 'text'" },
+    { "drafts", nullptr, "pid, started, boot, record", "c0, c1, c2, c3", 4,
+        "typeof(c0) = 'integer' AND typeof(c1) = 'integer' AND typeof(c2) = 'text'"
+        " AND typeof(c3) = 'text'" },
+    { "deleted_lists",
+        "CREATE TABLE IF NOT EXISTS deleted_lists(list INTEGER, deleted INTEGER,"
+        " number INTEGER, record TEXT, PRIMARY KEY(list, number))",
+        "list, deleted, number, record", "c0, c1, c2, c3", 4,
+        "typeof(c0) = 'integer' AND typeof(c1) = 'integer' AND typeof(c2) = 'integer'"
+        " AND typeof(c3) = 'text'" },
+    // The id is the row id; the record keeps a NULL in its place.
+    { "login_notes",
+        "CREATE TABLE IF NOT EXISTS login_notes(id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " number INTEGER, record TEXT)",
+        "id, number, record", "id, c1, c2", 3,
+        "c0 IS NULL AND typeof(c1) = 'integer' AND typeof(c2) = 'text'" },
+};
+
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+        + QLatin1Char('"');
+}
+
+void removeDatabase(const QString &path)
+{
+    for (const char *suffix : { "", "-journal", "-wal", "-shm" })
+        QFile::remove(path + QLatin1String(suffix));
+}
+
+// The new store, with the helper's result attached as "recovered".
+class Stores
+{
+public:
+    Stores(const QString &dest, const QString &recovered)
+    {
+        if (sqlite3_open_v2(
+                QFile::encodeName(dest).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr)
+            != SQLITE_OK)
+            return;
+        sqlite3_stmt *attach = prepare(QStringLiteral("ATTACH ?1 AS recovered"));
+        const QByteArray path = QFile::encodeName(recovered);
+        sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_STATIC);
+        m_attached = attach && sqlite3_step(attach) == SQLITE_DONE;
+        sqlite3_finalize(attach);
+    }
+    ~Stores()
+    {
+        if (m_attached)
+            exec(QStringLiteral("DETACH recovered"));
+        sqlite3_close_v2(m_db);
+    }
+    Stores(const Stores &) = delete;
+    Stores &operator=(const Stores &) = delete;
+
+    bool usable() const { return m_attached; }
+
+    bool exec(const QString &sql) const
+    {
+        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3_stmt *prepare(const QString &sql) const
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return nullptr;
+        }
+        return stmt;
+    }
+    // The rows of a query of text columns, each row its columns.
+    QList<QStringList> rows(const QString &sql, const QStringList &bound = {}) const
+    {
+        QList<QStringList> result;
+        sqlite3_stmt *stmt = prepare(sql);
+        for (int i = 0; stmt && i < int(bound.size()); ++i) {
+            const QByteArray b = bound.at(i).toUtf8();
+            sqlite3_bind_text(stmt, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                row << QString::fromUtf8(
+                    reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                    sqlite3_column_bytes(stmt, c));
+            }
+            result << row;
+        }
+        sqlite3_finalize(stmt);
+        return result;
+    }
+    QStringList columnsOf(const QString &table, const char *schema) const
+    {
+        QStringList names;
+        for (const QStringList &row :
+            rows(QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2)"),
+                { table, QLatin1String(schema) }))
+            names << row.first();
+        return names;
+    }
+    bool has(const QString &table, const char *schema) const
+    {
+        return !columnsOf(table, schema).isEmpty();
+    }
+    // Runs a statement that writes; the rows it changed, or -1.
+    int change(const QString &sql) const { return exec(sql) ? sqlite3_changes(m_db) : -1; }
+
+private:
+    sqlite3 *m_db = nullptr;
+    bool m_attached = false;
+};
+
+bool runHelper(const QString &helper, const QString &source, const QString &out)
+{
+    QProcess process;
+    // What goes wrong is told on the note's own error output.
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(helper, { source, out });
+    if (!process.waitForStarted())
+        return false;
+    if (!process.waitForFinished(HelperLimitMs)) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The tables the damaged schema still named, with the rows found under them.
+int copyTables(const Stores &db)
+{
+    int copied = 0;
+    const QList<QStringList> tables = db.rows(
+        QStringLiteral("SELECT name, sql FROM recovered.sqlite_master WHERE type = 'table'"
+                       " AND name NOT LIKE 'sqlite%' AND name <> ?1"),
+        { LostAndFound });
+    for (const QStringList &table : tables) {
+        const QString &name = table.at(0);
+        if (!db.has(name, "main")
+            && (!table.at(1).startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)
+                || !db.exec(table.at(1))))
+            continue;
+        const QStringList theirs = db.columnsOf(name, "recovered");
+        QStringList columns;
+        for (const QString &c : db.columnsOf(name, "main")) {
+            if (theirs.contains(c))
+                columns << quoted(c);
+        }
+        if (columns.isEmpty())
+            continue;
+        const QString list = columns.join(QLatin1Char(','));
+        const int n = db.change(QStringLiteral("INSERT OR IGNORE INTO main.%1(%2) SELECT %2 FROM "
+                                               "recovered.%1")
+                                    .arg(quoted(name), list));
+        if (n < 0)
+            return -1;
+        copied += n;
+    }
+    return copied;
+}
+
+// The rows whose table could not be told, put back where their columns say they belong.
+int copyLost(const Stores &db)
+{
+    const QStringList columns = db.columnsOf(LostAndFound, "recovered");
+    int copied = 0;
+    for (const Shape &shape : Shapes) {
+        if (!columns.contains(QStringLiteral("c%1").arg(shape.fields - 1)))
+            continue;
+        const QString rows = QStringLiteral("FROM recovered.lost_and_found WHERE nfield = %1"
+                                            " AND id IS NOT NULL AND %2")
+                                 .arg(shape.fields)
+                                 .arg(QLatin1String(shape.match));
+        const QString table = QLatin1String(shape.table);
+        if (!db.has(table, "main")) {
+            if (!shape.create || db.rows(QStringLiteral("SELECT 1 %1 LIMIT 1").arg(rows)).isEmpty())
+                continue;
+            if (!db.exec(QLatin1String(shape.create)))
+                return -1;
+        }
+        // Where a row was found twice, the newer one (the higher row id) is kept.
+        const int n = db.change(
+            QStringLiteral("INSERT OR IGNORE INTO main.%1(%2) SELECT %3 %4 ORDER BY id DESC")
+                .arg(table, QLatin1String(shape.columns), QLatin1String(shape.values), rows));
+        if (n < 0)
+            return -1;
+        copied += n;
+    }
+    return copied;
+}
+
+int copyRecovered(const QString &recovered, const QString &dest)
+{
+    const Stores db(dest, recovered);
+    if (!db.usable() || !db.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return RecoveredRows::NotRead;
+    // The rows found under their own table come first: a lost copy never replaces them.
+    const int tables = copyTables(db);
+    const int lost = tables < 0 ? -1 : copyLost(db);
+    if (lost < 0 || !db.exec(QStringLiteral("COMMIT"))) {
+        db.exec(QStringLiteral("ROLLBACK"));
+        return RecoveredRows::NotRead;
+    }
+    db.exec(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
+    return tables + lost;
+}
+
+} // namespace
+
+namespace RecoveredRows {
+
+QString defaultHelperPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/plinnet-recover");
+}
+
+int copy(const QString &helper, const QString &source, const QString &dest)
+{
+    if (!QFileInfo(helper).isExecutable())
+        return NotRead;
+    // Beside the new store: what is read back is as private as the store.
+    const QString out = dest + QStringLiteral(".recovered");
+    removeDatabase(out);
+    const int copied = runHelper(helper, source, out) ? copyRecovered(out, dest) : NotRead;
+    removeDatabase(out);
+    return copied;
+}
+
+} // namespace RecoveredRows
