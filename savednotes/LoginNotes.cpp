@@ -91,7 +91,21 @@ bool settleOtherHandOver(SettingsService &settings, const Launcher &launcher)
 // that died blank has nothing to bring back; one still open keeps its mark.
 int settleOpenNotes(SettingsService &settings, const Launcher &launcher)
 {
-    Drafts::recover(settings, launcher.ownerRunning);
+    QList<DraftOwner> marked;
+    settings.RunReadUnit([&] {
+        for (const LoginMark &mark : settings.loginMarks()) {
+            if (mark.owner.pid)
+                marked << mark.owner;
+        }
+        return true;
+    });
+    if (marked.isEmpty())
+        return 0;
+    // The drafts of other notes that died are left to the next note that starts, which tells
+    // the user about them.
+    Drafts::recover(settings, [&](const DraftOwner &owner) {
+        return !marked.contains(owner) || launcher.ownerRunning(owner);
+    });
     int dropped = 0;
     const bool ok = settings.RunUnit([&] {
         dropped = 0;

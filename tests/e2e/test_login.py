@@ -6,6 +6,7 @@ import os
 import signal
 import sqlite3
 import subprocess
+import tempfile
 import threading
 
 import plinnet_e2e as e2e
@@ -61,8 +62,9 @@ class SessionManager:
                                      env=desktop.base_env(), stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, text=True)
         first = self.proc.stdout.readline().strip()
-        if not first.startswith("SESSION_MANAGER=") or self.proc.stdout.readline().strip() != "ready":
-            raise e2e.E2EError(f"smprobe did not start: {first!r}")
+        ready = self.proc.stdout.readline().strip()
+        if not first.startswith("SESSION_MANAGER=") or ready != "ready":
+            raise e2e.E2EError(f"smprobe did not start: {first!r} {ready!r}")
         self.env = {"SESSION_MANAGER": first.split("=", 1)[1]}
         self.lines = []
         self.reader = threading.Thread(target=self._read, daemon=True)
@@ -141,11 +143,13 @@ class LoginTest(e2e.DesktopTestCase):
             self.assertEqual(status, 0, f.read())
 
     def start_login(self):
-        """Starts plinnet-login as a login would; its output goes to a file of its own."""
-        out = open(os.path.join(self.desktop.root, f"plinnet-login-{len(os.listdir(self.desktop.root))}.log"), "wb+")
+        """Starts plinnet-login as a login would, with its output in a file of its own."""
+        out = tempfile.TemporaryFile(dir=self.desktop.root)
         self.addCleanup(out.close)
-        return subprocess.Popen([e2e.tool_path("plinnet-login")], env=self.desktop.home_env(self.home),
-                                cwd=self.home, stdout=out, stderr=out), out
+        proc = subprocess.Popen([e2e.tool_path("plinnet-login")],
+                                env=self.desktop.home_env(self.home), cwd=self.home, stdout=out,
+                                stderr=out)
+        return proc, out
 
     def test_marked_notes_come_back_each_in_its_own_process(self):
         # Notes 2, 3 and 4 were open at the end of the session; note 1 was not.
@@ -284,14 +288,18 @@ class LoginTest(e2e.DesktopTestCase):
         self.assertEqual(read_marks(self.store), [])
 
     def test_a_note_ended_as_it_starts_keeps_the_note_it_was_handed(self):
-        # Chosen in a note's menu just before a logout.
-        write_store(self.store, {key("IsNew"): 2})
-        note = self.start_note(home=self.home, wait=False)
-        note.signal(signal.SIGTERM)
-        self.assertEqual(note.wait_exit(30), 0, note.stderr())
-        self.assertEqual(read_store(self.store)[key("IsNew")], 0)
-        # It opened its note and saved it again as it closed.
+        # A logout right as the note comes back: SIGTERM the moment its process shows.
+        write_marks(self.store, [(2, NOTES[1])])
+        companion, out = self.start_login()
+        pid = e2e.poll(lambda: notes_living_in(self.home), 60, "the reopened note's process")[0]
+        os.kill(pid, signal.SIGTERM)
+        out.seek(0)
+        self.assertEqual(companion.wait(120), 0, out.read())
+        e2e.poll(lambda: not notes_living_in(self.home), what="the note to end")
+        # It took its note and saved it again as it closed: nothing is lost or left pending.
         self.assertEqual(saved_notes(self.store), [NOTES[0], NOTES[2], NOTES[3], NOTES[1]])
+        self.assertEqual(read_store(self.store)[key("IsNew")], 0)
+        self.assertEqual(read_drafts(self.store), {})
 
     # under a session manager
 

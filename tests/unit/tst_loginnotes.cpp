@@ -278,10 +278,12 @@ void tst_LoginNotes::marksOfNotesThatWereOpen()
     const DraftOwner open { 1, 1, QStringLiteral("boot") };
     const DraftOwner diedWithText { 2, 1, QStringLiteral("boot") };
     const DraftOwner diedBlank { 3, 1, QStringLiteral("boot") };
-    ended = { 2, 3 };
+    const DraftOwner diedUnmarked { 4, 1, QStringLiteral("boot") };
+    ended = { 2, 3, 4 };
     setList({ note("a") });
     s.putDraft(open, note("open"));
     s.putDraft(diedWithText, note("died"));
+    s.putDraft(diedUnmarked, note("unmarked"));
     for (const DraftOwner &o : { open, diedWithText, diedBlank })
         s.markOpenNote(o);
 
@@ -293,6 +295,8 @@ void tst_LoginNotes::marksOfNotesThatWereOpen()
     QCOMPARE(s.marks.size(), 1);
     QCOMPARE(s.marks.first().owner, open);
     QCOMPARE(s.readDraft(open).toString(), note("open"));
+    // A note that died unmarked is left to the next note, which tells the user it is back.
+    QCOMPARE(s.readDraft(diedUnmarked).toString(), note("unmarked"));
 }
 
 void tst_LoginNotes::endsWhenAskedWithoutLeavingAHandOver()

@@ -384,7 +384,7 @@ void tst_SavedNotesMenu::aSaveRequestMarksTheNoteUntilTheUserClosesIt()
         // Saved and still open: the text is in the store as the note's draft.
         QVERIFY(f->form->isVisible());
         QCOMPARE(f->settings.drafts.size(), blank ? 0 : 1);
-        QCOMPARE(f->settings.marks.size(), marked ? 1 : 0);
+        QCOMPARE(f->settings.marks.size(), !blank && reopenAtLogin != QVariant(0) ? 1 : 0);
     }
     if (endedFromOutside)
         QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->endFromOutside());
