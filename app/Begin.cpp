@@ -54,8 +54,8 @@ void Begin()
             QObject::tr("Plinnet cannot open its notes store.\n\n%1").arg(settings->errorString()));
 
     // However the system ends the note, it closes the way the close command does: saved first.
-    // The end of the desktop session also marks the note to open again at the next login.
-    SystemEnd::install([form] { form->endFromOutside(); }, [form] { form->endWithSession(); },
+    // The session manager's requests to save keep the note open.
+    SystemEnd::install([form] { form->endFromOutside(); }, [form] { form->saveForSession(); },
         [form] { form->saveAtLastChance(); });
     QObject::connect(form, &frmMain::shownOnScreen, [settings, host, form, rescue] {
         settings->releaseBackgroundWork();

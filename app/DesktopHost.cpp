@@ -1,5 +1,7 @@
 #include "DesktopHost.h"
 
+#include "app/SystemEnd.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -38,11 +40,12 @@ int spawnCopy(const QString &path)
 
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
-    sigset_t none;
-    sigemptyset(&none);
+    // A copy ended while it starts (a logout right after a saved note was chosen) handles the
+    // signal once it can, rather than die of it before it has taken its note.
+    const sigset_t held = SystemEnd::endingSignals();
     sigset_t defaults;
     sigfillset(&defaults);
-    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigmask(&attr, &held);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(
         &attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

@@ -2,6 +2,7 @@
 
 #include "app/LogindWatch.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -16,7 +17,7 @@ namespace {
 
 int s_pipe[2] = { -1, -1 };
 std::function<void()> *s_lastChance = nullptr;
-std::function<void()> *s_onSessionEnd = nullptr;
+std::function<void()> *s_onSave = nullptr;
 LogindWatch *s_logind = nullptr;
 
 void runLastChance()
@@ -28,53 +29,109 @@ void runLastChance()
 
 void onSignal(int)
 {
-    // Only async-signal-safe work here: wake the GUI thread.
+    // Only async-signal-safe work here: wake the GUI thread, or leave word for it until it
+    // listens.
     const char byte = 1;
     [[maybe_unused]] const auto n = ::write(s_pipe[0], &byte, 1);
+}
+
+// Qt turns the session manager's Die into a Quit event for the application, which would close
+// only the windows that show, the way a user's close does. The note ends as for a signal.
+class SessionDeath : public QObject
+{
+public:
+    SessionDeath(std::function<void()> onEnd, QObject *parent)
+        : QObject(parent)
+        , m_onEnd(std::move(onEnd))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched != qApp || e->type() != QEvent::Quit)
+            return false;
+        m_onEnd();
+        return true;
+    }
+
+private:
+    std::function<void()> m_onEnd;
+};
+
+void saveForSession(QSessionManager &manager)
+{
+    // The notes come back at the next login through their own companion; a session manager
+    // that restarted each note too would open them twice.
+    manager.setRestartHint(QSessionManager::RestartNever);
+    (*s_onSave)();
 }
 
 } // namespace
 
 namespace SystemEnd {
 
-void install(std::function<void()> onEnd, std::function<void()> onSessionEnd,
-    std::function<void()> lastChance)
+sigset_t endingSignals()
 {
-    s_onSessionEnd = new std::function<void()>(std::move(onSessionEnd));
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : { SIGTERM, SIGHUP, SIGINT })
+        sigaddset(&set, sig);
+    return set;
+}
+
+void catchSignals()
+{
+    if (s_pipe[0] >= 0
+        || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, s_pipe) != 0)
+        return;
+    struct sigaction action
+    {
+    };
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int sig : { SIGTERM, SIGHUP, SIGINT })
+        ::sigaction(sig, &action, nullptr);
+    // Started by a note or by plinnet-login, the note has them blocked until now: one that came
+    // meanwhile arrives here.
+    const sigset_t held = endingSignals();
+    ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
+}
+
+void install(
+    std::function<void()> onEnd, std::function<void()> onSave, std::function<void()> lastChance)
+{
+    s_onSave = new std::function<void()>(std::move(onSave));
     s_lastChance = new std::function<void()>(std::move(lastChance));
     std::atexit(runLastChance);
 
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, s_pipe) == 0) {
+    catchSignals();
+    if (s_pipe[1] >= 0) {
+        // A signal that came earlier left its byte: the notifier fires at the loop's first pass.
         auto *notifier = new QSocketNotifier(s_pipe[1], QSocketNotifier::Read, qApp);
         QObject::connect(notifier, &QSocketNotifier::activated, qApp, [onEnd] {
             char buffer[16];
             while (::read(s_pipe[1], buffer, sizeof buffer) > 0) { }
             onEnd();
         });
-        struct sigaction action
-        {
-        };
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        for (int sig : { SIGTERM, SIGHUP, SIGINT })
-            ::sigaction(sig, &action, nullptr);
     }
-    // The session is ending (logout, shutdown): save now, the session manager ends us next.
-    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qApp,
-        [](QSessionManager &) { (*s_onSessionEnd)(); });
+    qApp->installEventFilter(new SessionDeath(onEnd, qApp));
+    // A save request is answered when the handler returns; the note goes on.
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qApp, &saveForSession);
+    QObject::connect(qGuiApp, &QGuiApplication::saveStateRequest, qApp, &saveForSession);
 }
 
 void listenForShutdown()
 {
-    if (!s_onSessionEnd || s_logind)
+    if (!s_onSave || s_logind)
         return;
     // Without a system bus there is no logind to hear, and no reason to wait for a connection.
     if (qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS")
         && !QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket"))
         && !QFileInfo::exists(QStringLiteral("/var/run/dbus/system_bus_socket")))
         return;
-    s_logind = new LogindWatch([] { (*s_onSessionEnd)(); }, qApp);
+    s_logind = new LogindWatch([] { (*s_onSave)(); }, qApp);
 }
 
 } // namespace SystemEnd

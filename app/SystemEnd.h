@@ -2,21 +2,35 @@
 
 #include <functional>
 
+#include <signal.h>
+
 // Turns the ways the system ends a process (SIGTERM from a shutdown or `kill`, SIGHUP when the
-// terminal goes away, SIGINT from Ctrl+C, and the desktop session ending) into one call on the
-// GUI thread, so the note can be saved before the process ends.
+// terminal goes away, SIGINT from Ctrl+C, and the session manager's end of the session) into one
+// call on the GUI thread, so the note can be saved before the process ends; and the session
+// manager's requests to save into another, after which the note stays open.
 namespace SystemEnd {
 
-// onEnd closes the note the way the close command does. lastChance runs when something else
-// ends the process with exit(): Qt does that on X11 when the connection to the display breaks,
-// which on many desktops happens at logout before any signal arrives. The note can no longer
-// show anything then, but it can still save its text.
-// onSessionEnd closes it likewise when the desktop says that the session is ending.
-void install(std::function<void()> onEnd, std::function<void()> onSessionEnd,
-    std::function<void()> lastChance);
+// Catches SIGTERM, SIGHUP and SIGINT from here on. The first thing main does: a note ended in its
+// first moments would otherwise die by the signal's default action, leaving a note it was handed
+// unopened. A signal that comes before install() waits there for it.
+void catchSignals();
 
-// Also hears a shutdown from logind, on the system bus where there is one. Costs a connection,
-// so the note calls it once its window is up, never on the way there.
+// Those signals. A program that starts a note starts it with them blocked: one sent before the
+// note's main runs then waits until catchSignals() lets it through, instead of ending the note.
+sigset_t endingSignals();
+
+// onEnd closes the note the way the close command does: on a signal, and when the session
+// manager ends the session. onSave saves the note and leaves it open: the session manager asks
+// for that before a logout (which may still be called off) and at checkpoints while the session
+// goes on. lastChance runs when something else ends the process with exit(): Qt does that on
+// X11 when the connection to the display breaks, which on many desktops happens at logout before
+// any signal arrives. The note can no longer show anything then, but it can still save its text.
+void install(
+    std::function<void()> onEnd, std::function<void()> onSave, std::function<void()> lastChance);
+
+// Also hears logind announce a shutdown, on the system bus where there is one, and saves as
+// onSave does. Costs a connection, so the note calls it once its window is up, never on the way
+// there.
 void listenForShutdown();
 
 } // namespace SystemEnd

@@ -1,5 +1,6 @@
 #include "app/Begin.h"
 #include "app/SessionPlatform.h"
+#include "app/SystemEnd.h"
 #include "app/Translation.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything else: a note ended while it starts must still save what it was handed.
+    SystemEnd::catchSignals();
     SessionPlatform::apply();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plinnet"));

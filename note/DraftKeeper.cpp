@@ -45,6 +45,8 @@ bool DraftKeeper::start(const SavedNotesList::Reopened &reopened)
         if (tookOver && !NoteRecord::trimSpaces(text).isEmpty())
             m_kept = NoteRecord::build(m_title->text(), text);
     }
+    if (m_checkpointDue)
+        checkpoint(m_markDue);
     const int recovered = Drafts::recover(m_settings);
     if (recovered == 1)
         m_notice->showNotice(tr("1 note that did not close properly is back in Saved Notes."));
@@ -83,13 +85,33 @@ void DraftKeeper::keepNow()
             qPrintable(m_settings.lastError()));
 }
 
+void DraftKeeper::checkpoint(bool markForLogin)
+{
+    if (m_saved)
+        return;
+    if (!m_started) {
+        m_checkpointDue = true;
+        m_markDue = markForLogin;
+        return;
+    }
+    m_checkpointDue = false;
+    m_pause.stop();
+    const QString text = currentText();
+    const bool blank = NoteRecord::trimSpaces(text).isEmpty();
+    if (Drafts::checkpoint(m_settings, m_owner, m_title->text(), text, markForLogin))
+        m_kept = blank ? QString() : NoteRecord::build(m_title->text(), text);
+    else
+        std::fprintf(stderr, "plinnet: the note could not be saved for the session: %s\n",
+            qPrintable(m_settings.lastError()));
+}
+
 SavedNotesList::SaveResult DraftKeeper::saveNote(const QString &title, const QString &text,
-    const SavedNotesList::Reopened *replacing, bool markForLogin)
+    const SavedNotesList::Reopened *replacing, bool keepLoginMark)
 {
     using SavedNotesList::SaveResult;
     m_pause.stop();
     const SaveResult result
-        = Drafts::saveNote(m_settings, m_owner, title, text, replacing, markForLogin);
+        = Drafts::saveNote(m_settings, m_owner, title, text, replacing, keepLoginMark);
     if (result == SaveResult::Saved || result == SaveResult::NothingToSave) {
         m_saved = true;
         m_kept.clear();

@@ -27,9 +27,14 @@ public:
     bool start(const SavedNotesList::Reopened &reopened);
     // Keeps the draft now when it changed (the title was renamed, the note is hidden).
     void keepNow();
-    // The close's save: the record goes to the list and the draft away in one unit.
+    // The close's save: the record goes to the list and the draft away in one unit; the note's
+    // mark for the next login goes with it with keepLoginMark, and away without.
     SavedNotesList::SaveResult saveNote(const QString &title, const QString &text,
-        const SavedNotesList::Reopened *replacing, bool markForLogin = false);
+        const SavedNotesList::Reopened *replacing, bool keepLoginMark = false);
+    // The desktop asks the note to save while it stays open: the draft goes to the store now,
+    // and with markForLogin the note is marked to open again at the next login. Before the
+    // window is up, when a reopened note is not yet the note's own, that waits for start().
+    void checkpoint(bool markForLogin);
 
     const DraftOwner &owner() const { return m_owner; }
 
@@ -51,4 +56,7 @@ private:
     QString m_kept;
     bool m_started = false;
     bool m_saved = false;
+    // A checkpoint asked for before start(), and whether it marks the note.
+    bool m_checkpointDue = false;
+    bool m_markDue = false;
 };

@@ -74,14 +74,17 @@ public:
     bool Form_QueryUnload();
     // The system asks the note to end (a signal, the session ending): it closes, saving first.
     // Asked again while a message about a failed save is open, it tries the save once more
-    // when the message closes.
+    // when the message closes. A mark from saveForSession follows the note into the list.
     void endFromOutside();
-    // The process is ending without the window: saves the text without asking or telling.
+    // The process is ending without the window: saves the text without asking or telling,
+    // keeping its mark as endFromOutside does.
     void saveAtLastChance();
-    // The desktop session is ending (logout, shutdown): the note closes as for endFromOutside,
-    // and its saved record is marked to open again at the next login unless the preferences
-    // turn that off.
-    void endWithSession();
+    // The desktop asks the note to save (before a logout or shutdown, which may still be called
+    // off, or at a checkpoint while the session goes on): the note keeps its text in the store
+    // and stays open. Unless the preferences turn that off it is also marked to open again at
+    // the next login, should the session end while it is open; a close by the user drops the
+    // mark.
+    void saveForSession();
 
     // The window's size in twips.
     int widthTwips() const;
@@ -178,7 +181,9 @@ private:
     SavedNotesList::Reopened m_reopened;
     bool m_closing = false;
     bool m_endAskedAgain = false;
-    bool m_sessionEnding = false;
+    // The note was ended from outside (a signal, the session's end, the display gone) rather
+    // than closed by the user.
+    bool m_endedFromOutside = false;
     HoverButtons *m_hoverButtons = nullptr;
     WindowDrag *m_windowDrag = nullptr;
     ResizeGrip *m_resizeGrip = nullptr;

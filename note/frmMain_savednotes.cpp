@@ -100,9 +100,8 @@ bool frmMain::Form_QueryUnload()
 
 SavedNotesList::SaveResult frmMain::saveNote()
 {
-    const bool markForLogin = m_sessionEnding && LoginNotes::isOn(m_settings);
     const auto result = m_draftKeeper->saveNote(
-        Label1->text(), noteText(), m_reopened.number ? &m_reopened : nullptr, markForLogin);
+        Label1->text(), noteText(), m_reopened.number ? &m_reopened : nullptr, m_endedFromOutside);
     if (result != SavedNotesList::SaveResult::Failed
         && result != SavedNotesList::SaveResult::ListFull)
         m_reopened = {};
@@ -132,16 +131,16 @@ void frmMain::closeEvent(QCloseEvent *e)
 
 void frmMain::endFromOutside()
 {
+    m_endedFromOutside = true;
     if (m_closing)
         m_endAskedAgain = true;
     else
         mnuClose_Click();
 }
 
-void frmMain::endWithSession()
+void frmMain::saveForSession()
 {
-    m_sessionEnding = true;
-    endFromOutside();
+    m_draftKeeper->checkpoint(LoginNotes::isOn(m_settings));
 }
 
 QString frmMain::noteText() const
@@ -152,6 +151,7 @@ QString frmMain::noteText() const
 void frmMain::saveAtLastChance()
 {
     using SavedNotesList::SaveResult;
+    m_endedFromOutside = true;
     const SaveResult r = saveNote();
     if (r == SaveResult::Failed || r == SaveResult::ListFull)
         std::fprintf(stderr, "plinnet: the note could not be saved: %s\n",

@@ -1,6 +1,7 @@
 #include "Drafts.h"
 
 #include "NoteRecord.h"
+#include "SettingsKeys.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -75,7 +76,7 @@ bool keep(
 
 SavedNotesList::SaveResult saveNote(SettingsService &settings, const DraftOwner &owner,
     const QString &title, const QString &text, const SavedNotesList::Reopened *replacing,
-    bool markForLogin)
+    bool keepLoginMark)
 {
     using SavedNotesList::SaveResult;
     SaveResult result = SaveResult::Failed;
@@ -85,14 +86,27 @@ SavedNotesList::SaveResult saveNote(SettingsService &settings, const DraftOwner 
         result = SavedNotesList::saveNote(settings, title, text, &number, replacing);
         if (result == SaveResult::Failed || result == SaveResult::ListFull)
             return false;
-        if (markForLogin && result == SaveResult::Saved
-            && !settings.putLoginMark(number, NoteRecord::build(title, text)))
-            return false;
-        return settings.removeDraft(owner);
+        const bool kept = keepLoginMark && result == SaveResult::Saved;
+        return settings.settleLoginMark(owner, kept ? number : qint16(0),
+                   kept ? NoteRecord::build(title, text) : QString())
+            && settings.removeDraft(owner);
     });
     if (!ok && result != SaveResult::ListFull)
         return SaveResult::Failed;
     return result;
+}
+
+bool checkpoint(SettingsService &settings, const DraftOwner &owner, const QString &title,
+    const QString &text, bool markForLogin)
+{
+    const bool marked = markForLogin && !NoteRecord::trimSpaces(text).isEmpty();
+    return settings.RunUnit(
+        [&] {
+            return keep(settings, owner, title, text)
+                && (marked ? settings.markOpenNote(owner)
+                           : settings.settleLoginMark(owner, 0, QString()));
+        },
+        SettingsService::Durability::Synced);
 }
 
 bool takeOver(SettingsService &settings, const DraftOwner &owner,
@@ -122,7 +136,11 @@ int recover(SettingsService &settings, const std::function<bool(const DraftOwner
                 return true;
             const auto result = SavedNotesList::appendRecord(settings, record.toString());
             appended = result == SavedNotesList::SaveResult::Saved;
-            return appended && settings.removeDraft(owner);
+            // A note marked to open at the next login keeps its mark: it now names the record.
+            return appended
+                && settings.settleLoginMark(owner,
+                    SettingsKeys::readInt16(settings, SettingsKeys::Notes), record.toString())
+                && settings.removeDraft(owner);
         });
         if (ok && appended)
             ++recovered;

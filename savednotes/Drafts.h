@@ -18,11 +18,19 @@ bool isRunning(const DraftOwner &owner);
 // Keeps the note's draft; a blank note keeps none.
 bool keep(
     SettingsService &settings, const DraftOwner &owner, const QString &title, const QString &text);
-// Saves the note as the close does, and drops its draft in the same unit. With markForLogin
-// (the session is ending) the saved record is also marked to open again at the next login.
+// Saves the note as the close does, and drops its draft in the same unit. A mark to open the
+// note again at the next login (see checkpoint) follows it into the list with keepLoginMark (the
+// note ends with the session) and is dropped otherwise (the user closed it).
 SavedNotesList::SaveResult saveNote(SettingsService &settings, const DraftOwner &owner,
     const QString &title, const QString &text, const SavedNotesList::Reopened *replacing,
-    bool markForLogin = false);
+    bool keepLoginMark = false);
+// The desktop asks the notes to save while they stay open: keeps the note's draft, on disk before
+// it returns, and with markForLogin marks the note to open again at the next login, in one
+// unit. A blank note keeps neither. The mark names the note itself, so one note is marked once
+// however often it is asked; it follows the note into the list when the note is saved there,
+// whether by its own close or by recover() after it died.
+bool checkpoint(SettingsService &settings, const DraftOwner &owner, const QString &title,
+    const QString &text, bool markForLogin);
 // Takes a reopened note out of the list and keeps it as the note's draft in the same unit, so
 // that its text is in the store all along.
 bool takeOver(SettingsService &settings, const DraftOwner &owner,

@@ -1,9 +1,11 @@
 #include "LoginNotes.h"
 
+#include "Drafts.h"
 #include "SavedNotesList.h"
 #include "SettingValue.h"
 #include "SettingsKeys.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace K = SettingsKeys;
@@ -27,8 +29,12 @@ qint16 find(SettingsService &settings, const LoginMark &mark)
 
 namespace {
 
-// Calls done() in a read unit until it is true, pausing between calls, at most patience times.
-bool waitFor(SettingsService &settings, const Launcher &launcher, const std::function<bool()> &done)
+enum class Wait { Done, GaveUp, Ending };
+
+// Calls done() in a read unit until it is true, pausing between calls. Gives up at once when
+// hopeless() says that waiting longer cannot help, and after patience pauses at the latest.
+Wait waitFor(SettingsService &settings, const Launcher &launcher, const std::function<bool()> &done,
+    const std::function<bool()> &hopeless)
 {
     for (int i = 0;; ++i) {
         bool finished = false;
@@ -37,36 +43,98 @@ bool waitFor(SettingsService &settings, const Launcher &launcher, const std::fun
             return true;
         });
         if (read && finished)
-            return true;
-        if (i >= launcher.patience)
-            return false;
+            return Wait::Done;
+        if (launcher.ending())
+            return Wait::Ending;
+        if (hopeless() || i >= launcher.patience)
+            return Wait::GaveUp;
         launcher.pause();
     }
 }
 
-// No hand-over is pending: "IsNew" is 0 once a copy has read its note.
-bool waitForHandOver(SettingsService &settings, const Launcher &launcher)
+qint16 pendingHandOver(SettingsService &settings)
 {
-    return waitFor(settings, launcher, [&] { return K::readInt16(settings, K::IsNew) == 0; });
+    return K::readInt16(settings, K::IsNew);
 }
 
-// How often the record stands in the list at number or below, where the marked note can be.
-int copiesOf(SettingsService &settings, const QString &record, qint16 number)
+// A hand-over that someone else left in the store. A note's menu may have handed a note over
+// just now, and the copy it started takes it in a moment; but one that no starting note will
+// take is left from a note that died before it read it, and would make the next note the user
+// starts open it by surprise. That one is dropped: its note stays in the list.
+bool settleOtherHandOver(SettingsService &settings, const Launcher &launcher)
 {
-    int copies = 0;
-    for (qint16 k = qMin(number, SavedNotesList::listedCount(settings)); k >= 1; --k) {
-        if (K::readRecord(settings, k).toString() == record)
-            ++copies;
+    const Wait wait = waitFor(
+        settings, launcher, [&] { return pendingHandOver(settings) == 0; },
+        [&] { return !launcher.noteStarting(); });
+    if (wait != Wait::GaveUp)
+        return wait == Wait::Done;
+    qint16 dropped = 0;
+    const bool ok = settings.RunUnit([&] {
+        dropped = pendingHandOver(settings);
+        return dropped == 0 || K::write(settings, K::IsNew, qint16(0));
+    });
+    if (!ok) {
+        std::fprintf(stderr,
+            "plinnet-login: a hand-over left from before could not be dropped: %s\n",
+            qPrintable(settings.lastError()));
+        return false;
     }
-    return copies;
+    if (dropped)
+        std::fprintf(stderr,
+            "plinnet-login: saved note %d was handed to a note that never took it; it stays in "
+            "the list\n",
+            int(dropped));
+    return true;
+}
+
+// Marks of notes that were open when the last session saved. A note that died open left its
+// draft: it goes into the list, its mark with it, as the next note to start would do. A note
+// that died blank has nothing to bring back; one still open keeps its mark.
+int settleOpenNotes(SettingsService &settings, const Launcher &launcher)
+{
+    QList<DraftOwner> marked;
+    settings.RunReadUnit([&] {
+        for (const LoginMark &mark : settings.loginMarks()) {
+            if (mark.owner.pid)
+                marked << mark.owner;
+        }
+        return true;
+    });
+    if (marked.isEmpty())
+        return 0;
+    // The drafts of other notes that died are left to the next note that starts, which tells
+    // the user about them.
+    Drafts::recover(settings, [&](const DraftOwner &owner) {
+        return !marked.contains(owner) || launcher.ownerRunning(owner);
+    });
+    int dropped = 0;
+    const bool ok = settings.RunUnit([&] {
+        dropped = 0;
+        for (const LoginMark &mark : settings.loginMarks()) {
+            if (!mark.owner.pid || launcher.ownerRunning(mark.owner)
+                || settings.readDraft(mark.owner).isValid())
+                continue;
+            if (!settings.removeLoginMark(mark.id))
+                return false;
+            ++dropped;
+        }
+        return true;
+    });
+    if (!ok)
+        std::fprintf(stderr, "plinnet-login: the marks of notes that ended could not be read: %s\n",
+            qPrintable(settings.lastError()));
+    return ok ? dropped : 0;
 }
 
 // The copy never took its note: the hand-over is withdrawn and the note marked again, for the
-// next login. A copy that took it at the last moment keeps it, and then the mark stays gone.
-void withdraw(SettingsService &settings, const LoginMark &mark, qint16 number)
+// next login. False when the copy took it at the last moment: then it keeps it, and the mark
+// stays gone.
+bool withdraw(SettingsService &settings, const LoginMark &mark, qint16 number)
 {
+    bool withdrawn = false;
     const bool ok = settings.RunUnit([&] {
-        if (K::readInt16(settings, K::IsNew) != number)
+        withdrawn = pendingHandOver(settings) == number;
+        if (!withdrawn)
             return true;
         return K::write(settings, K::IsNew, qint16(0))
             && settings.putLoginMark(number, mark.record);
@@ -74,28 +142,40 @@ void withdraw(SettingsService &settings, const LoginMark &mark, qint16 number)
     if (!ok)
         std::fprintf(stderr, "plinnet-login: the note's hand-over could not be withdrawn: %s\n",
             qPrintable(settings.lastError()));
+    return withdrawn || !ok;
 }
 
-enum class Take { None, Gone, HandedOver, Busy, Failed };
+// Whether the copy has taken its note out of the list: it keeps it as its draft in the same unit.
+bool hasTakenItsNote(SettingsService &settings, const Launcher &launcher, qint64 pid)
+{
+    for (const DraftOwner &owner : settings.draftOwners()) {
+        if (owner.pid == pid && launcher.ownerRunning(owner))
+            return true;
+    }
+    return false;
+}
 
-// In one unit: takes the oldest mark off the store and hands its note over through "IsNew".
-Take takeNext(SettingsService &settings, LoginMark *mark, qint16 *number, int *copies)
+enum class Take { None, Gone, HandedOver, Pending, Failed };
+
+// In one unit: takes the oldest mark of a saved note off the store and hands its note over
+// through "IsNew". Marks of notes still open stay.
+Take takeNext(SettingsService &settings, LoginMark *mark, qint16 *number)
 {
     Take take = Take::Failed;
     const bool ok = settings.RunUnit([&] {
+        take = Take::None;
         const QList<LoginMark> marks = settings.loginMarks();
-        if (marks.isEmpty()) {
-            take = Take::None;
+        const auto next = std::find_if(
+            marks.cbegin(), marks.cend(), [](const LoginMark &m) { return m.owner.pid == 0; });
+        if (next == marks.cend())
+            return true;
+        // Read again inside the unit: a note may have handed one over since the last look.
+        if (pendingHandOver(settings) != 0) {
+            take = Take::Pending;
             return true;
         }
-        // Read again inside the unit: a note may have handed one over since the wait.
-        if (K::readInt16(settings, K::IsNew) != 0) {
-            take = Take::Busy;
-            return true;
-        }
-        *mark = marks.first();
+        *mark = *next;
         *number = find(settings, *mark);
-        *copies = *number ? copiesOf(settings, mark->record, *number) : 0;
         take = *number ? Take::HandedOver : Take::Gone;
         return settings.removeLoginMark(mark->id)
             && (*number == 0 || K::write(settings, K::IsNew, *number));
@@ -103,25 +183,58 @@ Take takeNext(SettingsService &settings, LoginMark *mark, qint16 *number, int *c
     return ok ? take : Take::Failed;
 }
 
+enum class Handed { Taken, NotTaken, Ended };
+
+// Starts the copy for the note just handed over and waits until it has taken the note out of the
+// list, or has ended: until then the numbers of the notes after it are not final.
+Handed startCopy(SettingsService &settings, const Launcher &launcher, const LoginMark &mark,
+    qint16 number, Outcome *outcome)
+{
+    const qint64 pid = launcher.startCopy();
+    if (!pid) {
+        withdraw(settings, mark, number);
+        return Handed::NotTaken;
+    }
+    ++outcome->started;
+    const auto ended = [&] { return !launcher.copyRunning(pid); };
+    Wait wait = waitFor(
+        settings, launcher, [&] { return pendingHandOver(settings) != number; }, ended);
+    if (wait != Wait::Done && withdraw(settings, mark, number)) {
+        if (wait == Wait::Ending)
+            return Handed::Ended;
+        std::fprintf(
+            stderr, "plinnet-login: saved note %d was not taken by its copy\n", int(number));
+        return Handed::NotTaken;
+    }
+    wait = waitFor(
+        settings, launcher, [&] { return hasTakenItsNote(settings, launcher, pid); }, ended);
+    if (wait == Wait::Ending)
+        return Handed::Ended;
+    if (wait == Wait::GaveUp && !ended()) {
+        std::fprintf(stderr, "plinnet-login: saved note %d did not leave the list\n", int(number));
+        return Handed::NotTaken;
+    }
+    // A copy that ended before it took its note left it in the list, or saved it.
+    return Handed::Taken;
+}
+
 } // namespace
 
 Outcome reopenMarked(SettingsService &settings, const Launcher &launcher)
 {
     Outcome outcome;
+    outcome.gone += settleOpenNotes(settings, launcher);
     for (;;) {
-        // A note handed over by someone else (the menu of a note already open) goes first.
-        if (!waitForHandOver(settings, launcher)) {
-            std::fprintf(stderr, "plinnet-login: another note's hand-over is still pending\n");
-            outcome.stopped = true;
-            return outcome;
-        }
         LoginMark mark;
         qint16 number = 0;
-        int copies = 0;
-        switch (takeNext(settings, &mark, &number, &copies)) {
+        switch (takeNext(settings, &mark, &number)) {
         case Take::None:
             return outcome;
-        case Take::Busy:
+        case Take::Pending:
+            if (!settleOtherHandOver(settings, launcher)) {
+                outcome.stopped = true;
+                return outcome;
+            }
             continue;
         case Take::Gone:
             ++outcome.gone;
@@ -134,25 +247,7 @@ Outcome reopenMarked(SettingsService &settings, const Launcher &launcher)
         case Take::HandedOver:
             break;
         }
-        if (!launcher.startCopy()) {
-            withdraw(settings, mark, number);
-            outcome.stopped = true;
-            return outcome;
-        }
-        ++outcome.started;
-        if (!waitForHandOver(settings, launcher)) {
-            std::fprintf(
-                stderr, "plinnet-login: saved note %d was not taken by its copy\n", int(number));
-            withdraw(settings, mark, number);
-            outcome.stopped = true;
-            return outcome;
-        }
-        // The copy takes its note out of the list only once its window is up; until then the
-        // numbers of the notes after it are not yet final, so the next hand-over waits.
-        if (!waitFor(settings, launcher,
-                [&] { return copiesOf(settings, mark.record, number) < copies; })) {
-            std::fprintf(
-                stderr, "plinnet-login: saved note %d did not leave the list\n", int(number));
+        if (startCopy(settings, launcher, mark, number, &outcome) != Handed::Taken) {
             outcome.stopped = true;
             return outcome;
         }

@@ -9,7 +9,7 @@ packages=(
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libsqlite3-dev sqlite3
     libcanberra-dev libcanberra0 libcanberra-pulse
-    libx11-dev libxcb1-dev libxtst-dev
+    libx11-dev libxcb1-dev libxtst-dev libsm-dev libice-dev
     fonts-dejavu-core fontconfig
     xvfb openbox trayer xdotool wmctrl x11-utils imagemagick faketime
     icewm metacity xfwm4 xfconf dbus-daemon xterm

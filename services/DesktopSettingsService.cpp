@@ -111,6 +111,17 @@ bool DesktopSettingsService::putLoginMark(qint16 number, const QString &record)
     return stateResult(m_state.putLoginMark(number, record));
 }
 
+bool DesktopSettingsService::markOpenNote(const DraftOwner &owner)
+{
+    return stateResult(m_state.markOpenNote(owner));
+}
+
+bool DesktopSettingsService::settleLoginMark(
+    const DraftOwner &owner, qint16 number, const QString &record)
+{
+    return stateResult(m_state.settleLoginMark(owner, number, record));
+}
+
 QList<LoginMark> DesktopSettingsService::loginMarks()
 {
     return m_state.loginMarks();

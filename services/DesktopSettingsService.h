@@ -71,6 +71,8 @@ public:
     QStringList deletedList(qint64 id) override;
     bool dropDeletedList(qint64 id) override;
     bool putLoginMark(qint16 number, const QString &record) override;
+    bool markOpenNote(const DraftOwner &owner) override;
+    bool settleLoginMark(const DraftOwner &owner, qint16 number, const QString &record) override;
     QList<LoginMark> loginMarks() override;
     bool removeLoginMark(qint64 id) override;
 

@@ -20,13 +20,16 @@ struct DraftOwner
     bool operator==(const DraftOwner &) const = default;
 };
 
-// A saved note that was open when the desktop session ended, to be opened again at the next
-// login. The record tells it apart from others if the list has changed since.
+// A note that was open when the desktop asked the notes to save, to be opened again at the next
+// login. While the note is still open the mark names the note itself (owner); once the note is
+// saved into the list it names the saved record, whose text tells it apart from others if the
+// list has changed since.
 struct LoginMark
 {
     qint64 id = 0;
-    qint16 number = 0; // the record number the note was saved as
+    qint16 number = 0; // the record number the note was saved as; 0 while it is open
     QString record;
+    DraftOwner owner; // the open note, as its draft names it; pid 0 once it is saved
 };
 
 // A settings key: either a named setting (a word) or the number of a saved note record.
@@ -120,6 +123,11 @@ public:
     // take part in the unit they are written in.
     // Marks saved record number (holding record) to open again at the next login.
     virtual bool putLoginMark(qint16 number, const QString &record) = 0;
+    // Marks the open note that owner names; a note marked already keeps its one mark.
+    virtual bool markOpenNote(const DraftOwner &owner) = 0;
+    // The open note was saved as record number (holding record): its mark, if it has one, now
+    // names that record. With number 0 the mark is dropped.
+    virtual bool settleLoginMark(const DraftOwner &owner, qint16 number, const QString &record) = 0;
     // Every mark, oldest first.
     virtual QList<LoginMark> loginMarks() = 0;
     // Removes a mark; one that is gone already is no failure.

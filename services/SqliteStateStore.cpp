@@ -595,13 +595,57 @@ bool SqliteStateStore::hasLoginMarks()
     return found;
 }
 
+// Tables made by earlier versions mark saved notes only; the columns that name an open note
+// come with the first such mark.
+bool SqliteStateStore::loginMarksHaveOwners()
+{
+    bool found = false;
+    run("SELECT 1 FROM pragma_table_info('login_notes') WHERE name = 'boot'", {}, Access::Read,
+        [&](sqlite3_stmt *) { found = true; });
+    return found;
+}
+
+bool SqliteStateStore::ensureLoginMarks()
+{
+    if (!run("CREATE TABLE IF NOT EXISTS login_notes(id INTEGER PRIMARY KEY AUTOINCREMENT,"
+             " number INTEGER, record TEXT, pid INTEGER, started INTEGER, boot TEXT)",
+            {}, Access::Write))
+        return false;
+    if (loginMarksHaveOwners())
+        return true;
+    return run("ALTER TABLE login_notes ADD COLUMN pid INTEGER", {}, Access::Write)
+        && run("ALTER TABLE login_notes ADD COLUMN started INTEGER", {}, Access::Write)
+        && run("ALTER TABLE login_notes ADD COLUMN boot TEXT", {}, Access::Write);
+}
+
 bool SqliteStateStore::putLoginMark(qint16 number, const QString &record)
 {
-    return run("CREATE TABLE IF NOT EXISTS login_notes(id INTEGER PRIMARY KEY AUTOINCREMENT,"
-               " number INTEGER, record TEXT)",
-               {}, Access::Write)
+    return ensureLoginMarks()
         && run("INSERT INTO login_notes(number, record) VALUES(?1, ?2)", { number, record },
             Access::Write);
+}
+
+bool SqliteStateStore::markOpenNote(const DraftOwner &owner)
+{
+    // A note marked at an earlier save keeps its mark, and its place among the marks.
+    return ensureLoginMarks()
+        && run("INSERT INTO login_notes(number, pid, started, boot) SELECT 0, ?1, ?2, ?3"
+               " WHERE NOT EXISTS (SELECT 1 FROM login_notes"
+               " WHERE pid = ?1 AND started = ?2 AND boot = ?3)",
+            { owner.pid, owner.started, owner.boot }, Access::Write);
+}
+
+bool SqliteStateStore::settleLoginMark(
+    const DraftOwner &owner, qint16 number, const QString &record)
+{
+    if (!hasLoginMarks() || !loginMarksHaveOwners())
+        return true;
+    if (number == 0)
+        return run("DELETE FROM login_notes WHERE pid = ?1 AND started = ?2 AND boot = ?3",
+            { owner.pid, owner.started, owner.boot }, Access::Write);
+    return run("UPDATE login_notes SET number = ?4, record = ?5, pid = NULL, started = NULL,"
+               " boot = NULL WHERE pid = ?1 AND started = ?2 AND boot = ?3",
+        { owner.pid, owner.started, owner.boot, number, record }, Access::Write);
 }
 
 QList<LoginMark> SqliteStateStore::loginMarks()
@@ -609,15 +653,21 @@ QList<LoginMark> SqliteStateStore::loginMarks()
     QList<LoginMark> marks;
     if (!hasLoginMarks())
         return marks;
-    run("SELECT id, number, record FROM login_notes ORDER BY id", {}, Access::Read,
-        [&](sqlite3_stmt *stmt) {
-            const qint64 number = sqlite3_column_int64(stmt, 1);
-            // A number no list can hold finds nothing, rather than a record it was never.
-            const qint16 n = number >= 1 && number <= std::numeric_limits<qint16>::max()
-                ? qint16(number)
-                : qint16(0);
-            marks.append({ sqlite3_column_int64(stmt, 0), n, columnValue(stmt, 2).toString() });
-        });
+    const char *sql = loginMarksHaveOwners()
+        ? "SELECT id, number, record, pid, started, boot FROM login_notes ORDER BY id"
+        : "SELECT id, number, record FROM login_notes ORDER BY id";
+    run(sql, {}, Access::Read, [&](sqlite3_stmt *stmt) {
+        const qint64 number = sqlite3_column_int64(stmt, 1);
+        // A number no list can hold finds nothing, rather than a record it was never.
+        const qint16 n = number >= 1 && number <= std::numeric_limits<qint16>::max()
+            ? qint16(number)
+            : qint16(0);
+        LoginMark mark { sqlite3_column_int64(stmt, 0), n, columnValue(stmt, 2).toString(), {} };
+        if (sqlite3_column_count(stmt) > 3 && sqlite3_column_type(stmt, 3) != SQLITE_NULL)
+            mark.owner = { sqlite3_column_int64(stmt, 3), sqlite3_column_int64(stmt, 4),
+                columnValue(stmt, 5).toString() };
+        marks.append(mark);
+    });
     return marks;
 }
 

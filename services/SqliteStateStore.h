@@ -69,6 +69,8 @@ public:
     void setDamageHandler(std::function<void()> handler) { m_onDamage = std::move(handler); }
     // The notes to open again at the next login, in a table made when the first is marked.
     bool putLoginMark(qint16 number, const QString &record);
+    bool markOpenNote(const DraftOwner &owner);
+    bool settleLoginMark(const DraftOwner &owner, qint16 number, const QString &record);
     QList<LoginMark> loginMarks();
     bool removeLoginMark(qint64 id);
 
@@ -98,6 +100,8 @@ private:
     void scheduleCheckpoint();
     void checkpoint();
     bool hasLoginMarks();
+    bool loginMarksHaveOwners();
+    bool ensureLoginMarks();
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_get = nullptr;

@@ -16,6 +16,12 @@ add_executable(plinnet_login1probe tests/e2e/login1probe.cpp)
 target_link_libraries(plinnet_login1probe PRIVATE Qt6::DBus)
 plinnet_warnings(plinnet_login1probe)
 
+# A small X session manager over libSM that sends the XSMP messages a test asks for.
+enable_language(C)
+pkg_check_modules(XSMP REQUIRED IMPORTED_TARGET sm ice)
+add_executable(plinnet_smprobe tests/e2e/smprobe.c)
+target_link_libraries(plinnet_smprobe PRIVATE PkgConfig::XSMP)
+
 set(PLINNET_E2E_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # Debian's own Python, for the tests that import Debian's Python packages (python3-gi): the
@@ -35,7 +41,8 @@ function(plinnet_add_e2e_test file)
              COMMAND ${arg_PYTHON} ${PLINNET_E2E_DIR}/${file} $<TARGET_FILE:plinnet>)
     set(env "PLINNET_TRAYPROBE=$<TARGET_FILE:plinnet_trayprobe>"
             "PLINNET_HINTPROBE=$<TARGET_FILE:plinnet_hintprobe>"
-            "PLINNET_LOGIN1PROBE=$<TARGET_FILE:plinnet_login1probe>")
+            "PLINNET_LOGIN1PROBE=$<TARGET_FILE:plinnet_login1probe>"
+            "PLINNET_SMPROBE=$<TARGET_FILE:plinnet_smprobe>")
     set_tests_properties(e2e_${name} PROPERTIES LABELS e2e TIMEOUT 300 RUN_SERIAL TRUE
         ENVIRONMENT "${env}")
 endfunction()

@@ -1,9 +1,13 @@
 """Back after login: plinnet-login opens again the notes that were open when the session ended,
-each in a process of its own, one after the other, through the store's hand-over."""
+each in a process of its own, one after the other, through the store's hand-over; and the notes
+under a session manager of the test's own (smprobe, over libSM), which asks them to save, calls
+a logout off, and ends the session."""
 import os
 import signal
 import sqlite3
 import subprocess
+import tempfile
+import threading
 
 import plinnet_e2e as e2e
 from plinnet_e2e import key, read_drafts, read_store, record, saved_notes, write_store
@@ -27,11 +31,69 @@ def write_marks(path, marks):
 
 
 def read_marks(path):
+    """The marks of saved notes, [(number, record)]: those of open notes are left out."""
     con = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10)
     try:
-        return con.execute("SELECT number, record FROM login_notes ORDER BY id").fetchall()
+        columns = [row[1] for row in con.execute("PRAGMA table_info(login_notes)")]
+        mine = " WHERE pid IS NULL" if "pid" in columns else ""
+        return con.execute(f"SELECT number, record FROM login_notes{mine} ORDER BY id").fetchall()
     finally:
         con.close()
+
+
+def marked_open_notes(path):
+    """The pids of the open notes that are marked to come back at the next login."""
+    con = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10)
+    try:
+        if not con.execute("SELECT 1 FROM sqlite_master WHERE name = 'login_notes'").fetchone():
+            return []
+        return [row[0] for row in con.execute(
+            "SELECT pid FROM login_notes WHERE pid IS NOT NULL ORDER BY id")]
+    finally:
+        con.close()
+
+
+class SessionManager:
+    """smprobe: the notes started with its address in SESSION_MANAGER register with it; send()
+    passes it a command (checkpoint, logout, die, cancel), and its report lines pile up."""
+
+    def __init__(self, desktop):
+        self.proc = subprocess.Popen([e2e.tool_path("plinnet_smprobe", "PLINNET_SMPROBE")],
+                                     env=desktop.base_env(), stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, text=True)
+        first = self.proc.stdout.readline().strip()
+        ready = self.proc.stdout.readline().strip()
+        if not first.startswith("SESSION_MANAGER=") or ready != "ready":
+            raise e2e.E2EError(f"smprobe did not start: {first!r} {ready!r}")
+        self.env = {"SESSION_MANAGER": first.split("=", 1)[1]}
+        self.lines = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.append(line.strip())
+
+    def count(self, prefix):
+        return sum(1 for line in list(self.lines) if line.startswith(prefix))
+
+    def wait_count(self, prefix, n):
+        e2e.poll(lambda: self.count(prefix) >= n, 30,
+                 f"{n} lines {prefix!r} from smprobe; so far {self.lines}")
+        return self.count(prefix)
+
+    def send(self, command):
+        sent = self.count(f"sent {command}")
+        self.proc.stdin.write(command + "\n")
+        self.proc.stdin.flush()
+        self.wait_count(f"sent {command}", sent + 1)
+
+    def stop(self):
+        self.proc.kill()
+        self.proc.wait()
+        self.reader.join()
+        self.proc.stdin.close()
+        self.proc.stdout.close()
 
 
 def notes_living_in(home):
@@ -79,6 +141,15 @@ class LoginTest(e2e.DesktopTestCase):
                                     stderr=out, timeout=120).returncode
         with open(log, errors="replace") as f:
             self.assertEqual(status, 0, f.read())
+
+    def start_login(self):
+        """Starts plinnet-login as a login would, with its output in a file of its own."""
+        out = tempfile.TemporaryFile(dir=self.desktop.root)
+        self.addCleanup(out.close)
+        proc = subprocess.Popen([e2e.tool_path("plinnet-login")],
+                                env=self.desktop.home_env(self.home), cwd=self.home, stdout=out,
+                                stderr=out)
+        return proc, out
 
     def test_marked_notes_come_back_each_in_its_own_process(self):
         # Notes 2, 3 and 4 were open at the end of the session; note 1 was not.
@@ -156,6 +227,12 @@ class LoginTest(e2e.DesktopTestCase):
 
         probe.stdin.write("shutdown\n")
         probe.stdin.flush()
+        # Announced, the shutdown may still be called off: the note saves and stays, until the
+        # shutdown ends it.
+        e2e.poll(lambda: marked_open_notes(self.store) == [notes[1].pid],
+                 what="the open note marked")
+        self.assertTrue(notes[1].alive(), notes[1].stderr())
+        notes[1].signal(signal.SIGTERM)
         self.assertEqual(notes[1].wait_exit(), 0, notes[1].stderr())
         kept = NOTES + [record(TITLE, "killed by hand"), record(TITLE, "open at shutdown")]
         self.assertEqual(saved_notes(self.store), kept)
@@ -166,6 +243,156 @@ class LoginTest(e2e.DesktopTestCase):
         drafts = e2e.poll(lambda: read_drafts(self.store), what="the note back after login")
         self.assertEqual(list(drafts.values()), [kept[5]])
         self.assertEqual(saved_notes(self.store), kept[:5])
+
+
+    def write_list(self, records):
+        write_store(self.store, {key("Notes"): len(records),
+                                 **{key(str(i)): r for i, r in enumerate(records, 1)}})
+
+    def wait_reopened(self, n):
+        """The records of the n notes that plinnet-login opened, once all n have taken theirs."""
+        drafts = e2e.poll(lambda: len(read_drafts(self.store)) == n and read_drafts(self.store),
+                          60, f"{n} reopened notes")
+        self.assertEqual(sorted(drafts), notes_living_in(self.home))
+        return sorted(drafts.values())
+
+    def test_twins_both_marked_both_come_back(self):
+        self.write_list([NOTES[0], NOTES[0], NOTES[1], NOTES[2]])
+        write_marks(self.store, [(1, NOTES[0]), (2, NOTES[0]), (3, NOTES[1])])
+        self.run_login()
+        self.assertEqual(self.wait_reopened(3), [NOTES[0], NOTES[0], NOTES[1]])
+        self.assertEqual(saved_notes(self.store), [NOTES[2]])
+        self.assertEqual(read_marks(self.store), [])
+
+    def test_a_hand_over_no_note_took_is_dropped_not_waited_on(self):
+        # A note handed saved note 2 over and its copy died before it read it.
+        write_store(self.store, {key("IsNew"): 2})
+        write_marks(self.store, [(3, NOTES[2])])
+        self.run_login()
+        self.assertEqual(self.wait_reopened(1), [NOTES[2]])
+        self.assertEqual(saved_notes(self.store), [NOTES[0], NOTES[1], NOTES[3]])
+        self.assertEqual(read_store(self.store)[key("IsNew")], 0)
+
+    def test_two_companions_at_once_open_every_marked_note_once(self):
+        records = NOTES + [record("01.02.26 - 10:00", f"more {i}") for i in range(4)]
+        self.write_list(records)
+        marked = [2, 3, 4, 6, 7, 8]
+        write_marks(self.store, [(n, records[n - 1]) for n in marked])
+        companions = [self.start_login() for _ in range(2)]
+        for proc, out in companions:
+            status = proc.wait(120)
+            out.seek(0)
+            self.assertEqual(status, 0, out.read())
+        self.assertEqual(self.wait_reopened(6), sorted(records[n - 1] for n in marked))
+        self.assertEqual(saved_notes(self.store), [records[0], records[4]])
+        self.assertEqual(read_marks(self.store), [])
+
+    def test_a_note_ended_as_it_starts_keeps_the_note_it_was_handed(self):
+        # A logout right as the note comes back: SIGTERM the moment its process shows.
+        write_marks(self.store, [(2, NOTES[1])])
+        companion, out = self.start_login()
+        pid = e2e.poll(lambda: notes_living_in(self.home), 60, "the reopened note's process")[0]
+        os.kill(pid, signal.SIGTERM)
+        out.seek(0)
+        self.assertEqual(companion.wait(120), 0, out.read())
+        e2e.poll(lambda: not notes_living_in(self.home), what="the note to end")
+        # It took its note and saved it again as it closed: nothing is lost or left pending.
+        self.assertEqual(saved_notes(self.store), [NOTES[0], NOTES[2], NOTES[3], NOTES[1]])
+        self.assertEqual(read_store(self.store)[key("IsNew")], 0)
+        self.assertEqual(read_drafts(self.store), {})
+
+    # under a session manager
+
+    def start_session_manager(self):
+        sm = SessionManager(self.desktop)
+        self.addCleanup(sm.stop)
+        return sm
+
+    def write_note(self, sm, text):
+        note = self.start_note(home=self.home,
+                               env={**e2e.fixed_clock_env("2026-12-16 14:05:00"), **sm.env})
+        self.desktop.activate(note.window)
+        self.desktop.type_text(text)
+        e2e.poll(lambda: read_drafts(self.store).get(note.pid) == record(TITLE, text),
+                 what=f"the draft of {text!r}")
+        return note
+
+    def test_a_checkpoint_saves_each_note_and_leaves_it_open(self):
+        sm = self.start_session_manager()
+        notes = [self.write_note(sm, text) for text in ("one", "two")]
+        sm.wait_count("registered", 2)
+        for asked in (1, 2):
+            sm.send("checkpoint")
+            sm.wait_count("save-done 1", 2 * asked)
+        self.assertEqual(sm.count("save-done 0"), 0)
+        for note in notes:
+            self.assertTrue(note.alive(), note.stderr())
+            self.assertTrue(note.windows(), f"note {note.pid} has no window")
+        # Marked once each, however often asked.
+        self.assertEqual(sorted(marked_open_notes(self.store)), sorted(n.pid for n in notes))
+        # The notes come back through plinnet-login: the session manager must not start them.
+        self.assertIn("restart-hint 3", sm.lines)
+
+        # Ended from outside later, a note goes into the list with its mark.
+        notes[0].signal(signal.SIGTERM)
+        self.assertEqual(notes[0].wait_exit(), 0, notes[0].stderr())
+        self.assertEqual(saved_notes(self.store), NOTES + [record(TITLE, "one")])
+        self.assertEqual(read_marks(self.store), [(5, record(TITLE, "one"))])
+        self.assertEqual(marked_open_notes(self.store), [notes[1].pid])
+
+    def test_a_cancelled_logout_keeps_the_notes_and_a_finished_one_brings_each_back_once(self):
+        sm = self.start_session_manager()
+        texts = ("closed by hand", "kept a", "kept b")
+        notes = [self.write_note(sm, text) for text in texts]
+        sm.wait_count("registered", 3)
+        sm.send("logout")
+        sm.wait_count("save-done 1", 3)
+        sm.send("cancel")
+        # The user goes on with every note open, and closes one.
+        self.assertEqual(read_drafts(self.store),
+                         {n.pid: record(TITLE, t) for n, t in zip(notes, texts)})
+        for note in notes:
+            self.assertTrue(note.alive(), note.stderr())
+        self.desktop.activate(notes[0].window)
+        self.desktop.chord("alt", "F4")
+        self.assertEqual(notes[0].wait_exit(), 0, notes[0].stderr())
+        closed = NOTES + [record(TITLE, "closed by hand")]
+        self.assertEqual(saved_notes(self.store), closed)
+        self.assertEqual(sorted(marked_open_notes(self.store)), sorted(n.pid for n in notes[1:]))
+
+        # This time the logout goes through.
+        sm.send("logout")
+        sm.wait_count("save-done 1", 5)
+        sm.send("die")
+        for note in notes[1:]:
+            self.assertEqual(note.wait_exit(), 0, note.stderr())
+        kept = [record(TITLE, "kept a"), record(TITLE, "kept b")]
+        self.assertEqual(saved_notes(self.store)[:5], closed)
+        self.assertEqual(sorted(saved_notes(self.store)[5:]), kept)
+        self.assertEqual(sorted(r for _, r in read_marks(self.store)), kept)
+
+        self.run_login()
+        self.assertEqual(self.wait_reopened(2), kept)
+        self.assertEqual(saved_notes(self.store), closed)
+        # Once: the next login finds nothing more to open.
+        reopened = notes_living_in(self.home)
+        self.run_login()
+        self.assertEqual(notes_living_in(self.home), reopened)
+        self.assertEqual(saved_notes(self.store), closed)
+
+    def test_a_note_that_dies_after_a_save_request_comes_back_at_login(self):
+        sm = self.start_session_manager()
+        note = self.write_note(sm, "killed")
+        sm.wait_count("registered", 1)
+        sm.send("checkpoint")
+        sm.wait_count("save-done 1", 1)
+        note.signal(signal.SIGKILL)
+        note.wait_exit()
+        self.run_login()
+        self.assertEqual(self.wait_reopened(1), [record(TITLE, "killed")])
+        self.assertEqual(saved_notes(self.store), NOTES)
+        self.assertEqual(read_marks(self.store), [])
+        self.assertEqual(marked_open_notes(self.store), [])
 
 
 if __name__ == "__main__":

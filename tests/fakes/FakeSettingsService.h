@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 // An in-memory settings store that also records the sounds it was asked to play.
@@ -88,7 +89,35 @@ public:
             error = QStringLiteral("disk full");
             return false;
         }
-        marks.append({ ++lastMarkId, number, record });
+        marks.append({ ++lastMarkId, number, record, {} });
+        return true;
+    }
+    bool markOpenNote(const DraftOwner &owner) override
+    {
+        if (failWrites) {
+            error = QStringLiteral("disk full");
+            return false;
+        }
+        if (std::none_of(
+                marks.cbegin(), marks.cend(), [&](const LoginMark &m) { return m.owner == owner; }))
+            marks.append({ ++lastMarkId, 0, QString(), owner });
+        return true;
+    }
+    bool settleLoginMark(const DraftOwner &owner, qint16 number, const QString &record) override
+    {
+        if (failWrites) {
+            error = QStringLiteral("disk full");
+            return false;
+        }
+        for (qsizetype i = 0; i < marks.size(); ++i) {
+            if (marks.at(i).owner.pid == 0 || !(marks.at(i).owner == owner))
+                continue;
+            if (number == 0)
+                marks.removeAt(i);
+            else
+                marks[i] = { marks.at(i).id, number, record, {} };
+            break;
+        }
         return true;
     }
     QList<LoginMark> loginMarks() override { return marks; }

@@ -2,10 +2,14 @@
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/DesktopSettingsService.h"
+#include "services/SqliteStateStore.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <latch>
 #include <memory>
@@ -50,6 +54,9 @@ private slots:
     void onlyDraftsOfEndedProcessesAreRecovered_data();
     void onlyDraftsOfEndedProcessesAreRecovered();
     void twoNotesStartingTogetherRecoverEachDraftOnce();
+    void aLoginMarkFollowsItsNote_data();
+    void aLoginMarkFollowsItsNote();
+    void marksOfAnEarlierVersionStay();
 
 private:
     // Two connections to one store, as two note processes have.
@@ -178,6 +185,99 @@ void tst_Drafts::twoNotesStartingTogetherRecoverEachDraftOnce()
     listed.sort();
     QCOMPARE(listed, records);
     QVERIFY(m_a->draftOwners().isEmpty());
+}
+
+namespace {
+
+// How the note that was asked to save ends.
+enum class End { WithTheSession, ClosedByUser, Died };
+
+QList<LoginMark> savedMarks(SettingsService &s)
+{
+    QList<LoginMark> marks;
+    s.RunReadUnit([&] {
+        marks = s.loginMarks();
+        return true;
+    });
+    return marks;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(End)
+
+void tst_Drafts::aLoginMarkFollowsItsNote_data()
+{
+    QTest::addColumn<int>("saveRequests");
+    QTest::addColumn<End>("end");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("marked");
+    const QString text = QStringLiteral("kept");
+    QTest::newRow("ends with the session") << 1 << End::WithTheSession << text << true;
+    QTest::newRow("asked twice, marked once") << 2 << End::WithTheSession << text << true;
+    QTest::newRow("closed by the user") << 2 << End::ClosedByUser << text << false;
+    QTest::newRow("died, recovered by the next note") << 2 << End::Died << text << true;
+    QTest::newRow("blank") << 1 << End::WithTheSession << QStringLiteral(" ") << false;
+}
+
+void tst_Drafts::aLoginMarkFollowsItsNote()
+{
+    QFETCH(int, saveRequests);
+    QFETCH(End, end);
+    QFETCH(QString, text);
+    QFETCH(bool, marked);
+    const DraftOwner note = end == End::Died ? endedProcess() : Drafts::thisProcess();
+    K::write(*m_a, K::Notes, qint16(1));
+    K::writeRecord(*m_a, 1, QStringLiteral("older note"));
+    const bool blank = text.trimmed().isEmpty();
+    for (int i = 0; i < saveRequests; ++i) {
+        QVERIFY(Drafts::checkpoint(*m_a, note, QStringLiteral("t"), text, true));
+        QCOMPARE(m_b->readDraft(note).isValid(), !blank);
+        const QList<LoginMark> marks = savedMarks(*m_b);
+        QCOMPARE(marks.size(), blank ? 0 : 1);
+        if (!blank)
+            QCOMPARE(marks.first().owner, note);
+    }
+
+    if (end == End::Died)
+        QCOMPARE(Drafts::recover(*m_b), 1);
+    else
+        Drafts::saveNote(
+            *m_a, note, QStringLiteral("t"), text, nullptr, end == End::WithTheSession);
+    const QList<LoginMark> marks = savedMarks(*m_b);
+    QCOMPARE(marks.size(), marked ? 1 : 0);
+    if (marked) {
+        QCOMPARE(marks.first().number, qint16(2));
+        QCOMPARE(marks.first().record, NoteRecord::build(QStringLiteral("t"), text));
+        QCOMPARE(marks.first().owner, DraftOwner());
+        QCOMPARE(listedRecords(*m_b).value(1), marks.first().record);
+    }
+}
+
+void tst_Drafts::marksOfAnEarlierVersionStay()
+{
+    // The table as earlier versions made it, with a mark of a saved note.
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(SqliteStateStore::defaultPath()).constData(), &db),
+        SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db,
+                 "CREATE TABLE login_notes(id INTEGER PRIMARY KEY AUTOINCREMENT, number INTEGER,"
+                 " record TEXT); INSERT INTO login_notes(number, record) VALUES(3, 'saved')",
+                 nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    QList<LoginMark> marks = savedMarks(*m_a);
+    QCOMPARE(marks.size(), 1);
+    QCOMPARE(marks.first().number, qint16(3));
+    QCOMPARE(marks.first().record, QStringLiteral("saved"));
+
+    const DraftOwner self = Drafts::thisProcess();
+    QVERIFY(Drafts::checkpoint(*m_a, self, QStringLiteral("t"), QStringLiteral("open"), true));
+    marks = savedMarks(*m_b);
+    QCOMPARE(marks.size(), 2);
+    QCOMPARE(marks.at(0).record, QStringLiteral("saved"));
+    QCOMPARE(marks.at(0).owner, DraftOwner());
+    QCOMPARE(marks.at(1).owner, self);
 }
 
 QTEST_GUILESS_MAIN(tst_Drafts)

@@ -35,8 +35,8 @@ private slots:
     void unsavedNoteStaysOpen_data();
     void unsavedNoteStaysOpen();
     void endAskedAgainTriesTheSave();
-    void sessionEndMarksTheSavedNoteForLogin_data();
-    void sessionEndMarksTheSavedNoteForLogin();
+    void aSaveRequestMarksTheNoteUntilTheUserClosesIt_data();
+    void aSaveRequestMarksTheNoteUntilTheUserClosesIt();
 
 private:
     void seed(const QStringList &records);
@@ -343,23 +343,26 @@ void tst_SavedNotesMenu::endAskedAgainTriesTheSave()
         NoteRecord::build("27.01.03 - 21:05", QStringLiteral("precious")));
 }
 
-void tst_SavedNotesMenu::sessionEndMarksTheSavedNoteForLogin_data()
+void tst_SavedNotesMenu::aSaveRequestMarksTheNoteUntilTheUserClosesIt_data()
 {
-    QTest::addColumn<bool>("sessionEnds");
+    QTest::addColumn<int>("saveRequests");
+    QTest::addColumn<bool>("endedFromOutside"); // else closed by the user
     QTest::addColumn<QVariant>("reopenAtLogin");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("marked");
-    QTest::newRow("session ends") << true << QVariant() << QStringLiteral("precious") << true;
-    QTest::newRow("session ends, turned off")
-        << true << QVariant(0) << QStringLiteral("precious") << false;
-    QTest::newRow("kill PID") << false << QVariant() << QStringLiteral("precious") << false;
-    QTest::newRow("session ends, blank note")
-        << true << QVariant() << QStringLiteral("  ") << false;
+    const QString text = QStringLiteral("precious");
+    QTest::newRow("asked, then the session ends") << 1 << true << QVariant() << text << true;
+    QTest::newRow("asked twice") << 2 << true << QVariant() << text << true;
+    QTest::newRow("asked, then closed by the user") << 1 << false << QVariant() << text << false;
+    QTest::newRow("asked, turned off") << 1 << true << QVariant(0) << text << false;
+    QTest::newRow("never asked, kill PID") << 0 << true << QVariant() << text << false;
+    QTest::newRow("asked, blank note") << 1 << true << QVariant() << QStringLiteral("  ") << false;
 }
 
-void tst_SavedNotesMenu::sessionEndMarksTheSavedNoteForLogin()
+void tst_SavedNotesMenu::aSaveRequestMarksTheNoteUntilTheUserClosesIt()
 {
-    QFETCH(bool, sessionEnds);
+    QFETCH(int, saveRequests);
+    QFETCH(bool, endedFromOutside);
     QFETCH(QVariant, reopenAtLogin);
     QFETCH(QString, text);
     QFETCH(bool, marked);
@@ -373,18 +376,29 @@ void tst_SavedNotesMenu::sessionEndMarksTheSavedNoteForLogin()
     f->settings.set("IsNew", 1);
     f->startUp();
     f->text()->setPlainText(text);
+    // The window is up once the reopened note has left the list to be the note's own.
+    QTRY_COMPARE(f->settings.get("Notes").toInt(), 1);
 
-    if (sessionEnds)
-        QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->endWithSession());
-    else
-        QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->endFromOutside());
     const bool blank = text.trimmed().isEmpty();
+    for (int i = 0; i < saveRequests; ++i) {
+        f->form->saveForSession();
+        // Saved and still open: the text is in the store as the note's draft.
+        QVERIFY(f->form->isVisible());
+        QCOMPARE(f->settings.drafts.size(), blank ? 0 : 1);
+        QCOMPARE(f->settings.marks.size(), !blank && reopenAtLogin != QVariant(0) ? 1 : 0);
+    }
+    if (endedFromOutside)
+        QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->endFromOutside());
+    else
+        QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->mnuClose_Click());
     QCOMPARE(f->settings.get("Notes").toInt(), blank ? 1 : 2);
     QCOMPARE(f->settings.get(qint16(1)).toString(), other);
+    QVERIFY(f->settings.drafts.isEmpty());
     QCOMPARE(f->settings.marks.size(), marked ? 1 : 0);
     if (marked) {
         QCOMPARE(f->settings.marks.first().number, qint16(2));
         QCOMPARE(f->settings.marks.first().record, NoteRecord::build("Mine", text));
+        QCOMPARE(f->settings.marks.first().owner, DraftOwner());
         QCOMPARE(f->settings.get(qint16(2)).toString(), f->settings.marks.first().record);
     }
 }
