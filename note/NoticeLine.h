@@ -34,7 +34,7 @@ protected:
     void leaveEvent(QEvent *e) override;
 
 private:
-    void place(bool lasting = false);
+    void place();
     void runAction();
     void dismiss();
     QLabel *actionLink();

@@ -3,6 +3,8 @@
 #include "note/NoticeLine.h"
 #include "services/SettingsService.h"
 
+#include <QScopedValueRollback>
+
 #include <utility>
 
 namespace {
@@ -54,6 +56,10 @@ void StoreWait::later(Attempt attempt, const QString &waitingText)
 
 void StoreWait::retryNow()
 {
+    // An attempt may open a message box, whose event loop runs this timer too.
+    if (m_trying)
+        return;
+    const QScopedValueRollback<bool> trying(m_trying, true);
     while (!m_waiting.empty()) {
         // Taken out first: the attempt may ask for more work, which then waits behind it.
         Waiting next = std::move(m_waiting.front());

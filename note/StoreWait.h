@@ -50,4 +50,5 @@ private:
     std::deque<Waiting> m_waiting;
     QTimer m_timer;
     QString m_told;
+    bool m_trying = false;
 };

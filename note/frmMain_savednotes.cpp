@@ -203,6 +203,7 @@ void frmMain::waitToClose()
     if (m_closeWaits)
         return;
     m_closeWaits = true;
+    std::fprintf(stderr, "plinnet: the notes store is busy; the note closes once it is saved\n");
     m_storeWait->later([this] { return closeWhenSaved(); },
         tr("The notes store is busy. This note will be saved and closed as soon as it is free."));
 }

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr int kClosingCheckpointMs = 250;
 // The full check reads the whole store on a thread of its own and may wait longer.
 constexpr int kCheckBusyTimeoutMs = 5000;
 
-bool isBusy(int rc)
+bool isBusyCode(int rc)
 {
     return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
 }
@@ -266,7 +267,7 @@ bool SqliteStateStore::exec(const char *sql)
     char *message = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         noteDamage(sqlite3_errcode(m_db));
-        if (isBusy(sqlite3_errcode(m_db)))
+        if (isBusyCode(sqlite3_errcode(m_db)))
             m_busy = true;
         const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(m_db));
         sqlite3_free(message);
@@ -284,7 +285,7 @@ int SqliteStateStore::step(sqlite3_stmt *stmt, Access access)
         m_checkpointWanted = true;
     const int rc = sqlite3_step(stmt);
     noteDamage(rc);
-    if (isBusy(rc))
+    if (isBusyCode(rc))
         m_busy = true;
     return rc;
 }
@@ -346,8 +347,15 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
     m_busy = false;
     m_checkpointWanted = false;
     if (!exec(beginSql)) {
-        if (m_busy)
-            return fail(QStringLiteral("the notes store is busy (%1)").arg(m_lastError));
+        if (m_busy) {
+            // Said once while the store stays busy: the note tries again every moment.
+            const QString what = QStringLiteral("the notes store is busy");
+            if (std::exchange(m_busyTold, true)) {
+                m_lastError = what;
+                return false;
+            }
+            return fail(what);
+        }
         return fail(QStringLiteral("cannot begin a unit in the notes store (%1)").arg(m_lastError));
     }
     if (storeWasReplaced()) {
@@ -370,8 +378,10 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
         return false;
     }
     for (int attempt = 0; attempt <= kCommitRetries; ++attempt) {
-        if (exec("COMMIT"))
+        if (exec("COMMIT")) {
+            m_busyTold = false;
             return true;
+        }
         if (sqlite3_get_autocommit(m_db))
             break; // SQLite rolled the unit back itself.
     }

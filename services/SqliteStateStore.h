@@ -123,6 +123,7 @@ private:
     int m_checkpointRetries = 0;
     int m_busyTimeoutMs;
     bool m_busy = false;
+    bool m_busyTold = false;
     std::unique_ptr<QObject> m_timerContext;
     QString m_lastError;
     std::function<void(Access, sqlite3 *)> m_stepHook;

@@ -67,6 +67,8 @@ class StoreDurabilityTest(e2e.DesktopTestCase):
         # Asked to end while the store is held: the note stays and takes keys. Hiding it, which
         # the window system shows, comes after the typing in the same queue.
         note.signal(signal.SIGTERM)
+        e2e.poll(lambda: "closes once it is saved" in note.stderr(),
+                 what="the note saying that its close waits for the store")
         self.desktop.type_text(" more")
         self.desktop.key("F4")
         e2e.poll(lambda: not note.windows(), what="the waiting note hidden by its key")

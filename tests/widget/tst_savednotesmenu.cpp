@@ -419,7 +419,8 @@ void tst_SavedNotesMenu::busyStoreWaits()
     QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
     auto *wait = f->form->findChild<StoreWait *>();
     auto *notice = f->form->findChild<QLabel *>(QStringLiteral("noticeLine"));
-    QTRY_VERIFY(!atStart || wait->isWaiting());
+    // The rest of the start, once the window is up, lists the saved notes.
+    QTRY_COMPARE(f->form->intLoaded, qint16(2));
     f->settings.busy = true;
     if (work == QLatin1String("end")) {
         f->text()->setPlainText(QStringLiteral("precious"));
@@ -437,7 +438,7 @@ void tst_SavedNotesMenu::busyStoreWaits()
     QVERIFY2(notice->isVisible() && notice->text().contains(QLatin1String("busy")),
         qPrintable(notice->text()));
     QCOMPARE(f->settings.get("Notes").toInt(), 2);
-    QCOMPARE(f->settings.get("Color").toInt(), 3);
+    QCOMPARE(f->settings.get("Color").toInt(), atStart ? 3 : 4);
     QCOMPARE(f->host.copiesStarted, 0);
     if (work == QLatin1String("reopen")) {
         QVERIFY(f->text()->isReadOnly());
