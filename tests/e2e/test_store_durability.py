@@ -71,7 +71,8 @@ class StoreDurabilityTest(e2e.DesktopTestCase):
                  what="the note saying that its close waits for the store")
         self.desktop.type_text(" more")
         self.desktop.key("F4")
-        e2e.poll(lambda: not note.windows(), what="the waiting note hidden by its key")
+        e2e.poll(lambda: not self.desktop.is_viewable(note.window),
+                 what="the waiting note hidden by its key")
         self.assertTrue(note.alive(), note.stderr())
         self.assertEqual(saved_notes(self.store), [])
 
