@@ -16,6 +16,19 @@
 
 #include <thread>
 
+namespace {
+
+// How long the note waits for another program to let go of the store before it carries on
+// without it, and tries again from its event loop: short enough that neither the window nor the
+// typing waits noticeably, long enough for other notes' units, which take a few milliseconds.
+constexpr int StartBusyMs = 100;
+constexpr int BusyMs = 50;
+// The process is ending without its window (the display is gone): no event loop will try
+// again, so the last save waits longer.
+constexpr int LastChanceBusyMs = 2000;
+
+} // namespace
+
 void Begin()
 {
     // The services live as long as the process: they are never destroyed, since the process
@@ -30,18 +43,20 @@ void Begin()
     const bool cycleOn = ColorCycle::isOn(*settings);
     bool opened = false;
     qint16 color = 0;
+    bool colorWaits = false;
     DesktopSettingsService::Rescue rescue;
+    settings->stateStore().setBusyTimeout(StartBusyMs);
     std::thread storeWork([&] {
         opened = settings->open();
         if (opened)
-            color = ColorCycle::take(*settings, cycleOn);
+            color = ColorCycle::take(*settings, cycleOn, &colorWaits);
         // Only what SQLite reports while opening and taking the colour counts here; the full
         // check, which reads the whole store, waits until the window is up.
         if (settings->storeIsDamaged()) {
             rescue = DamagedStore::rescue(*settings);
             opened = rescue.open;
             if (opened)
-                color = ColorCycle::take(*settings, cycleOn);
+                color = ColorCycle::take(*settings, cycleOn, &colorWaits);
         }
     });
 
@@ -52,12 +67,22 @@ void Begin()
     if (!opened)
         failAndExit(
             QObject::tr("Plinnet cannot open its notes store.\n\n%1").arg(settings->errorString()));
+    // Held by another program: the rest of the start does not wait for it again.
+    settings->stateStore().setBusyTimeout(colorWaits ? 0 : StartBusyMs);
+    if (colorWaits)
+        form->takeColorWhenFree(cycleOn);
 
     // However the system ends the note, it closes the way the close command does: saved first.
     // The session manager's requests to save keep the note open.
     SystemEnd::install([form] { form->endFromOutside(); }, [form] { form->saveForSession(); },
-        [form] { form->saveAtLastChance(); });
+        [form, settings] {
+            settings->stateStore().setBusyTimeout(LastChanceBusyMs);
+            form->saveAtLastChance();
+            // Folds the journal back into the store, as every other ending does.
+            settings->close();
+        });
     QObject::connect(form, &frmMain::shownOnScreen, [settings, host, form, rescue] {
+        settings->stateStore().setBusyTimeout(BusyMs);
         settings->releaseBackgroundWork();
         if (rescue.rescued)
             QTimer::singleShot(

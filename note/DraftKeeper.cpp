@@ -35,25 +35,37 @@ DraftKeeper::DraftKeeper(QWidget *window, QLabel *title, QPlainTextEdit *text,
     m_window->installEventFilter(this);
 }
 
-bool DraftKeeper::start(const SavedNotesList::Reopened &reopened)
+void DraftKeeper::start()
 {
     m_started = true;
-    bool tookOver = false;
-    if (reopened.number) {
-        const QString text = currentText();
-        tookOver = Drafts::takeOver(m_settings, m_owner, reopened, m_title->text(), text);
-        if (tookOver && !NoteRecord::trimSpaces(text).isEmpty())
-            m_kept = NoteRecord::build(m_title->text(), text);
-    }
+}
+
+bool DraftKeeper::takeOver(const SavedNotesList::Reopened &reopened, bool *tookOver)
+{
+    const QString text = currentText();
+    *tookOver = Drafts::takeOver(m_settings, m_owner, reopened, m_title->text(), text);
+    if (*tookOver && !NoteRecord::trimSpaces(text).isEmpty())
+        m_kept = NoteRecord::build(m_title->text(), text);
+    return *tookOver || !m_settings.storeBusy();
+}
+
+bool DraftKeeper::recover()
+{
+    // The take-over, which runs before this, is done: the note's text is its own to keep.
+    m_ownRecord = true;
     if (m_checkpointDue)
         checkpoint(m_markDue);
-    const int recovered = Drafts::recover(m_settings);
-    if (recovered == 1)
+    // Counted over every try, so that one line tells them all.
+    m_recovered += Drafts::recover(m_settings);
+    if (m_settings.storeBusy())
+        return false;
+    if (m_recovered == 1)
         m_notice->showNotice(tr("1 note that did not close properly is back in Saved Notes."));
-    else if (recovered > 1)
+    else if (m_recovered > 1)
         m_notice->showNotice(tr(
-            "%n notes that did not close properly are back in Saved Notes.", nullptr, recovered));
-    return tookOver;
+            "%n notes that did not close properly are back in Saved Notes.", nullptr, m_recovered));
+    m_recovered = 0;
+    return true;
 }
 
 void DraftKeeper::textChanged()
@@ -80,6 +92,8 @@ void DraftKeeper::keepNow()
         return;
     if (Drafts::keep(m_settings, m_owner, m_title->text(), text))
         m_kept = record;
+    else if (m_settings.storeBusy())
+        m_pause.start(); // tried again after a pause, until the store is free
     else
         std::fprintf(stderr, "plinnet: the note's draft could not be kept: %s\n",
             qPrintable(m_settings.lastError()));
@@ -89,7 +103,7 @@ void DraftKeeper::checkpoint(bool markForLogin)
 {
     if (m_saved)
         return;
-    if (!m_started) {
+    if (!m_ownRecord) {
         m_checkpointDue = true;
         m_markDue = markForLogin;
         return;

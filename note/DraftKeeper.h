@@ -21,10 +21,14 @@ public:
     DraftKeeper(QWidget *window, QLabel *title, QPlainTextEdit *text, SettingsService &settings,
         NoticeLine *notice);
 
-    // The window is up: drafts are kept from now on. A reopened note leaves the list in the same
-    // unit that keeps it as a draft; true when it has left. Then the drafts of notes that are
-    // gone are recovered.
-    bool start(const SavedNotesList::Reopened &reopened);
+    // The window is up: drafts are kept from now on.
+    void start();
+    // A reopened note leaves the list in the same unit that keeps it as a draft; tookOver says
+    // whether it has left. False only when the store was busy, to be tried again later.
+    bool takeOver(const SavedNotesList::Reopened &reopened, bool *tookOver);
+    // Brings back the drafts of notes that are gone, and says so over the text. False when the
+    // store was busy before all were back, to be tried again later.
+    bool recover();
     // Keeps the draft now when it changed (the title was renamed, the note is hidden).
     void keepNow();
     // The close's save: the record goes to the list and the draft away in one unit; the note's
@@ -32,8 +36,8 @@ public:
     SavedNotesList::SaveResult saveNote(const QString &title, const QString &text,
         const SavedNotesList::Reopened *replacing, bool keepLoginMark = false);
     // The desktop asks the note to save while it stays open: the draft goes to the store now,
-    // and with markForLogin the note is marked to open again at the next login. Before the
-    // window is up, when a reopened note is not yet the note's own, that waits for start().
+    // and with markForLogin the note is marked to open again at the next login. Until a reopened
+    // note is the note's own (the store may keep it waiting), that waits for recover().
     void checkpoint(bool markForLogin);
 
     const DraftOwner &owner() const { return m_owner; }
@@ -54,9 +58,12 @@ private:
     QTimer m_pause;
     // The record last kept; empty while the store holds no draft of this note.
     QString m_kept;
+    int m_recovered = 0;
     bool m_started = false;
     bool m_saved = false;
-    // A checkpoint asked for before start(), and whether it marks the note.
+    // The reopened note, if any, is the note's own: a checkpoint may keep it as a draft.
+    bool m_ownRecord = false;
+    // A checkpoint asked for before that, and whether it marks the note.
     bool m_checkpointDue = false;
     bool m_markDue = false;
 };

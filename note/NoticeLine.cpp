@@ -70,6 +70,18 @@ void NoticeLine::showNotice(const QString &text)
     place();
 }
 
+void NoticeLine::showUntilWithdrawn(const QString &text)
+{
+    showNotice(text);
+    m_timer.stop();
+}
+
+void NoticeLine::withdraw(const QString &text)
+{
+    if (isVisible() && !m_run && this->text() == text)
+        dismiss();
+}
+
 void NoticeLine::showNotice(const QString &text, const QString &actionText, QKeyCombination key,
     std::function<void()> action)
 {
@@ -139,7 +151,7 @@ void NoticeLine::enterEvent(QEnterEvent *e)
 
 void NoticeLine::leaveEvent(QEvent *e)
 {
-    if (isVisible())
+    if (isVisible() && m_run)
         m_timer.start();
     QLabel::leaveEvent(e);
 }

@@ -18,6 +18,11 @@ public:
     explicit NoticeLine(QWidget *textBox);
 
     void showNotice(const QString &text);
+    // Shows the text until withdraw takes it away (or a key, as any line); for a state that
+    // lasts, such as the store being busy.
+    void showUntilWithdrawn(const QString &text);
+    // Takes the line away if it still shows that text.
+    void withdraw(const QString &text);
     // Shows the text with the link actionText at its end; the link or the key runs action, once,
     // and takes the line away.
     void showNotice(const QString &text, const QString &actionText, QKeyCombination key,

@@ -2,6 +2,7 @@
 
 #include "note/NoteHost.h"
 #include "note/NoticeLine.h"
+#include "note/StoreWait.h"
 #include "savednotes/SavedNotesList.h"
 #include "services/SettingsService.h"
 
@@ -13,7 +14,7 @@ const QString AppTitle = QStringLiteral("Plinnet");
 }
 
 SavedNotesMenu::SavedNotesMenu(QWidget *window, QMenu *submenu, QList<QAction *> &items,
-    SettingsService &settings, NoteHost &host, NoticeLine *notice)
+    SettingsService &settings, NoteHost &host, NoticeLine *notice, StoreWait *wait)
     : QObject(window)
     , m_window(window)
     , m_submenu(submenu)
@@ -21,6 +22,7 @@ SavedNotesMenu::SavedNotesMenu(QWidget *window, QMenu *submenu, QList<QAction *>
     , m_settings(settings)
     , m_host(host)
     , m_notice(notice)
+    , m_wait(wait)
 {
     Q_ASSERT(m_items.size() == FirstNoteItem);
 }
@@ -61,8 +63,18 @@ void SavedNotesMenu::choose(qint16 index)
 {
     if (index == 0)
         deleteAll();
-    else if (index >= FirstNoteItem)
-        reopenInNewCopy(qint16(index - FirstNoteItem + 1));
+    else if (index >= FirstNoteItem) {
+        const auto number = qint16(index - FirstNoteItem + 1);
+        whenFree([this, number] { return reopenInNewCopy(number); });
+    }
+}
+
+void SavedNotesMenu::whenFree(std::function<bool()> attempt)
+{
+    if (m_wait)
+        m_wait->run(std::move(attempt));
+    else
+        attempt();
 }
 
 void SavedNotesMenu::deleteAll()
@@ -70,28 +82,39 @@ void SavedNotesMenu::deleteAll()
     if (m_host.question(m_window, AppTitle, tr("Are you sure you want to delete all notes?"))
         != NoteHost::Answer::Yes)
         return;
+    whenFree([this] { return deleteAllNow(); });
+}
+
+bool SavedNotesMenu::deleteAllNow()
+{
     SavedNotesList::DeletedCopy copy;
     if (!SavedNotesList::deleteAll(m_settings, &copy)) {
+        if (m_settings.storeBusy())
+            return false;
         m_host.warning(m_window, AppTitle,
             tr("The saved notes could not be deleted: %1\n\nThey are all still in the list.")
                 .arg(m_settings.lastError()));
-        return;
+        return true;
     }
     if (copy.id == 0)
-        return;
+        return true;
     const QString told = copy.notes == 1
         ? tr("The saved note was deleted.")
         : tr("All %n saved notes were deleted.", nullptr, copy.notes);
     const qint64 id = copy.id;
     m_notice->showNotice(told, tr("Undo"), QKeyCombination(Qt::ControlModifier, Qt::Key_Z),
-        [this, id] { undoDeleteAll(id); });
+        [this, id] { whenFree([this, id] { return undoDeleteAll(id); }); });
+    return true;
 }
 
-void SavedNotesMenu::undoDeleteAll(qint64 copy)
+bool SavedNotesMenu::undoDeleteAll(qint64 copy)
 {
     using SavedNotesList::SaveResult;
     qint16 restored = 0;
-    switch (SavedNotesList::restoreDeleted(m_settings, copy, &restored)) {
+    const SaveResult result = SavedNotesList::restoreDeleted(m_settings, copy, &restored);
+    if (result == SaveResult::Failed && m_settings.storeBusy())
+        return false;
+    switch (result) {
     case SaveResult::Saved:
         m_notice->showNotice(restored == 1
                 ? tr("The note is back in Saved Notes.")
@@ -114,14 +137,17 @@ void SavedNotesMenu::undoDeleteAll(qint64 copy)
                 .arg(m_settings.lastError()));
         break;
     }
+    return true;
 }
 
-void SavedNotesMenu::reopenInNewCopy(qint16 number)
+bool SavedNotesMenu::reopenInNewCopy(qint16 number)
 {
     if (!SavedNotesList::handOver(m_settings, number)) {
+        if (m_settings.storeBusy())
+            return false;
         m_host.warning(m_window, AppTitle,
             tr("The saved note could not be opened: %1").arg(m_settings.lastError()));
-        return;
+        return true;
     }
     QString error;
     if (!m_host.startCopy(&error)) {
@@ -129,4 +155,5 @@ void SavedNotesMenu::reopenInNewCopy(qint16 number)
         SavedNotesList::handOver(m_settings, 0);
         m_host.copyNotStarted(m_window, error);
     }
+    return true;
 }

@@ -4,12 +4,15 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QWidget;
 class NoteHost;
 class NoticeLine;
 class SettingsService;
+class StoreWait;
 
 // The saved-notes submenu: one item per saved note under "delete all" and a separator, rebuilt
 // from the store before every opening of a menu, and what choosing an item does.
@@ -21,9 +24,10 @@ public:
     static constexpr int FirstNoteItem = 2;
 
     // items is the window's item family, which starts with the two fixed items; notice is the
-    // line over the note's text that offers to take a deletion back.
+    // line over the note's text that offers to take a deletion back. What finds the store busy
+    // waits for it in wait, where there is one.
     SavedNotesMenu(QWidget *window, QMenu *submenu, QList<QAction *> &items,
-        SettingsService &settings, NoteHost &host, NoticeLine *notice);
+        SettingsService &settings, NoteHost &host, NoticeLine *notice, StoreWait *wait = nullptr);
 
     // Makes the items show what the store holds now; returns the count as stored.
     qint16 load();
@@ -38,8 +42,11 @@ signals:
 
 private:
     void deleteAll();
-    void undoDeleteAll(qint64 copy);
-    void reopenInNewCopy(qint16 number);
+    bool deleteAllNow();
+    bool undoDeleteAll(qint64 copy);
+    bool reopenInNewCopy(qint16 number);
+    // Runs the attempt through wait, or once where there is none.
+    void whenFree(std::function<bool()> attempt);
 
     QWidget *m_window;
     QMenu *m_submenu;
@@ -47,4 +54,5 @@ private:
     SettingsService &m_settings;
     NoteHost &m_host;
     NoticeLine *m_notice;
+    StoreWait *m_wait;
 };

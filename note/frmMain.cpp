@@ -11,6 +11,7 @@
 #include "note/NoteText.h"
 #include "note/NoticeLine.h"
 #include "note/SavedNotesMenu.h"
+#include "note/StoreWait.h"
 #include "note/TrayBridge.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
@@ -43,8 +44,9 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
     m_caretRest = new CaretRest(txtWord);
     createKeys();
     m_notice = new NoticeLine(txtWord);
-    m_savedNotesMenu
-        = new SavedNotesMenu(this, mnuRecent, mnuRecentNotes, m_settings, m_host, m_notice);
+    m_storeWait = new StoreWait(this, m_settings, m_notice);
+    m_savedNotesMenu = new SavedNotesMenu(
+        this, mnuRecent, mnuRecentNotes, m_settings, m_host, m_notice, m_storeWait);
     connect(m_savedNotesMenu, &SavedNotesMenu::chosen, this, &frmMain::mnuRecentNotes_Click);
     createTray();
     m_draftKeeper = new DraftKeeper(this, Label1, txtWord, m_settings, m_notice);
@@ -92,8 +94,10 @@ void frmMain::finishStartUpAfterShow()
         m_textToPut.clear();
     }
     // The note it was opened from leaves the list only now that the note can keep its text.
-    if (m_draftKeeper->start(m_reopened))
-        m_reopened = {};
+    // Each step waits its turn while another program holds the store.
+    m_draftKeeper->start();
+    m_storeWait->run([this] { return takeOverReopened(); });
+    m_storeWait->run([this] { return m_draftKeeper->recover(); });
     // Nobody can open the menu before the window is up, so a long list of saved notes need not
     // hold up its first showing.
     LoadRecentItem();

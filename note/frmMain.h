@@ -26,6 +26,7 @@ class WindowDrag;
 class NoteHost;
 class SavedNotesMenu;
 class SettingsService;
+class StoreWait;
 class TrayBridge;
 class TrayService;
 
@@ -86,6 +87,11 @@ public:
     // mark.
     void saveForSession();
 
+    // The colour cycle could not be read and moved on, another program holding the store: the
+    // note takes its place in the cycle once the store is free, and changes to the colour it
+    // took if another note took the one it shows meanwhile.
+    void takeColorWhenFree(bool cycleOn);
+
     // The window's size in twips.
     int widthTwips() const;
     int heightTwips() const;
@@ -110,7 +116,14 @@ private:
     void loadHoverCursors();
     void loadSounds();
     void loadColor(qint16 takenColor);
+    void paintColor(qint16 color);
     void reopenOrTitle();
+    void useReopen(const SavedNotesList::Reopen &r, bool shown);
+    bool reopenWhenFree();
+    bool newNoteAnyway();
+    bool takeOverReopened();
+    void waitToClose();
+    bool closeWhenSaved();
     void setHelpFile();
     void finishStartUpAfterShow();
     SavedNotesList::SaveResult saveNote();
@@ -173,6 +186,12 @@ private:
     DraftKeeper *m_draftKeeper = nullptr;
     // The short line over the text that the helpers tell the user things on.
     NoticeLine *m_notice = nullptr;
+    // What waits for the store while another program holds it.
+    StoreWait *m_storeWait = nullptr;
+    // The palette index the note shows.
+    qint16 m_shownColor = 0;
+    // The note was asked to close and waits for the store to save it.
+    bool m_closeWaits = false;
     // A long reopened text, put in place only once the window is up so that the window does not
     // wait for its layout.
     QString m_textToPut;

@@ -1,8 +1,10 @@
 #include "frmMain.h"
 
 #include "note/Artwork.h"
+#include "note/ColorCycle.h"
 #include "note/NoteHost.h"
 #include "note/Palette.h"
+#include "note/StoreWait.h"
 #include "savednotes/SettingValue.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/SettingsService.h"
@@ -87,14 +89,31 @@ void frmMain::loadColor(qint16 takenColor)
         lngBackColor[i] = Palette::BackColors[i];
         lngTextColor[i] = Palette::TextColors[i];
     }
-    intColor = takenColor;
-
-    QPalette window = palette();
-    window.setColor(QPalette::Window, Palette::toColor(lngBackColor[intColor]));
-    setPalette(window);
     setAutoFillBackground(true);
+    paintColor(takenColor);
+}
+
+void frmMain::paintColor(qint16 color)
+{
+    m_shownColor = color;
+    QPalette window = palette();
+    window.setColor(QPalette::Window, Palette::toColor(lngBackColor[color]));
+    setPalette(window);
     QPalette text = txtWord->palette();
-    text.setColor(QPalette::Base, Palette::toColor(lngTextColor[intColor]));
+    text.setColor(QPalette::Base, Palette::toColor(lngTextColor[color]));
     txtWord->setPalette(text);
-    intColor = qint16(Palette::next(intColor));
+    intColor = qint16(Palette::next(color));
+}
+
+void frmMain::takeColorWhenFree(bool cycleOn)
+{
+    m_storeWait->later([this, cycleOn] {
+        bool busy = false;
+        const qint16 taken = ColorCycle::take(m_settings, cycleOn, &busy);
+        if (busy)
+            return false;
+        if (taken != m_shownColor)
+            paintColor(taken);
+        return true;
+    });
 }

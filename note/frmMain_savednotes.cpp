@@ -1,12 +1,15 @@
 #include "frmMain.h"
 
 #include "note/DraftKeeper.h"
+#include "note/NoteAccessibility.h"
 #include "note/NoteHost.h"
 #include "note/NoteText.h"
 #include "note/NoteTitle.h"
 #include "note/SavedNotesMenu.h"
+#include "note/StoreWait.h"
 #include "savednotes/LoginNotes.h"
 #include "savednotes/SavedNotesList.h"
+#include "savednotes/SettingsKeys.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
 
@@ -29,6 +32,38 @@ constexpr qsizetype LongText = 64 * 1024;
 void frmMain::reopenOrTitle()
 {
     const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_settings);
+    const bool busy = r.failed && m_settings.storeBusy();
+    if (busy && !newNoteAnyway()) {
+        // Another program holds the store and a saved note may be waiting to open here: the
+        // note shows as a new one, takes no typing until it knows, and opens it once it can.
+        txtWord->setReadOnly(true);
+        m_storeWait->later([this] { return reopenWhenFree(); });
+    } else if (!busy) {
+        useReopen(r, false);
+        if (r.opened)
+            return;
+    }
+    // The date is read before the time, as the title shows them.
+    const QDate date = m_host.currentDate();
+    const QTime time = m_host.currentTime();
+    Label1->setText(NoteTitle::forNewNote(date, time));
+}
+
+bool frmMain::newNoteAnyway()
+{
+    // Reading goes on while another program writes: a note asked for no saved note is new
+    // whoever holds the store.
+    namespace K = SettingsKeys;
+    qint16 reopen = -1;
+    m_settings.RunReadUnit([&] {
+        reopen = K::readInt16(m_settings, K::IsNew);
+        return true;
+    });
+    return reopen == 0;
+}
+
+void frmMain::useReopen(const SavedNotesList::Reopen &r, bool shown)
+{
     intNotes = r.notes;
     intReopen = r.reopen;
     if (r.failed) {
@@ -37,25 +72,44 @@ void frmMain::reopenOrTitle()
                "to open here stays in the list; this note opens empty.")
                 .arg(m_settings.lastError()));
     }
-    if (r.opened) {
-        m_reopened = r.reopened;
-        Label1->setText(r.note.title);
-        if (r.note.body.size() > LongText) {
-            m_textToPut = r.note.body;
-            m_textPending = true;
-        } else {
-            NoteText::put(txtWord, r.note.body);
-        }
-        if (r.note.olderFormat) {
-            m_host.information(nullptr, tr("Plinnet old version text"),
-                tr("This is text of old version of the program. Save it so as you want."));
-        }
+    if (!r.opened)
         return;
+    m_reopened = r.reopened;
+    Label1->setText(r.note.title);
+    if (r.note.body.size() > LongText && !shown) {
+        m_textToPut = r.note.body;
+        m_textPending = true;
+    } else {
+        NoteText::put(txtWord, r.note.body);
     }
-    // The date is read before the time, as the title shows them.
-    const QDate date = m_host.currentDate();
-    const QTime time = m_host.currentTime();
-    Label1->setText(NoteTitle::forNewNote(date, time));
+    if (r.note.olderFormat) {
+        m_host.information(nullptr, tr("Plinnet old version text"),
+            tr("This is text of old version of the program. Save it so as you want."));
+    }
+}
+
+bool frmMain::reopenWhenFree()
+{
+    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_settings);
+    if (r.failed && m_settings.storeBusy())
+        return false;
+    txtWord->setReadOnly(false);
+    useReopen(r, true);
+    if (r.opened)
+        NoteAccessibility::titleChanged(this, Label1->text());
+    return true;
+}
+
+bool frmMain::takeOverReopened()
+{
+    if (!m_reopened.number)
+        return true;
+    bool tookOver = false;
+    if (!m_draftKeeper->takeOver(m_reopened, &tookOver))
+        return false;
+    if (tookOver)
+        m_reopened = {};
+    return true;
 }
 
 void frmMain::LoadRecentItem()
@@ -89,6 +143,9 @@ bool frmMain::Form_QueryUnload()
                 .arg(SavedNotesList::MaxNotes));
         return false;
     case SaveResult::Failed:
+        // Another program holds the store: the close waits for it, and the notice line says so.
+        if (m_settings.storeBusy())
+            return false;
         m_host.warning(this, AppTitle,
             tr("This note could not be saved: %1\n\nIt stays open so that its text is not "
                "lost.")
@@ -110,6 +167,12 @@ SavedNotesList::SaveResult frmMain::saveNote()
 
 void frmMain::closeEvent(QCloseEvent *e)
 {
+    // Work that waits for the store goes first; the close waits behind it.
+    if (m_closeWaits || m_storeWait->isWaiting()) {
+        e->ignore();
+        waitToClose();
+        return;
+    }
     m_closing = true;
     bool saved = Form_QueryUnload();
     // Asked to end again while the message was open: the user may have made room meanwhile.
@@ -120,13 +183,42 @@ void frmMain::closeEvent(QCloseEvent *e)
     m_closing = false;
     if (!saved) {
         e->ignore();
+        if (m_settings.storeBusy())
+            waitToClose();
         // A note that could not be saved must not stay out of sight in the tray.
-        if (!isVisible())
+        else if (!isVisible())
             show();
         return;
     }
     e->accept();
     m_host.endProcess(0);
+}
+
+void frmMain::waitToClose()
+{
+    // The note stays up and keeps taking typing: what it holds when the store frees is saved.
+    if (!isVisible())
+        show();
+    if (m_closeWaits)
+        return;
+    m_closeWaits = true;
+    std::fprintf(stderr, "plinnet: the notes store is busy; the note closes once it is saved\n");
+    m_storeWait->later([this] { return closeWhenSaved(); },
+        tr("The notes store is busy. This note will be saved and closed as soon as it is free."));
+}
+
+bool frmMain::closeWhenSaved()
+{
+    m_closing = true;
+    const bool saved = Form_QueryUnload();
+    m_closing = false;
+    if (!saved && m_settings.storeBusy())
+        return false;
+    m_closeWaits = false;
+    if (saved)
+        m_host.endProcess(0);
+    // It could not be saved for another reason, said so, and stays open.
+    return true;
 }
 
 void frmMain::endFromOutside()

@@ -144,6 +144,8 @@ int recover(SettingsService &settings, const std::function<bool(const DraftOwner
         });
         if (ok && appended)
             ++recovered;
+        else if (!ok && settings.storeBusy())
+            break; // the rest waits until the store is free
         else if (!ok)
             std::fprintf(stderr, "plinnet: a note's draft could not be recovered: %s\n",
                 qPrintable(settings.lastError()));

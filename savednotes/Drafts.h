@@ -37,7 +37,8 @@ bool takeOver(SettingsService &settings, const DraftOwner &owner,
     const SavedNotesList::Reopened &reopened, const QString &title, const QString &text);
 
 // Appends the draft of every owner that no longer runs to the saved-notes list, one unit each,
-// and returns how many were appended. A draft that another note took meanwhile is skipped.
+// and returns how many were appended. A draft that another note took meanwhile is skipped. It
+// stops at a unit that finds the store busy, which settings.storeBusy() then says.
 int recover(
     SettingsService &settings, const std::function<bool(const DraftOwner &)> &running = &isRunning);
 

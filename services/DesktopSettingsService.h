@@ -63,6 +63,7 @@ public:
         const std::function<bool()> &work, Durability durability = Durability::Synced) override;
     bool RunReadUnit(const std::function<bool()> &work) override;
     QString lastError() const override { return m_lastError; }
+    bool storeBusy() const override { return m_state.isBusy(); }
     bool putDraft(const DraftOwner &owner, const QString &record) override;
     QVariant readDraft(const DraftOwner &owner) override;
     bool removeDraft(const DraftOwner &owner) override;

@@ -98,6 +98,9 @@ public:
     virtual bool RunReadUnit(const std::function<bool()> &work) = 0;
     // What went wrong in the last failed write or unit, for messages to the user.
     virtual QString lastError() const = 0;
+    // The last unit failed only because another program or note held the store: the same unit
+    // may well go through later.
+    virtual bool storeBusy() const { return false; }
 
     // Drafts: one record per open note that holds text, beside the saved notes. Like the
     // settings, they take part in the unit they are written in.

@@ -14,14 +14,46 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
-// How often a unit is begun again when another note keeps the store busy past the timeout.
-constexpr int kBusyRetries = 3;
-// Journal pages after which the journal is folded back into the store when the note is idle.
-constexpr int kCheckpointPages = 256;
+// How long a unit waits for another connection to let go of the store, unless told otherwise.
+constexpr int kBusyTimeoutMs = 20000;
+// How often a commit is tried again when SQLite reports the store busy.
+constexpr int kCommitRetries = 3;
+// How soon a checkpoint that other connections kept from finishing is tried again, and how often.
+constexpr int kCheckpointRetryMs = 200;
+constexpr int kCheckpointRetries = 8;
+// The most a closing connection waits for others to let it fold the whole journal back.
+constexpr int kClosingCheckpointMs = 250;
+
+// The full check reads the whole store on a thread of its own and may wait longer.
+constexpr int kCheckBusyTimeoutMs = 5000;
+
+bool isBusyCode(int rc)
+{
+    return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
+}
+
+// Marks the writes made while it lives as the draft's own.
+class DraftWrite
+{
+public:
+    explicit DraftWrite(bool &flag)
+        : m_flag(flag)
+        , m_was(flag)
+    {
+        m_flag = true;
+    }
+    ~DraftWrite() { m_flag = m_was; }
+    DraftWrite(const DraftWrite &) = delete;
+    DraftWrite &operator=(const DraftWrite &) = delete;
+
+private:
+    bool &m_flag;
+    bool m_was;
+};
 
 QString dataHome()
 {
@@ -103,7 +135,10 @@ void makeJournalPrivate(const QByteArray &store)
 
 } // namespace
 
-SqliteStateStore::SqliteStateStore() = default;
+SqliteStateStore::SqliteStateStore()
+    : m_busyTimeoutMs(kBusyTimeoutMs)
+{
+}
 
 SqliteStateStore::~SqliteStateStore()
 {
@@ -160,7 +195,7 @@ bool SqliteStateStore::open(const QString &path)
         close();
         return false;
     }
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
     // Keeping the journal file between runs spares every start creating and syncing a new one.
     int persist = 1;
     sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
@@ -176,14 +211,15 @@ bool SqliteStateStore::open(const QString &path)
         m_lastError = QStringLiteral("cannot use the notes store %1 (%2)").arg(path, error);
         return false;
     }
-    // A commit never stops to fold a large journal back into the store (reopening a note can
-    // move thousands of records just before the window shows); that waits for a quiet moment.
+    // A commit never stops to fold the journal back into the store (reopening a note can move
+    // thousands of records just before the window shows); the event loop does it right after.
+    // A backup or a sync that copies the store alone, or a journal damaged later, must not lose
+    // what was saved, so every saving unit reaches the store file within moments.
     sqlite3_wal_autocheckpoint(m_db, 0);
     sqlite3_wal_hook(
         m_db,
-        [](void *self, sqlite3 *, const char *, int pages) {
-            if (pages >= kCheckpointPages)
-                static_cast<SqliteStateStore *>(self)->scheduleCheckpoint();
+        [](void *self, sqlite3 *, const char *, int) {
+            static_cast<SqliteStateStore *>(self)->committed();
             return SQLITE_OK;
         },
         this);
@@ -213,7 +249,14 @@ void SqliteStateStore::close()
         // Folding the journal into a damaged file, or into one already set aside, would change
         // what is kept of it.
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    } else if (m_db && !m_inUnit) {
+        // SQLite folds the journal back on close only when no other note has the store open.
+        // Waits a moment for a note that is reading or writing, then folds what it can.
+        sqlite3_busy_timeout(m_db, qMin(m_busyTimeoutMs, kClosingCheckpointMs));
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     }
+    m_checkpointDue = false;
+    m_checkpointWanted = false;
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -224,6 +267,8 @@ bool SqliteStateStore::exec(const char *sql)
     char *message = nullptr;
     if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
         noteDamage(sqlite3_errcode(m_db));
+        if (isBusyCode(sqlite3_errcode(m_db)))
+            m_busy = true;
         const QString text = QString::fromUtf8(message ? message : sqlite3_errmsg(m_db));
         sqlite3_free(message);
         m_lastError = text;
@@ -236,8 +281,12 @@ int SqliteStateStore::step(sqlite3_stmt *stmt, Access access)
 {
     if (m_stepHook)
         m_stepHook(access, m_db);
+    if (access == Access::Write && !m_writingDraft)
+        m_checkpointWanted = true;
     const int rc = sqlite3_step(stmt);
     noteDamage(rc);
+    if (isBusyCode(rc))
+        m_busy = true;
     return rc;
 }
 
@@ -295,11 +344,20 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
         return false;
     }
 
-    bool begun = false;
-    for (int attempt = 0; attempt <= kBusyRetries && !begun; ++attempt)
-        begun = exec(beginSql);
-    if (!begun)
-        return fail(QStringLiteral("the notes store stays busy (%1)").arg(m_lastError));
+    m_busy = false;
+    m_checkpointWanted = false;
+    if (!exec(beginSql)) {
+        if (m_busy) {
+            // Said once while the store stays busy: the note tries again every moment.
+            const QString what = QStringLiteral("the notes store is busy");
+            if (std::exchange(m_busyTold, true)) {
+                m_lastError = what;
+                return false;
+            }
+            return fail(what);
+        }
+        return fail(QStringLiteral("cannot begin a unit in the notes store (%1)").arg(m_lastError));
+    }
     if (storeWasReplaced()) {
         exec("ROLLBACK");
         if (!reopen())
@@ -319,9 +377,11 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
         m_lastError = error;
         return false;
     }
-    for (int attempt = 0; attempt <= kBusyRetries; ++attempt) {
-        if (exec("COMMIT"))
+    for (int attempt = 0; attempt <= kCommitRetries; ++attempt) {
+        if (exec("COMMIT")) {
+            m_busyTold = false;
             return true;
+        }
         if (sqlite3_get_autocommit(m_db))
             break; // SQLite rolled the unit back itself.
     }
@@ -380,6 +440,7 @@ bool SqliteStateStore::run(const char *sql, const QVariantList &values, Access a
 
 bool SqliteStateStore::putDraft(const DraftOwner &owner, const QString &record)
 {
+    const DraftWrite draft(m_writingDraft);
     return run("INSERT OR REPLACE INTO drafts(pid, started, boot, record) VALUES(?1, ?2, ?3, ?4)",
         { owner.pid, owner.started, owner.boot, record }, Access::Write);
 }
@@ -395,6 +456,7 @@ QVariant SqliteStateStore::readDraft(const DraftOwner &owner)
 
 bool SqliteStateStore::removeDraft(const DraftOwner &owner)
 {
+    const DraftWrite draft(m_writingDraft);
     return run("DELETE FROM drafts WHERE pid = ?1 AND started = ?2 AND boot = ?3",
         { owner.pid, owner.started, owner.boot }, Access::Write);
 }
@@ -421,23 +483,57 @@ void SqliteStateStore::releaseCheckpoints()
         scheduleCheckpoint();
 }
 
-void SqliteStateStore::scheduleCheckpoint()
+void SqliteStateStore::setBusyTimeout(int ms)
+{
+    m_busyTimeoutMs = ms;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, ms);
+}
+
+void SqliteStateStore::committed()
+{
+    // A draft, written each time typing pauses, waits in the journal for the next saving unit
+    // or the note's close: folding the journal back after each would cost the typist a sync of
+    // the store file at every pause.
+    if (m_checkpointWanted) {
+        m_checkpointWanted = false;
+        m_checkpointRetries = 0;
+        scheduleCheckpoint();
+    }
+}
+
+void SqliteStateStore::scheduleCheckpoint(int delayMs)
 {
     m_checkpointDue = true;
-    if (m_held || !m_db)
+    if (m_held || !m_db || m_checkpointScheduled)
         return;
     if (!m_timerContext)
         m_timerContext = std::make_unique<QObject>();
-    QTimer::singleShot(0, m_timerContext.get(), [this] { checkpoint(); });
+    m_checkpointScheduled = true;
+    QTimer::singleShot(delayMs, m_timerContext.get(), [this] {
+        m_checkpointScheduled = false;
+        checkpoint();
+    });
 }
 
 void SqliteStateStore::checkpoint()
 {
-    if (!m_checkpointDue || !m_db || m_inUnit)
+    if (!m_checkpointDue || !m_db || m_held)
         return;
+    if (m_inUnit) {
+        scheduleCheckpoint(kCheckpointRetryMs);
+        return;
+    }
     m_checkpointDue = false;
-    // Passive: it copies what no reader still needs and never waits for other notes.
-    sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // Passive: it copies what no reader still needs and never waits for other notes. What a
+    // reading note still needed is tried again shortly, a few times.
+    int frames = 0;
+    int copied = 0;
+    const int rc
+        = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+    if ((rc == SQLITE_BUSY || (rc == SQLITE_OK && copied < frames))
+        && m_checkpointRetries++ < kCheckpointRetries)
+        scheduleCheckpoint(kCheckpointRetryMs);
 }
 
 // Safety copies. The table is made by the first Delete All, not by every start: most stores never
@@ -563,7 +659,7 @@ SqliteStateStore::Health SqliteStateStore::checkHealth(const QString &path)
         int persist = 1;
         sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, kCheckBusyTimeoutMs);
         sqlite3_stmt *stmt = nullptr;
         int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
         bool sound = true;

@@ -74,9 +74,18 @@ public:
     QList<LoginMark> loginMarks();
     bool removeLoginMark(qint64 id);
 
-    // Folding the journal back into the store waits while held.
+    // Every unit that saves something folds the journal back into the store from the event
+    // loop right after it commits (a draft waits for the next one, or for the close); closing
+    // does it too. That waits while held.
     void holdCheckpoints();
     void releaseCheckpoints();
+
+    // How long a unit waits for another connection to let go of the store before it fails as
+    // busy; a note keeps it short and tries again from its event loop.
+    void setBusyTimeout(int ms);
+    int busyTimeout() const { return m_busyTimeoutMs; }
+    // The last unit failed only because another connection held the store.
+    bool isBusy() const { return m_busy; }
 
     enum class Access { Read, Write };
     // Test seam: runs just before each read or write reaches SQLite, with the connection, so a
@@ -97,7 +106,8 @@ private:
     bool storeWasReplaced();
     bool reopen();
     bool breakUnit(const QString &what);
-    void scheduleCheckpoint();
+    void committed();
+    void scheduleCheckpoint(int delayMs = 0);
     void checkpoint();
     bool hasLoginMarks();
     bool loginMarksHaveOwners();
@@ -109,7 +119,15 @@ private:
     bool m_inUnit = false;
     bool m_unitBroken = false;
     bool m_held = false;
+    // A write other than a draft's is in the unit that commits next.
+    bool m_checkpointWanted = false;
+    bool m_writingDraft = false;
     bool m_checkpointDue = false;
+    bool m_checkpointScheduled = false;
+    int m_checkpointRetries = 0;
+    int m_busyTimeoutMs;
+    bool m_busy = false;
+    bool m_busyTold = false;
     std::unique_ptr<QObject> m_timerContext;
     QString m_lastError;
     std::function<void(Access, sqlite3 *)> m_stepHook;

@@ -324,7 +324,18 @@ Ihre Kopie bleibt im Notizspeicher erhalten.</translation>
     </message>
 </context>
 <context>
+    <name>StoreWait</name>
+    <message>
+        <source>The notes store is busy. Plinnet carries on as soon as it is free.</source>
+        <translation>Der Notizspeicher ist belegt. Plinnet macht weiter, sobald er frei ist.</translation>
+    </message>
+</context>
+<context>
     <name>frmMain</name>
+    <message>
+        <source>The notes store is busy. This note will be saved and closed as soon as it is free.</source>
+        <translation>Der Notizspeicher ist belegt. Diese Notiz wird gespeichert und geschlossen, sobald er frei ist.</translation>
+    </message>
     <message>
         <source>Hide</source>
         <translation>Ausblenden</translation>

@@ -328,7 +328,18 @@ Their copy is still kept in the notes store.</source>
     </message>
 </context>
 <context>
+    <name>StoreWait</name>
+    <message>
+        <source>The notes store is busy. Plinnet carries on as soon as it is free.</source>
+        <translation>Хранилище заметок занято. Plinnet продолжит, как только оно освободится.</translation>
+    </message>
+</context>
+<context>
     <name>frmMain</name>
+    <message>
+        <source>The notes store is busy. This note will be saved and closed as soon as it is free.</source>
+        <translation>Хранилище заметок занято. Эта заметка будет сохранена и закрыта, как только оно освободится.</translation>
+    </message>
     <message>
         <source>Hide</source>
         <translation>Скрыть</translation>

@@ -35,6 +35,11 @@ public:
     void ApplyCaptions(QWidget *form) override { Captions::apply(form); }
     bool RunUnit(const std::function<bool()> &work, Durability = Durability::Synced) override
     {
+        if (busy) {
+            error = QStringLiteral("the notes store is busy");
+            ++busyUnits;
+            return false;
+        }
         const auto saved = values;
         const auto savedDrafts = drafts;
         const auto savedLists = deletedLists;
@@ -52,6 +57,7 @@ public:
     }
     bool RunReadUnit(const std::function<bool()> &work) override { return work(); }
     QString lastError() const override { return error; }
+    bool storeBusy() const override { return busy; }
     bool putDraft(const DraftOwner &owner, const QString &record) override
     {
         if (failWrites) {
@@ -175,6 +181,9 @@ public:
     bool failWrites = false;
     // Only the safety copy of a deleted list fails.
     bool failCopies = false;
+    // Another program holds the store: every unit fails as busy until this is cleared.
+    bool busy = false;
+    int busyUnits = 0;
     QString error;
 
     static QString draftKey(const DraftOwner &owner)

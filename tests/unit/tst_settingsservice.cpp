@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -25,6 +26,30 @@ bool appendNote(DesktopSettingsService &s, const QString &text)
         const int n = s.GetValue(App, Section, "Notes", 0).toInt() + 1;
         return s.SaveValue(App, Section, "Notes", n) && s.SaveValue(App, Section, qint16(n), text);
     });
+}
+
+// What the store file alone says record 1 is, copied without its journal the way a backup or a
+// sync tool copies it.
+QString firstRecordInFileAlone(const QString &store, const QString &scratch)
+{
+    const QString copy = scratch + QStringLiteral("/alone.sqlite");
+    for (const char *suffix : { "", "-wal", "-shm" })
+        QFile::remove(copy + QLatin1String(suffix));
+    if (!QFile::copy(store, copy))
+        return QStringLiteral("(not copied)");
+    sqlite3 *db = nullptr;
+    QString record;
+    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+        == SQLITE_OK) {
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM settings WHERE key = '1'", -1, &stmt, nullptr);
+        if (stmt && sqlite3_step(stmt) == SQLITE_ROW)
+            record
+                = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(db);
+    return record;
 }
 
 // Runs in a child process started by the tests below, against the store its environment names.
@@ -75,6 +100,9 @@ private slots:
     void eachKeyLivesInOnePlace();
     void storeIsPrivate();
     void unitRollsBackWhenWorkFails();
+    void savingUnitReachesStoreFile_data();
+    void savingUnitReachesStoreFile();
+    void busyStoreFailsAsBusyAndFreesAgain();
     void concurrentAppendsLoseNothing();
     void killInsideUnitLeavesStoreAsItWas();
     void unopenableStoreSaysWhy();
@@ -274,6 +302,63 @@ void tst_SettingsService::unitRollsBackWhenWorkFails()
     QCOMPARE(m_store->GetValue(App, Section, "Notes").toInt(), 1);
     QVERIFY(appendNote(*m_store, QStringLiteral("after")));
     QCOMPARE(m_store->GetValue(App, Section, "Notes").toInt(), 2);
+}
+
+void tst_SettingsService::savingUnitReachesStoreFile_data()
+{
+    QTest::addColumn<bool>("otherNoteOpen");
+    QTest::addColumn<bool>("closesAtOnce");
+    QTest::newRow("alone, from the event loop") << false << false;
+    QTest::newRow("another note open, from the event loop") << true << false;
+    QTest::newRow("another note open, closing at once") << true << true;
+}
+
+void tst_SettingsService::savingUnitReachesStoreFile()
+{
+    QFETCH(bool, otherNoteOpen);
+    QFETCH(bool, closesAtOnce);
+    const QString store = SqliteStateStore::defaultPath();
+    // Another note with the store open, as SQLite folds the journal back on close only for the
+    // last connection.
+    DesktopSettingsService other(SettingsKeys::preferenceNames());
+    if (otherNoteOpen) {
+        QVERIFY(other.open());
+        QVERIFY(
+            other.RunReadUnit([&] { return !other.GetValue(App, Section, "Notes").isValid(); }));
+    }
+    QVERIFY(appendNote(*m_store, QStringLiteral("kept")));
+    // The commit itself leaves it in the journal: the unit does not wait for the copy.
+    QCOMPARE(firstRecordInFileAlone(store, m_home->path()), QString());
+    if (closesAtOnce) {
+        m_store->close();
+        QCOMPARE(firstRecordInFileAlone(store, m_home->path()), QStringLiteral("kept"));
+    } else {
+        QTRY_COMPARE(firstRecordInFileAlone(store, m_home->path()), QStringLiteral("kept"));
+    }
+}
+
+void tst_SettingsService::busyStoreFailsAsBusyAndFreesAgain()
+{
+    QVERIFY(appendNote(*m_store, QStringLiteral("first")));
+    m_store->stateStore().setBusyTimeout(20);
+    sqlite3 *holder = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(SqliteStateStore::defaultPath()).constData(),
+                 &holder, SQLITE_OPEN_READWRITE, nullptr),
+        SQLITE_OK);
+    QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    QVERIFY(!appendNote(*m_store, QStringLiteral("waits")));
+    QVERIFY(m_store->storeBusy());
+    // Reading goes on meanwhile.
+    QCOMPARE(m_store->GetValue(App, Section, qint16(1)).toString(), QStringLiteral("first"));
+
+    QCOMPARE(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(holder);
+    QVERIFY(appendNote(*m_store, QStringLiteral("waits")));
+    QVERIFY(!m_store->storeBusy());
+    // A failure of another kind is no busy store.
+    QVERIFY(!m_store->RunUnit([] { return false; }));
+    QVERIFY(!m_store->storeBusy());
 }
 
 QProcess *tst_SettingsService::startWorker(const QByteArray &mode)

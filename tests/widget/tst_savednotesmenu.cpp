@@ -1,6 +1,7 @@
 #include "NoteFixture.h"
 
 #include "note/SavedNotesMenu.h"
+#include "note/StoreWait.h"
 #include "savednotes/NoteRecord.h"
 
 #include <QAction>
@@ -37,6 +38,8 @@ private slots:
     void endAskedAgainTriesTheSave();
     void aSaveRequestMarksTheNoteUntilTheUserClosesIt_data();
     void aSaveRequestMarksTheNoteUntilTheUserClosesIt();
+    void busyStoreWaits_data();
+    void busyStoreWaits();
 
 private:
     void seed(const QStringList &records);
@@ -400,6 +403,98 @@ void tst_SavedNotesMenu::aSaveRequestMarksTheNoteUntilTheUserClosesIt()
         QCOMPARE(f->settings.marks.first().record, NoteRecord::build("Mine", text));
         QCOMPARE(f->settings.marks.first().owner, DraftOwner());
         QCOMPARE(f->settings.get(qint16(2)).toString(), f->settings.marks.first().record);
+    }
+}
+
+void tst_SavedNotesMenu::busyStoreWaits_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::newRow("ended from outside") << "end";
+    QTest::newRow("Delete All") << "deleteAll";
+    QTest::newRow("a saved note chosen") << "choose";
+    QTest::newRow("reopening at start") << "reopen";
+    QTest::newRow("the colour at start, another note moving the cycle") << "colour";
+}
+
+void tst_SavedNotesMenu::busyStoreWaits()
+{
+    QFETCH(QString, work);
+    const QString a = NoteRecord::build("A", "a");
+    const QString b = NoteRecord::build("B", "b");
+    seed({ a, b });
+    f->settings.set("Color", 3);
+    if (work == QLatin1String("reopen"))
+        f->settings.set("IsNew", 2);
+    // Another program holds the store from before the note starts, or from now on.
+    const bool atStart = work == QLatin1String("reopen") || work == QLatin1String("colour");
+    f->settings.busy = atStart;
+    f->startUp();
+    if (work == QLatin1String("colour"))
+        f->form->takeColorWhenFree(true);
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    auto *wait = f->form->findChild<StoreWait *>();
+    auto *notice = f->form->findChild<QLabel *>(QStringLiteral("noticeLine"));
+    // The rest of the start, once the window is up, lists the saved notes.
+    QTRY_COMPARE(f->form->intLoaded, qint16(2));
+    f->settings.busy = true;
+    if (work == QLatin1String("end")) {
+        f->text()->setPlainText(QStringLiteral("precious"));
+        f->form->endFromOutside();
+    } else if (work == QLatin1String("deleteAll") || work == QLatin1String("choose")) {
+        f->form->LoadRecentItem();
+        f->savedNotes()->actions().at(work == QLatin1String("choose") ? 3 : 0)->trigger();
+    }
+    wait->retryNow();
+
+    // Nothing happened yet, nothing was refused, and the note says why it waits.
+    QVERIFY(wait->isWaiting());
+    QCOMPARE(f->host.messages.size(), work == QLatin1String("deleteAll") ? 1 : 0);
+    QVERIFY(f->form->isVisible());
+    QVERIFY2(notice->isVisible() && notice->text().contains(QLatin1String("busy")),
+        qPrintable(notice->text()));
+    QCOMPARE(f->settings.get("Notes").toInt(), 2);
+    QCOMPARE(f->settings.get("Color").toInt(), atStart ? 3 : 4);
+    QCOMPARE(f->host.copiesStarted, 0);
+    if (work == QLatin1String("reopen")) {
+        QVERIFY(f->text()->isReadOnly());
+        QCOMPARE(f->title()->text(), QStringLiteral("27.01.03 - 21:05"));
+    }
+    if (work == QLatin1String("colour")) {
+        QCOMPARE(f->form->intColor, qint16(4)); // the colour shown is 3, the cycle's now
+        f->settings.set("Color", 5);
+    }
+    if (work == QLatin1String("end"))
+        f->text()->setPlainText(QStringLiteral("precious, and more"));
+
+    f->settings.busy = false;
+    if (work == QLatin1String("end")) {
+        QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, wait->retryNow());
+        QCOMPARE(f->settings.get("Notes").toInt(), 3);
+        QCOMPARE(f->settings.get(qint16(3)).toString(),
+            NoteRecord::build("27.01.03 - 21:05", QStringLiteral("precious, and more")));
+        return;
+    }
+    wait->retryNow();
+    QVERIFY(!wait->isWaiting());
+    QVERIFY(!notice->isVisible() || !notice->text().contains(QLatin1String("busy")));
+    QVERIFY(f->host.messages.size() <= 1);
+    if (work == QLatin1String("deleteAll")) {
+        QCOMPARE(f->settings.get("Notes").toInt(), 0);
+        QVERIFY(notice->isVisible());
+    } else if (work == QLatin1String("choose")) {
+        QCOMPARE(f->settings.get("IsNew").toInt(), 2);
+        QCOMPARE(f->host.copiesStarted, 1);
+    } else if (work == QLatin1String("reopen")) {
+        QCOMPARE(f->title()->text(), QStringLiteral("B"));
+        QCOMPARE(f->text()->toPlainText(), QStringLiteral("b"));
+        QVERIFY(!f->text()->isReadOnly());
+        // It left the list too, in the same pass.
+        QCOMPARE(f->settings.get("Notes").toInt(), 1);
+        QCOMPARE(f->settings.get("IsNew").toInt(), 0);
+    } else {
+        // Other notes moved the cycle on meanwhile: this one takes 5 and moves it to 6.
+        QCOMPARE(f->form->intColor, qint16(6));
+        QCOMPARE(f->settings.get("Color").toInt(), 6);
     }
 }
 

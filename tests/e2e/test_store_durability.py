@@ -1,0 +1,87 @@
+"""The store under strain from outside: saves that must not live only in the journal, and a store
+that another program holds."""
+import signal
+import sqlite3
+
+import plinnet_e2e as e2e
+from plinnet_e2e import key, read_store, record, saved_notes
+
+TITLE = "16.12.26 - 14:05"
+# Long enough for any start on a loaded machine; far short of the store's own busy timeout, which
+# a note that waited for the store before showing its window would run into.
+HELD_START_TIMEOUT = 10.0
+
+
+class StoreDurabilityTest(e2e.DesktopTestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.home = self.desktop.new_home()
+        self.store = e2e.home_store_path(self.home)
+
+    def start(self, **kw):
+        return self.start_note(home=self.home, env=e2e.fixed_clock_env("2026-12-16 14:05:00"),
+                               **kw)
+
+    def write_note(self, note, text):
+        self.desktop.activate(note.window)
+        self.desktop.type_text(text)
+
+    def test_saves_outlive_a_damaged_journal(self):
+        # Another note stays open meanwhile, so no close is the store's last connection.
+        other = self.start()
+        texts = ["first closed", "second closed", "third closed"]
+        for text in texts:
+            note = self.start()
+            self.write_note(note, text)
+            note.signal(signal.SIGTERM)
+            self.assertEqual(note.wait_exit(), 0, note.stderr())
+        other.signal(signal.SIGKILL)
+        other.wait_exit()
+
+        # Four bytes of the journal's header changed: SQLite then reads the store file alone.
+        with open(self.store + "-wal", "r+b") as wal:
+            wal.seek(16)
+            salt = wal.read(4)
+            wal.seek(16)
+            wal.write(bytes(b ^ 0xFF for b in salt))
+
+        after = self.start()
+        self.assertEqual(saved_notes(self.store), [record(TITLE, t) for t in texts])
+        after.signal(signal.SIGTERM)
+        self.assertEqual(after.wait_exit(), 0, after.stderr())
+
+    def test_a_store_held_by_another_program(self):
+        first = self.start()
+        first.signal(signal.SIGTERM)
+        self.assertEqual(first.wait_exit(), 0, first.stderr())
+        color = read_store(self.store)[key("Color")]
+
+        holder = sqlite3.connect(self.store, isolation_level=None, timeout=1)
+        self.addCleanup(holder.close)
+        holder.execute("BEGIN EXCLUSIVE")
+        note = self.start(wait=False)
+        note.wait_window(timeout=HELD_START_TIMEOUT)
+        self.write_note(note, "typed")
+
+        # Asked to end while the store is held: the note stays and takes keys. Hiding it, which
+        # the window system shows, comes after the typing in the same queue.
+        note.signal(signal.SIGTERM)
+        e2e.poll(lambda: "closes once it is saved" in note.stderr(),
+                 what="the note saying that its close waits for the store")
+        self.desktop.type_text(" more")
+        self.desktop.key("F4")
+        e2e.poll(lambda: not self.desktop.is_viewable(note.window),
+                 what="the waiting note hidden by its key")
+        self.assertTrue(note.alive(), note.stderr())
+        self.assertEqual(saved_notes(self.store), [])
+
+        holder.execute("COMMIT")
+        self.assertEqual(note.wait_exit(), 0, note.stderr())
+        self.assertEqual(saved_notes(self.store), [record(TITLE, "typed more")])
+        # Its colour was taken from the cycle once the store was free.
+        self.assertEqual(read_store(self.store)[key("Color")], (color + 1) % 8)
+
+
+if __name__ == "__main__":
+    e2e.main()
