@@ -205,7 +205,9 @@ DesktopSettingsService::Rescue DesktopSettingsService::rescueDamagedStore(
     Rescue r;
     const QString path = m_state.path();
     StoreRescue rescue(path, m_state.fileId());
-    m_state.close();
+    // Damage that only the full check finds leaves the store unmarked; closing it as usual would
+    // fold the journal into the file about to be kept as it is.
+    m_state.closeAsIs();
     if (rescue.begin()) {
         const bool salvaged
             = rescue.salvage(QDateTime::currentDateTime(), [](const QString &newStore) {

@@ -289,6 +289,12 @@ void SqliteStateStore::close()
     m_db = nullptr;
 }
 
+void SqliteStateStore::closeAsIs()
+{
+    m_damaged = true;
+    close();
+}
+
 bool SqliteStateStore::exec(const char *sql)
 {
     char *message = nullptr;
@@ -618,8 +624,7 @@ bool SqliteStateStore::reopen()
 {
     const QString path = m_path;
     // The file left behind is another note's to keep as it is.
-    m_damaged = true;
-    close();
+    closeAsIs();
     return openFile(path);
 }
 

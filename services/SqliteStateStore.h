@@ -40,6 +40,9 @@ public:
     // is reported damaged, for the rescue to be done again.
     bool openFile(const QString &file);
     void close();
+    // Closes the store without folding its journal into the file: both stay as they are, to be
+    // set aside.
+    void closeAsIs();
     bool isOpen() const { return m_db != nullptr; }
 
     // The stored value, else the default. Inside a unit, a failed read breaks the unit.
