@@ -211,13 +211,15 @@ bool SqliteStateStore::openFile(const QString &path)
     ::fchmod(fd, 0600);
     const bool secondName = rememberFile(path, fd) > 1;
     ::close(fd);
-    // A second name of the store's file is a damaged copy that a rescue set aside and was cut
-    // off before putting the new store in place. Opening it could fold its journal into it;
-    // instead the rescue is done again, from that copy.
+    // A second name of the store's file is a damaged copy that a rescue set aside without
+    // putting the new store in place yet: it was cut off, or is still at work. Opening the file
+    // could fold its journal into the copy; instead the rescue is done again from the copy (or
+    // waited for).
     if (secondName && !StoreRescue::keptCopyOf(path, m_fileId).isEmpty()) {
         m_damaged = true;
         return fail(
-            QStringLiteral("the rescue of the damaged notes store %1 was cut off").arg(path));
+            QStringLiteral("the notes store %1 was set aside by a rescue that has not finished")
+                .arg(path));
     }
     const QString refused = makeJournalPrivate(path);
     if (!refused.isEmpty())
