@@ -6,11 +6,15 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 #include <QObject>
 
 #include <cstdio>
+#include <ctime>
+#include <fcntl.h>
+#include <limits>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 DesktopSettingsService::DesktopSettingsService(const QStringList &preferenceKeys)
     : m_preferenceKeys(preferenceKeys.begin(), preferenceKeys.end())
@@ -21,7 +25,14 @@ DesktopSettingsService::~DesktopSettingsService() = default;
 
 bool DesktopSettingsService::open()
 {
-    return stateResult(m_state.open());
+    // The store's name is resolved once, at the first open: from then on the note keeps to that
+    // file and its folder, where a rescue also puts the new store.
+    if (m_storeFile.isEmpty()) {
+        const bool opened = m_state.open();
+        m_storeFile = m_state.path();
+        return stateResult(opened);
+    }
+    return stateResult(m_state.openFile(m_storeFile));
 }
 
 void DesktopSettingsService::close()
@@ -168,6 +179,35 @@ namespace {
 // How often the store is read through in full, at most.
 constexpr qint64 CheckEverySecs = 24 * 60 * 60;
 
+// How long ago the stamp was made; never, for anything but a file of its own (a link is not
+// followed).
+qint64 checkedSecsAgo(const QString &stamp)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(stamp).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::numeric_limits<qint64>::max();
+    return qint64(std::time(nullptr)) - qint64(st.st_mtime);
+}
+
+// Made anew each time, and only as a new file: whatever stood under the name before, a link
+// included, is removed, never written through.
+void stampChecked(const QString &stamp)
+{
+    const QByteArray name = QFile::encodeName(stamp);
+    ::unlink(name.constData());
+    // Another note's check may have made it meanwhile; one stamp is as good as the other.
+    const int fd
+        = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    const QByteArray when = QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() + '\n';
+    if (::write(fd, when.constData(), size_t(when.size())) != when.size())
+        std::fprintf(stderr, "plinnet: cannot write %s\n", name.constData());
+    ::close(fd);
+}
+
 } // namespace
 
 DesktopSettingsService::Rescue DesktopSettingsService::rescueDamagedStore(
@@ -176,16 +216,18 @@ DesktopSettingsService::Rescue DesktopSettingsService::rescueDamagedStore(
     Rescue r;
     const QString path = m_state.path();
     StoreRescue rescue(path, m_state.fileId());
-    m_state.close();
+    // Damage that only the full check finds leaves the store unmarked; closing it as usual would
+    // fold the journal into the file about to be kept as it is.
+    m_state.closeAsIs();
     if (rescue.begin()) {
         const bool salvaged
             = rescue.salvage(QDateTime::currentDateTime(), [](const QString &newStore) {
                   SqliteStateStore fresh;
-                  return fresh.open(newStore);
+                  return fresh.openFile(newStore);
               });
         r.damagedCopy = rescue.damagedCopy();
         // The new store is put in order while only this note knows of it.
-        if (salvaged && m_state.open(rescue.newStore())) {
+        if (salvaged && m_state.openFile(rescue.newStore())) {
             r.notes = mend(*this);
             m_state.close();
         }
@@ -235,19 +277,13 @@ void DesktopSettingsService::checkStoreLater(std::function<void()> onDamaged)
     // The time of the last check that found the store sound is the time of this file.
     const QString path = m_state.path();
     const QString stamp = path + QStringLiteral(".checked");
-    const QFileInfo last(stamp);
-    if (last.exists() && last.lastModified().secsTo(QDateTime::currentDateTime()) < CheckEverySecs)
+    if (checkedSecsAgo(stamp) < CheckEverySecs)
         return;
     std::thread([path, stamp, found, file = m_state.fileId()] {
         const auto health = SqliteStateStore::checkHealth(path);
-        if (health == SqliteStateStore::Health::Sound) {
-            QFile out(stamp);
-            if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-                out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-                out.write(QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() + '\n');
-            }
-        } else if (health == SqliteStateStore::Health::Damaged) {
+        if (health == SqliteStateStore::Health::Sound)
+            stampChecked(stamp);
+        else if (health == SqliteStateStore::Health::Damaged)
             found(file);
-        }
     }).detach();
 }

@@ -87,6 +87,8 @@ private:
     IniPreferences m_preferences;
     std::unique_ptr<WavePlayer> m_player;
     QString m_lastError;
+    // The store's file, as its name was resolved at the first open.
+    QString m_storeFile;
     std::unique_ptr<QObject> m_checkContext;
     std::function<void()> m_onDamaged;
 };

@@ -1,5 +1,7 @@
 #include "SqliteStateStore.h"
 
+#include "StoreRescue.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -121,16 +124,44 @@ void bindText(sqlite3_stmt *stmt, int index, const QString &text)
     bindValue(stmt, index, text);
 }
 
+QString isALink(const QString &file)
+{
+    return QStringLiteral("%1 is a link. Plinnet follows no link beside its notes store (only the "
+                          "store's own name may be one): put the file itself in its place, or "
+                          "remove the link.")
+        .arg(file);
+}
+
 // The journal files hold the same notes as the store. SQLite gives new ones the store's mode,
-// but ones left by an older run keep whatever mode they had.
-void makeJournalPrivate(const QByteArray &store)
+// but ones left by an older run keep whatever mode they had. Neither is followed: the mode is set
+// through a descriptor of the name itself (one that, once closed, leaves every lock of this
+// process on the file as it was), and a link in its place is refused, with the reason (SQLite
+// would refuse it too, without one). Returns why the store cannot be used, or an empty string.
+QString makeJournalPrivate(const QString &store)
 {
     for (const char *suffix : { "-wal", "-shm" }) {
-        const QByteArray file = store + suffix;
-        if (::chmod(file.constData(), 0600) != 0 && errno != ENOENT)
-            std::fprintf(stderr, "plinnet: cannot make %s private: %s\n", file.constData(),
+        const QString file = store + QLatin1String(suffix);
+        const int fd = ::open(QFile::encodeName(file).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno != ENOENT)
+                std::fprintf(stderr, "plinnet: cannot make %s private: %s\n", qPrintable(file),
+                    std::strerror(errno));
+            continue;
+        }
+        struct stat st
+        {
+        };
+        const bool link = ::fstat(fd, &st) == 0 && S_ISLNK(st.st_mode);
+        // A descriptor opened for its path alone takes no fchmod; its name in /proc does.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        if (!link && (st.st_mode & 07777) != 0600 && ::chmod(self.constData(), 0600) != 0)
+            std::fprintf(stderr, "plinnet: cannot make %s private: %s\n", qPrintable(file),
                 std::strerror(errno));
+        ::close(fd);
+        if (link)
+            return isALink(file);
     }
+    return QString();
 }
 
 } // namespace
@@ -169,24 +200,65 @@ bool SqliteStateStore::breakUnit(const QString &what)
     return false;
 }
 
+QString SqliteStateStore::resolvePath(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return path;
+    if (char *real = ::realpath(QFile::encodeName(path).constData(), nullptr)) {
+        const QString file = QFile::decodeName(real);
+        std::free(real);
+        return file;
+    }
+    // A link to a store not made yet: it is made where the link leads.
+    return QFileInfo(path).symLinkTarget();
+}
+
 bool SqliteStateStore::open(const QString &path)
 {
-    const QByteArray folder = QFileInfo(path).absolutePath().toLocal8Bit();
-    const QByteArray file = path.toLocal8Bit();
+    const QString folder = QFileInfo(path).absolutePath();
 
     // The notes are private: the folder and the file are the user's alone, from the start.
-    if (!QDir().mkpath(QString::fromLocal8Bit(folder)))
-        return fail(
-            QStringLiteral("cannot create the folder %1").arg(QString::fromLocal8Bit(folder)));
-    ::chmod(folder.constData(), 0700);
-    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("cannot create the folder %1").arg(folder));
+    const int dir
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fchmod(dir, 0700);
+        ::close(dir);
+    }
+    return openFile(resolvePath(path));
+}
+
+bool SqliteStateStore::openFile(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    m_path = path;
+    m_fileId = {};
+    m_damaged = false;
+    const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
-        return fail(QStringLiteral("cannot open %1: %2")
-                        .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        return fail(errno == ELOOP ? isALink(path)
+                                   : QStringLiteral("cannot open %1: %2")
+                                         .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     ::fchmod(fd, 0600);
-    rememberFile(path, fd);
+    const bool secondName = rememberFile(path, fd) > 1;
     ::close(fd);
-    makeJournalPrivate(file);
+    // A second name of the store's file is a damaged copy that a rescue set aside without
+    // putting the new store in place yet: it was cut off, or is still at work. Opening the file
+    // could fold its journal into the copy; instead the rescue is done again from the copy (or
+    // waited for).
+    if (secondName && !StoreRescue::keptCopyOf(path, m_fileId).isEmpty()) {
+        m_damaged = true;
+        return fail(
+            QStringLiteral("the notes store %1 was set aside by a rescue that has not finished")
+                .arg(path));
+    }
+    const QString refused = makeJournalPrivate(path);
+    if (!refused.isEmpty())
+        return fail(refused);
 
     if (sqlite3_open_v2(
             file.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
@@ -260,6 +332,12 @@ void SqliteStateStore::close()
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+}
+
+void SqliteStateStore::closeAsIs()
+{
+    m_damaged = true;
+    close();
 }
 
 bool SqliteStateStore::exec(const char *sql)
@@ -620,15 +698,17 @@ void SqliteStateStore::noteDamage(int rc)
         m_onDamage();
 }
 
-void SqliteStateStore::rememberFile(const QString &path, int fd)
+int SqliteStateStore::rememberFile(const QString &path, int fd)
 {
     m_path = path;
     m_damaged = false;
     struct stat st
     {
     };
-    if (::fstat(fd, &st) == 0)
-        m_fileId = { quint64(st.st_dev), quint64(st.st_ino) };
+    if (::fstat(fd, &st) != 0)
+        return 0;
+    m_fileId = { quint64(st.st_dev), quint64(st.st_ino) };
+    return int(st.st_nlink);
 }
 
 bool SqliteStateStore::storeWasReplaced()
@@ -642,9 +722,8 @@ bool SqliteStateStore::reopen()
 {
     const QString path = m_path;
     // The file left behind is another note's to keep as it is.
-    m_damaged = true;
-    close();
-    return open(path);
+    closeAsIs();
+    return openFile(path);
 }
 
 SqliteStateStore::Health SqliteStateStore::checkHealth(const QString &path)

@@ -26,9 +26,23 @@ public:
     // $XDG_DATA_HOME/Ventrask/notes.sqlite
     static QString defaultPath();
 
-    // Opens (and if need be creates) the store. On failure, lastError() says why.
+    // Where the store named path is: path itself, or, when that name is a link (a store kept in
+    // a sync folder), the file it leads to. The store's journal, and everything the program keeps
+    // beside its store, live in that file's folder.
+    static QString resolvePath(const QString &path);
+
+    // Makes the folder of path (private to the user), resolves path and opens (and if need be
+    // creates) the store there. On failure, lastError() says why.
     bool open(const QString &path = defaultPath());
+    // Opens (and if need be creates) the store at exactly this name, in a folder that exists. No
+    // name is followed: the store's name, its journal's and the shared memory's must not be links.
+    // A store that a rescue set aside and did not put a new store in place of is not opened: it
+    // is reported damaged, for the rescue to be done again.
+    bool openFile(const QString &file);
     void close();
+    // Closes the store without folding its journal into the file: both stay as they are, to be
+    // set aside.
+    void closeAsIs();
     bool isOpen() const { return m_db != nullptr; }
 
     // The stored value, else the default. Inside a unit, a failed read breaks the unit.
@@ -102,7 +116,8 @@ private:
     bool fail(const QString &what);
     bool ensureDeletedLists();
     void noteDamage(int rc);
-    void rememberFile(const QString &path, int fd);
+    // Returns how many names the file has.
+    int rememberFile(const QString &path, int fd);
     bool storeWasReplaced();
     bool reopen();
     bool breakUnit(const QString &what);

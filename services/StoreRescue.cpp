@@ -5,10 +5,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <sqlite3.h>
@@ -184,6 +186,96 @@ int copyTable(
 
 } // namespace
 
+namespace {
+
+StoreRescue::CutHook cutHook = nullptr;
+
+// A named step of the rescue, where a test may cut it off.
+void cut(const char *step)
+{
+    if (cutHook)
+        cutHook(step);
+}
+
+const char *const DamagedInfix = ".damaged-";
+
+// The file and its journal (and a rollback journal, which a new store may have for a moment).
+void removeWithJournal(const QString &file)
+{
+    if (file.isEmpty())
+        return;
+    for (const char *suffix : { "", "-wal", "-shm", "-journal" })
+        ::unlink(local(file + QLatin1String(suffix)).constData());
+}
+
+// Every name in the folder that starts with prefix, links included.
+QStringList namesStartingWith(const QString &folder, const QString &prefix)
+{
+    QStringList names;
+    DIR *dir = ::opendir(local(folder).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.startsWith(prefix))
+            names << name;
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool writeAll(int fd, const char *data, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Copies what is left to read of in into a new file that only the user can read. A name already
+// there, a link included, is never written through.
+bool copyInto(int in, const QString &to)
+{
+    const int out
+        = ::open(local(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0)
+        return false;
+    bool ok = true;
+    bool begun = false;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        if (!writeAll(out, buffer, n)) {
+            ok = false;
+            break;
+        }
+        if (!begun) {
+            begun = true;
+            cut("scratch-begun");
+        }
+    }
+    return ::close(out) == 0 && ok;
+}
+
+} // namespace
+
+void StoreRescue::setCutHook(CutHook hook)
+{
+    cutHook = hook;
+}
+
 StoreRescue::StoreRescue(const QString &path, std::pair<quint64, quint64> damaged)
     : m_path(path)
     , m_damaged(damaged)
@@ -192,18 +284,13 @@ StoreRescue::StoreRescue(const QString &path, std::pair<quint64, quint64> damage
 
 StoreRescue::~StoreRescue()
 {
-    const auto removeWithJournal = [](const QString &file) {
-        if (file.isEmpty())
-            return;
-        QFile::remove(file);
-        for (const char *suffix : JournalSuffixes)
-            QFile::remove(file + QLatin1String(suffix));
-    };
     removeWithJournal(m_scratch);
     if (!m_finished)
         removeWithJournal(m_newStore);
     // Closing it neither folds the journal into the damaged file nor touches the new store's.
     sqlite3_close_v2(m_guard);
+    if (m_damagedRead >= 0)
+        ::close(m_damagedRead);
     if (m_lock >= 0)
         ::close(m_lock);
 }
@@ -212,6 +299,25 @@ bool StoreRescue::failWith(const QString &what)
 {
     m_error = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
     return false;
+}
+
+QString StoreRescue::keptCopyOf(const QString &path, std::pair<quint64, quint64> file)
+{
+    const QFileInfo store(path);
+    const QString folder = store.absolutePath();
+    for (const QString &name :
+        namesStartingWith(folder, store.fileName() + QLatin1String(DamagedInfix))) {
+        if (name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")))
+            continue;
+        const QString copy = folder + QLatin1Char('/') + name;
+        struct stat st
+        {
+        };
+        if (::lstat(local(copy).constData(), &st) == 0 && S_ISREG(st.st_mode)
+            && std::pair<quint64, quint64>(st.st_dev, st.st_ino) == file)
+            return copy;
+    }
+    return QString();
 }
 
 bool StoreRescue::begin()
@@ -225,15 +331,32 @@ bool StoreRescue::begin()
         if (errno != EINTR)
             return failWith(QStringLiteral("cannot lock %1").arg(folder));
     }
+    cut("locked");
+    removeLeftovers();
     struct stat st
     {
     };
-    if (::stat(local(m_path).constData(), &st) != 0)
+    if (::lstat(local(m_path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     if (std::pair<quint64, quint64>(st.st_dev, st.st_ino) != m_damaged)
         return false;
     keepWritersOut();
+    cut("guarded");
     return true;
+}
+
+void StoreRescue::removeLeftovers() const
+{
+    // A rescue keeps the lock for as long as its scratch copy and its unfinished new store exist,
+    // so any found while holding it are those of a rescue that was cut off.
+    const QFileInfo store(m_path);
+    const QRegularExpression leftover(
+        QStringLiteral("^%1\\.(new|salvage)-\\d+(-wal|-shm|-journal)?$")
+            .arg(QRegularExpression::escape(store.fileName())));
+    for (const QString &name : namesStartingWith(store.absolutePath(), store.fileName())) {
+        if (leftover.match(name).hasMatch())
+            ::unlink(local(store.absolutePath() + QLatin1Char('/') + name).constData());
+    }
 }
 
 void StoreRescue::keepWritersOut()
@@ -254,9 +377,30 @@ void StoreRescue::keepWritersOut()
 
 bool StoreRescue::setAside(const QDateTime &now)
 {
+    // A rescue that was cut off has kept the file already, and perhaps its journal: the same
+    // file is never kept twice.
+    m_damagedCopy = keptCopyOf(m_path, m_damaged);
+    if (m_damagedCopy.isEmpty() && !linkFreeName(now))
+        return false;
+    cut("copy-linked");
+    for (const char *suffix : JournalSuffixes) {
+        const QString kept = m_damagedCopy + QLatin1String(suffix);
+        // Taken along by a rescue that was cut off: the store's own may be gone since, or new.
+        if (exists(kept))
+            continue;
+        const QByteArray from = local(m_path + QLatin1String(suffix));
+        if (::link(from.constData(), local(kept).constData()) != 0 && errno != ENOENT)
+            return failWith(QStringLiteral("cannot keep %1%2").arg(m_path, QLatin1String(suffix)));
+        cut(std::strcmp(suffix, "-wal") == 0 ? "wal-linked" : "shm-linked");
+    }
+    return true;
+}
+
+bool StoreRescue::linkFreeName(const QDateTime &now)
+{
     // A new name every time: a damaged copy kept earlier is never overwritten.
     const QString base
-        = m_path + QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        = m_path + QLatin1String(DamagedInfix) + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
         if (exists(name + QLatin1String("-wal")) || exists(name + QLatin1String("-shm")))
@@ -268,63 +412,79 @@ bool StoreRescue::setAside(const QDateTime &now)
             return failWith(QStringLiteral("cannot keep %1 as %2").arg(m_path, name));
         }
         m_damagedCopy = name;
-        for (const char *suffix : JournalSuffixes) {
-            const QByteArray from = local(m_path + QLatin1String(suffix));
-            if (::link(from.constData(), local(name + QLatin1String(suffix)).constData()) != 0
-                && errno != ENOENT)
-                return failWith(
-                    QStringLiteral("cannot keep %1%2").arg(m_path, QLatin1String(suffix)));
-        }
         return true;
     }
     errno = EEXIST;
     return failWith(QStringLiteral("cannot find a free name beside %1").arg(m_path));
 }
 
+bool StoreRescue::copyToScratch()
+{
+    // SQLite reads from a scratch copy, never from the damaged file itself: opening a store may
+    // write to it (to its journal, or when folding the journal in).
+    m_damagedRead = ::open(local(m_damagedCopy).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (m_damagedRead < 0 || !copyInto(m_damagedRead, m_scratch))
+        return false;
+    const QString journal = m_damagedCopy + QStringLiteral("-wal");
+    if (!exists(journal))
+        return true;
+    const int in = ::open(local(journal).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const bool copied = in >= 0 && copyInto(in, m_scratch + QStringLiteral("-wal"));
+    if (in >= 0)
+        ::close(in);
+    return copied;
+}
+
 bool StoreRescue::salvage(const QDateTime &now, const std::function<bool(const QString &)> &create)
 {
     if (!setAside(now))
         return false;
-    // SQLite reads from a scratch copy, never from the damaged file itself: opening a store may
-    // write to it (to its journal, or when folding the journal in).
+    // begin() has removed whatever a rescue cut off left under these names.
     const QString tag = QString::number(QCoreApplication::applicationPid());
     m_scratch = m_path + QStringLiteral(".salvage-") + tag;
     m_newStore = m_path + QStringLiteral(".new-") + tag;
-    for (const QString &file : { m_scratch, m_scratch + QStringLiteral("-wal"),
-             m_scratch + QStringLiteral("-shm"), m_newStore })
-        QFile::remove(file);
-    if (!QFile::copy(m_damagedCopy, m_scratch)
-        || (exists(m_damagedCopy + QStringLiteral("-wal"))
-            && !QFile::copy(
-                m_damagedCopy + QStringLiteral("-wal"), m_scratch + QStringLiteral("-wal")))) {
-        m_error = QStringLiteral("cannot copy %1 to read it").arg(m_damagedCopy);
+    if (!copyToScratch()) {
+        m_error = QStringLiteral("cannot copy %1 to read it: %2")
+                      .arg(m_damagedCopy, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
+    cut("scratch-made");
     if (!create(m_newStore)) {
         m_error = QStringLiteral("cannot make a new store at %1").arg(m_newStore);
         return false;
     }
+    cut("new-store-made");
     m_rows = copyReadableRows(m_scratch, m_newStore);
     if (m_rows < 0) {
         m_error = QStringLiteral("cannot write the new store %1").arg(m_newStore);
         return false;
     }
+    cut("rows-copied");
     return true;
 }
 
 bool StoreRescue::finish()
 {
+    cut("mended");
+    // Nothing of the rescue is left once the new store is in place; a rescue cut off before
+    // that is done again, and what it left removed, by the next.
+    removeWithJournal(m_scratch);
+    m_scratch.clear();
+    cut("scratch-removed");
     // The damaged store's journal must not be taken for the new store's.
     for (const char *suffix : JournalSuffixes) {
         const QString file = m_path + QLatin1String(suffix);
         if (::unlink(local(file).constData()) != 0 && errno != ENOENT)
             return failWith(QStringLiteral("cannot remove %1").arg(file));
+        cut(std::strcmp(suffix, "-wal") == 0 ? "wal-removed" : "shm-removed");
     }
-    for (const char *suffix : JournalSuffixes)
-        QFile::remove(m_newStore + QLatin1String(suffix));
+    for (const char *suffix : { "-wal", "-shm", "-journal" })
+        ::unlink(local(m_newStore + QLatin1String(suffix)).constData());
+    cut("new-journal-removed");
     if (::rename(local(m_newStore).constData(), local(m_path).constData()) != 0)
         return failWith(QStringLiteral("cannot put the new store in place of %1").arg(m_path));
     m_finished = true;
+    cut("renamed");
     return true;
 }
 

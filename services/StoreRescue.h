@@ -10,6 +10,13 @@
 // it. The damaged file is kept beside the store under a dated name, with its journal, exactly as
 // it was: nothing here writes to it. One note at a time rescues a store; a note that waited for
 // another's rescue finds the new store in place and leaves it be.
+//
+// A rescue cut off at any step (the process killed) is done again by the next: until the new
+// store takes the damaged one's place, the damaged copy is a second name of the store's own file,
+// which tells the next note that opens the store (see keptCopyOf), and the next rescue reads from
+// that copy and its journal again, removes what the cut-off one left behind and never keeps the
+// same file twice. Once the new store is in place nothing of the rescue is left. No name beside
+// the store is followed when it is a link.
 class StoreRescue
 {
 public:
@@ -42,9 +49,22 @@ public:
     // had them. Returns the rows copied, or -1 when dest cannot be written.
     static int copyReadableRows(const QString &source, const QString &dest);
 
+    // The name under which a rescue that was cut off kept the store's file (path, as the file
+    // system names it: device and inode) aside, or an empty string when no copy beside it is
+    // that file.
+    static QString keptCopyOf(const QString &path, std::pair<quint64, quint64> file);
+
+    // Test seam: runs at each named step of every rescue, so that a test can cut a rescue off
+    // there. Not set in the program.
+    using CutHook = void (*)(const char *step);
+    static void setCutHook(CutHook hook);
+
 private:
     bool failWith(const QString &what);
     bool setAside(const QDateTime &now);
+    bool linkFreeName(const QDateTime &now);
+    bool copyToScratch();
+    void removeLeftovers() const;
     void keepWritersOut();
 
     QString m_path;
@@ -54,6 +74,9 @@ private:
     QString m_damagedCopy;
     QString m_scratch;
     QString m_newStore;
+    // Kept open until the guard is closed: closing the last descriptor of a file drops every lock
+    // this process holds on it, the guard's included.
+    int m_damagedRead = -1;
     bool m_finished = false;
     int m_rows = 0;
     QString m_error;

@@ -6,6 +6,7 @@
 #include "services/RecoveredRows.h"
 #include "services/StoreRescue.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -13,9 +14,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace K = SettingsKeys;
 
@@ -47,6 +51,24 @@ QString noteRecord(int n)
     return NoteRecord::build(
         QStringLiteral("Note %1").arg(n), QStringLiteral("line %1 ").arg(n).repeated(180));
 }
+
+uint modeOf(const QString &path)
+{
+    struct stat st
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0u;
+}
+
+// Every name in the folder, links included.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The step at which a child process's rescue is cut off.
+QByteArray cutAt;
 
 QStringList listedRecords(SettingsService &s)
 {
@@ -109,14 +131,20 @@ private slots:
     void everyNoteOnASoundPageComesBack();
     void nothingIsReadWithoutTheHelper_data();
     void nothingIsReadWithoutTheHelper();
+    void aLinkedStoreIsRescuedWhereItLives();
+    void aRescueCutOffIsDoneAgain_data();
+    void aRescueCutOffIsDoneAgain();
+    void noNameBesideTheStoreIsFollowed_data();
+    void noNameBesideTheStoreIsFollowed();
 
 private:
     // A sound store of saved notes and one draft, wholly in its file.
     void makeStore(int records = Records);
-    // Overwrites page (counted from 1) with random bytes.
-    void overwritePage(qint64 page, qsizetype size = PageSize);
-    // Overwrites a page in the middle of the table or index with random bytes.
-    void overwritePageOf(const QString &name);
+    // Overwrites page (counted from 1) with random bytes; the journal goes unless it is kept.
+    void overwritePage(qint64 page, qsizetype size = PageSize, bool keepJournal = false);
+    // Overwrites a page in the middle of the table or index with random bytes; the journal goes
+    // unless it is kept.
+    void overwritePageOf(const QString &name, bool keepJournal = false);
     QStringList damagedCopies() const;
 
     std::unique_ptr<QTemporaryDir> m_home;
@@ -151,7 +179,7 @@ void tst_StoreRescue::makeStore(int records)
     sqlite3_exec(raw.db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
 }
 
-void tst_StoreRescue::overwritePageOf(const QString &name)
+void tst_StoreRescue::overwritePageOf(const QString &name, bool keepJournal)
 {
     QList<qint64> leaves;
     {
@@ -161,13 +189,15 @@ void tst_StoreRescue::overwritePageOf(const QString &name)
             name);
     }
     QVERIFY2(!leaves.isEmpty(), qPrintable(name));
-    overwritePage(leaves.at(leaves.size() / 2));
+    overwritePage(leaves.at(leaves.size() / 2), PageSize, keepJournal);
 }
 
-void tst_StoreRescue::overwritePage(qint64 page, qsizetype size)
+void tst_StoreRescue::overwritePage(qint64 page, qsizetype size, bool keepJournal)
 {
-    for (const char *suffix : { "-wal", "-shm" })
-        QFile::remove(m_path + QLatin1String(suffix));
+    for (const char *suffix : { "-wal", "-shm" }) {
+        if (!keepJournal)
+            QFile::remove(m_path + QLatin1String(suffix));
+    }
     QFile file(m_path);
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.seek((page - 1) * PageSize));
@@ -439,6 +469,218 @@ void tst_StoreRescue::nothingIsReadWithoutTheHelper()
     QCOMPARE(RecoveredRows::copy(helper, m_path, dest), RecoveredRows::NotRead);
     QCOMPARE(Raw(dest).ints("SELECT count(*) FROM settings"), QList<qint64> { 0 });
     QVERIFY(!QFile::exists(dest + QStringLiteral(".recovered")));
+}
+
+void tst_StoreRescue::aLinkedStoreIsRescuedWhereItLives()
+{
+    // The store lives in a sync folder; the notes folder holds a link to it.
+    const QString notes = QFileInfo(m_path).absolutePath();
+    const QString sync = m_home->path() + QStringLiteral("/Sync");
+    const QString target = sync + QStringLiteral("/notes.sqlite");
+    QVERIFY(QDir().mkpath(notes) && QDir().mkpath(sync));
+    QVERIFY(QFile::link(target, m_path));
+    makeStore();
+    // A note that stays open, and one saved by a note that has closed since.
+    DesktopSettingsService open(K::preferenceNames());
+    QVERIFY(open.open());
+    {
+        DesktopSettingsService saver(K::preferenceNames());
+        QVERIFY(saver.open());
+        QCOMPARE(SavedNotesList::saveNote(saver, QStringLiteral("Saved"), QStringLiteral("saved")),
+            SavedNotesList::SaveResult::Saved);
+    }
+    overwritePageOf(QStringLiteral("sqlite_autoindex_settings_1"), true);
+    const QByteArray damaged = readAll(target);
+    const QByteArray journal = readAll(target + QStringLiteral("-wal"));
+
+    DesktopSettingsService s(K::preferenceNames());
+    QVERIFY(s.open());
+    const DesktopSettingsService::Rescue r = DamagedStore::rescue(s);
+    QVERIFY2(r.rescued && r.open, qPrintable(r.error));
+
+    // The link is still a link, to a sound store that has every note; the rescue happened
+    // beside the store, and the copy kept aside is the damaged store with its journal.
+    QVERIFY(QFileInfo(m_path).isSymLink());
+    QCOMPARE(QFileInfo(m_path).symLinkTarget(), target);
+    QCOMPARE(namesIn(notes), QStringList { QStringLiteral("notes.sqlite") });
+    QCOMPARE(QFileInfo(r.damagedCopy).absolutePath(), sync);
+    QVERIFY(readAll(r.damagedCopy) == damaged);
+    QVERIFY(readAll(r.damagedCopy + QStringLiteral("-wal")) == journal);
+    QStringList all;
+    for (int n = 1; n <= Records; ++n)
+        all << noteRecord(n);
+    all << NoteRecord::build("Saved", "saved");
+    QCOMPARE(listedRecords(s), all);
+
+    // The note that stayed open saves into the new store, not into the copy.
+    QCOMPARE(SavedNotesList::saveNote(open, QStringLiteral("Late"), QStringLiteral("late")),
+        SavedNotesList::SaveResult::Saved);
+    open.close();
+    QCOMPARE(listedRecords(s), all << NoteRecord::build("Late", "late"));
+    QVERIFY(readAll(r.damagedCopy) == damaged);
+    QVERIFY(readAll(r.damagedCopy + QStringLiteral("-wal")) == journal);
+    QCOMPARE(SqliteStateStore::checkHealth(m_path), SqliteStateStore::Health::Sound);
+}
+
+void tst_StoreRescue::aRescueCutOffIsDoneAgain_data()
+{
+    // What the next start finds: a rescue cut off before it kept the file left nothing to redo
+    // (the store is found damaged again); one cut off after putting the new store in place left
+    // nothing at all; every other is found at once, and done again.
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<bool>("keptAlready");
+    QTest::addColumn<bool>("done");
+    QTest::newRow("locked") << QByteArray("locked") << false << false;
+    QTest::newRow("guarded") << QByteArray("guarded") << false << false;
+    for (const char *step : { "copy-linked", "wal-linked", "shm-linked", "scratch-begun",
+             "scratch-made", "new-store-made", "rows-copied", "mended", "scratch-removed",
+             "wal-removed", "shm-removed", "new-journal-removed" })
+        QTest::newRow(step) << QByteArray(step) << true << false;
+    QTest::newRow("renamed") << QByteArray("renamed") << false << true;
+}
+
+void tst_StoreRescue::aRescueCutOffIsDoneAgain()
+{
+    QFETCH(QByteArray, step);
+    QFETCH(bool, keptAlready);
+    QFETCH(bool, done);
+    // The store is sound, so that every note must come back; the newest lives only in the
+    // journal, as while other notes are open (a reader's snapshot keeps it out of the file).
+    makeStore();
+    {
+        Raw reader(m_path);
+        QCOMPARE(sqlite3_exec(
+                     reader.db, "BEGIN; SELECT count(*) FROM settings", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        DesktopSettingsService s(K::preferenceNames());
+        QVERIFY(s.open());
+        QCOMPARE(SavedNotesList::saveNote(s, QStringLiteral("Newest"), QStringLiteral("newest")),
+            SavedNotesList::SaveResult::Saved);
+        s.close();
+        sqlite3_exec(reader.db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_db_config(reader.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    const QByteArray file = readAll(m_path);
+    const QByteArray journal = readAll(m_path + QStringLiteral("-wal"));
+    QVERIFY(!file.contains("newest") && journal.contains("newest"));
+
+    // A note's rescue, killed at the step.
+    cutAt = step;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        StoreRescue::setCutHook([](const char *at) {
+            if (cutAt == at)
+                ::raise(SIGKILL);
+        });
+        DesktopSettingsService s(K::preferenceNames());
+        s.open();
+        DamagedStore::rescue(s);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the rescue never got there");
+
+    // The next start.
+    DesktopSettingsService s(K::preferenceNames());
+    const bool opened = s.open();
+    QCOMPARE(!opened && s.storeIsDamaged(), keptAlready);
+    if (!done) {
+        const DesktopSettingsService::Rescue r = DamagedStore::rescue(s);
+        QVERIFY2(r.rescued && r.open, qPrintable(r.error));
+    }
+
+    QStringList all;
+    for (int n = 1; n <= Records; ++n)
+        all << noteRecord(n);
+    all << NoteRecord::build("Newest", "newest");
+    QCOMPARE(listedRecords(s), all);
+    QCOMPARE(K::readInt16(s, K::Color), qint16(5));
+    QCOMPARE(SqliteStateStore::checkHealth(m_path), SqliteStateStore::Health::Sound);
+    // One copy, the file and its journal as they were, and nothing else of either rescue.
+    const QStringList copies = damagedCopies();
+    QCOMPARE(copies.size(), 1);
+    const QString copy = QFileInfo(m_path).absolutePath() + QLatin1Char('/') + copies.first();
+    QVERIFY(readAll(copy) == file);
+    QVERIFY(readAll(copy + QStringLiteral("-wal")) == journal);
+    QStringList left = namesIn(QFileInfo(m_path).absolutePath());
+    for (const QString &name : { QStringLiteral("notes.sqlite"), QStringLiteral("notes.sqlite-wal"),
+             QStringLiteral("notes.sqlite-shm"), copies.first() + QStringLiteral("-shm") })
+        left.removeAll(name);
+    QCOMPARE(left, (QStringList { copies.first(), copies.first() + QStringLiteral("-wal") }));
+}
+
+void tst_StoreRescue::noNameBesideTheStoreIsFollowed_data()
+{
+    // A link in place of each name the program opens, writes or changes beside its store, and
+    // what the program does with that name.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("use");
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    QTest::newRow("journal") << "notes.sqlite-wal"
+                             << "open";
+    QTest::newRow("shared memory") << "notes.sqlite-shm"
+                                   << "open";
+    QTest::newRow("check stamp") << "notes.sqlite.checked"
+                                 << "check";
+    QTest::newRow("damaged copy") << "notes.sqlite.damaged-20260102-030405"
+                                  << "rescue";
+    QTest::newRow("damaged copy's journal") << "notes.sqlite.damaged-20260102-030405-wal"
+                                            << "rescue";
+    QTest::newRow("scratch copy") << "notes.sqlite.salvage-" + pid << "rescue";
+    QTest::newRow("new store") << "notes.sqlite.new-" + pid << "rescue";
+}
+
+void tst_StoreRescue::noNameBesideTheStoreIsFollowed()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, use);
+    const QString folder = QFileInfo(m_path).absolutePath();
+    {
+        SqliteStateStore store;
+        QVERIFY(store.open(m_path));
+    }
+    for (const char *suffix : { "-wal", "-shm" })
+        QFile::remove(m_path + QLatin1String(suffix));
+    // The user's own file, elsewhere.
+    const QString outside = m_home->path() + QStringLiteral("/thesis.txt");
+    const QByteArray text = "Chapter 1\n";
+    {
+        QFile f(outside);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QVERIFY(QFile::setPermissions(
+        outside, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    QVERIFY(QFile::link(outside, folder + QLatin1Char('/') + name));
+
+    DesktopSettingsService s(K::preferenceNames());
+    if (use == QLatin1String("open")) {
+        // Refused, with the reason.
+        QVERIFY(!s.open());
+        QVERIFY2(s.errorString().contains(folder + QLatin1Char('/') + name + " is a link"),
+            qPrintable(s.errorString()));
+    } else if (use == QLatin1String("check")) {
+        QVERIFY(s.open());
+        s.checkStoreLater([] {});
+        // The stamp is made anew, as a file of its own.
+        QTRY_VERIFY_WITH_TIMEOUT(modeOf(folder + QLatin1Char('/') + name) == 0600, 30000);
+    } else {
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &st), 0);
+        StoreRescue rescue(m_path, { quint64(st.st_dev), quint64(st.st_ino) });
+        QVERIFY(rescue.begin());
+        QVERIFY(rescue.salvage(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
+            [](const QString &path) { return SqliteStateStore().openFile(path); }));
+        QVERIFY2(rescue.finish(), qPrintable(rescue.error()));
+        // Kept under a name of its own, not through the link.
+        QVERIFY(!rescue.damagedCopy().isEmpty());
+        QVERIFY(!QFileInfo(rescue.damagedCopy()).isSymLink());
+    }
+    QCOMPARE(readAll(outside), text);
+    QCOMPARE(modeOf(outside), 0644u);
 }
 
 QTEST_GUILESS_MAIN(tst_StoreRescue)
