@@ -596,7 +596,8 @@ void SqliteStateStore::scheduleCheckpoint(int delayMs)
 
 void SqliteStateStore::checkpoint()
 {
-    if (!m_checkpointDue || !m_db || m_held)
+    // A damaged file is kept as it is, for the rescue to set aside.
+    if (!m_checkpointDue || !m_db || m_held || m_damaged)
         return;
     if (m_inUnit) {
         scheduleCheckpoint(kCheckpointRetryMs);
