@@ -227,8 +227,22 @@ void DesktopSettingsService::checkStoreLater(std::function<void()> onDamaged)
     const QFileInfo last(stamp);
     if (last.exists() && last.lastModified().secsTo(QDateTime::currentDateTime()) < CheckEverySecs)
         return;
-    std::thread([path, stamp, found, file = m_state.fileId()] {
+    // Until the check has found the store sound, what is saved stays in the journal: a damaged
+    // file is kept aside as it was.
+    m_state.setCheckPending(true);
+    const auto checked = [this, context, file = m_state.fileId()] {
+        QMetaObject::invokeMethod(
+            context,
+            [this, file] {
+                if (file == m_state.fileId())
+                    m_state.setCheckPending(false);
+            },
+            Qt::QueuedConnection);
+    };
+    std::thread([path, stamp, found, checked, file = m_state.fileId()] {
         const auto health = SqliteStateStore::checkHealth(path);
+        if (health != SqliteStateStore::Health::Damaged)
+            checked();
         if (health == SqliteStateStore::Health::Sound) {
             QFile out(stamp);
             if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
