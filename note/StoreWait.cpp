@@ -1,7 +1,6 @@
 #include "StoreWait.h"
 
 #include "note/NoticeLine.h"
-#include "services/SettingsService.h"
 
 #include <QScopedValueRollback>
 
@@ -15,23 +14,12 @@ constexpr int RetryMs = 400;
 
 } // namespace
 
-StoreWait::StoreWait(QObject *parent, SettingsService &settings, NoticeLine *notice)
+StoreWait::StoreWait(QObject *parent, NoticeLine *notice)
     : QObject(parent)
-    , m_settings(settings)
     , m_notice(notice)
 {
     m_timer.setInterval(RetryMs);
     connect(&m_timer, &QTimer::timeout, this, &StoreWait::retryNow);
-}
-
-QString StoreWait::busyText()
-{
-    return tr("The notes store is busy. Plinnet carries on as soon as it is free.");
-}
-
-bool StoreWait::storeBusy() const
-{
-    return m_settings.storeBusy();
 }
 
 void StoreWait::run(Attempt attempt, const QString &waitingText)
@@ -61,7 +49,7 @@ void StoreWait::retryNow()
         return;
     const QScopedValueRollback<bool> trying(m_trying, true);
     while (!m_waiting.empty()) {
-        // Taken out first: the attempt may ask for more work, which then waits behind it.
+        // Out of the queue while it runs, back at its head if the store is still busy.
         Waiting next = std::move(m_waiting.front());
         m_waiting.pop_front();
         if (!next.attempt()) {
@@ -87,7 +75,7 @@ void StoreWait::tell()
             text = w.text;
     }
     if (text.isEmpty())
-        text = busyText();
+        text = tr("The notes store is busy. Plinnet carries on as soon as it is free.");
     // Told once: a line the user typed away stays away until there is something new to say.
     if (text == m_told)
         return;

@@ -8,7 +8,6 @@
 #include <functional>
 
 class NoticeLine;
-class SettingsService;
 
 // Work that needs the notes store while another program (or a note in a long unit) holds it. The
 // work is tried again from the event loop until the store lets it through, in the order it was
@@ -22,7 +21,7 @@ public:
     // else came of it, it has dealt with it and returns true.
     using Attempt = std::function<bool()>;
 
-    StoreWait(QObject *parent, SettingsService &settings, NoticeLine *notice);
+    StoreWait(QObject *parent, NoticeLine *notice);
 
     // Runs the attempt now, unless other work waits already: then, or when the store is busy, it
     // waits its turn. waitingText is what the notice line says while it waits.
@@ -32,10 +31,6 @@ public:
     bool isWaiting() const { return !m_waiting.empty(); }
     // Tries what waits now, in its order, as the timer does.
     void retryNow();
-    // True when the last failure of a unit was the store being busy.
-    bool storeBusy() const;
-
-    static QString busyText();
 
 private:
     struct Waiting
@@ -45,7 +40,6 @@ private:
     };
     void tell();
 
-    SettingsService &m_settings;
     NoticeLine *m_notice;
     std::deque<Waiting> m_waiting;
     QTimer m_timer;

@@ -44,7 +44,7 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
     m_caretRest = new CaretRest(txtWord);
     createKeys();
     m_notice = new NoticeLine(txtWord);
-    m_storeWait = new StoreWait(this, m_settings, m_notice);
+    m_storeWait = new StoreWait(this, m_notice);
     m_savedNotesMenu = new SavedNotesMenu(
         this, mnuRecent, mnuRecentNotes, m_settings, m_host, m_notice, m_storeWait);
     connect(m_savedNotesMenu, &SavedNotesMenu::chosen, this, &frmMain::mnuRecentNotes_Click);

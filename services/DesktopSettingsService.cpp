@@ -279,8 +279,22 @@ void DesktopSettingsService::checkStoreLater(std::function<void()> onDamaged)
     const QString stamp = path + QStringLiteral(".checked");
     if (checkedSecsAgo(stamp) < CheckEverySecs)
         return;
-    std::thread([path, stamp, found, file = m_state.fileId()] {
+    // Until the check has found the store sound, what is saved stays in the journal: a damaged
+    // file is kept aside as it was.
+    m_state.setCheckPending(true);
+    const auto checked = [this, context, file = m_state.fileId()] {
+        QMetaObject::invokeMethod(
+            context,
+            [this, file] {
+                if (file == m_state.fileId())
+                    m_state.setCheckPending(false);
+            },
+            Qt::QueuedConnection);
+    };
+    std::thread([path, stamp, found, checked, file = m_state.fileId()] {
         const auto health = SqliteStateStore::checkHealth(path);
+        if (health != SqliteStateStore::Health::Damaged)
+            checked();
         if (health == SqliteStateStore::Health::Sound)
             stampChecked(stamp);
         else if (health == SqliteStateStore::Health::Damaged)

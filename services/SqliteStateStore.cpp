@@ -321,7 +321,7 @@ void SqliteStateStore::close()
         // Folding the journal into a damaged file, or into one already set aside, would change
         // what is kept of it.
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    } else if (m_db && !m_inUnit) {
+    } else if (m_db && !m_inUnit && !m_checkPending) {
         // SQLite folds the journal back on close only when no other note has the store open.
         // Waits a moment for a note that is reading or writing, then folds what it can.
         sqlite3_busy_timeout(m_db, qMin(m_busyTimeoutMs, kClosingCheckpointMs));
@@ -561,6 +561,13 @@ void SqliteStateStore::releaseCheckpoints()
         scheduleCheckpoint();
 }
 
+void SqliteStateStore::setCheckPending(bool pending)
+{
+    m_checkPending = pending;
+    if (!pending && m_checkpointDue)
+        scheduleCheckpoint();
+}
+
 void SqliteStateStore::setBusyTimeout(int ms)
 {
     m_busyTimeoutMs = ms;
@@ -597,7 +604,7 @@ void SqliteStateStore::scheduleCheckpoint(int delayMs)
 void SqliteStateStore::checkpoint()
 {
     // A damaged file is kept as it is, for the rescue to set aside.
-    if (!m_checkpointDue || !m_db || m_held || m_damaged)
+    if (!m_checkpointDue || !m_db || m_held || m_damaged || m_checkPending)
         return;
     if (m_inUnit) {
         scheduleCheckpoint(kCheckpointRetryMs);
@@ -703,6 +710,7 @@ int SqliteStateStore::rememberFile(const QString &path, int fd)
 {
     m_path = path;
     m_damaged = false;
+    m_checkPending = false;
     struct stat st
     {
     };

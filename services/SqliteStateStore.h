@@ -94,6 +94,10 @@ public:
     void holdCheckpoints();
     void releaseCheckpoints();
 
+    // A full check of the store runs and has not found it sound yet: the journal is not folded
+    // into a file that may turn out damaged, since the damaged file is kept as it was.
+    void setCheckPending(bool pending);
+
     // How long a unit waits for another connection to let go of the store before it fails as
     // busy; a note keeps it short and tries again from its event loop.
     void setBusyTimeout(int ms);
@@ -143,6 +147,7 @@ private:
     int m_busyTimeoutMs;
     bool m_busy = false;
     bool m_busyTold = false;
+    bool m_checkPending = false;
     std::unique_ptr<QObject> m_timerContext;
     QString m_lastError;
     std::function<void(Access, sqlite3 *)> m_stepHook;
