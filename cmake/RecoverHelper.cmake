@@ -49,4 +49,6 @@ target_compile_options(plinnet_private_sqlite PRIVATE -w -g0)
 add_executable(plinnet-recover services/plinnet_recover.cpp)
 target_link_libraries(plinnet-recover PRIVATE plinnet_private_sqlite m)
 plinnet_warnings(plinnet-recover)
+# No Qt in either: nothing for moc.
+set_target_properties(plinnet_private_sqlite plinnet-recover PROPERTIES AUTOMOC OFF AUTOUIC OFF)
 add_dependencies(plinnet plinnet-recover)
