@@ -348,10 +348,11 @@ bool StoreRescue::begin()
 void StoreRescue::removeLeftovers() const
 {
     // A rescue keeps the lock for as long as its scratch copy and its unfinished new store exist,
-    // so any found while holding it are those of a rescue that was cut off.
+    // so any found while holding it are those of a rescue that was cut off (with the files the
+    // recovery helper makes beside the new store).
     const QFileInfo store(m_path);
     const QRegularExpression leftover(
-        QStringLiteral("^%1\\.(new|salvage)-\\d+(-wal|-shm|-journal)?$")
+        QStringLiteral("^%1\\.(new|salvage)-\\d+(\\.recovered(-input)?)?(-wal|-shm|-journal)?$")
             .arg(QRegularExpression::escape(store.fileName())));
     for (const QString &name : namesStartingWith(store.absolutePath(), store.fileName())) {
         if (leftover.match(name).hasMatch())
