@@ -35,6 +35,28 @@ namespace {
 // wakes nothing until then.
 int spawnCopy(const QString &path)
 {
+    qint64 pid = 0;
+    if (const int error = DesktopHost::spawn(path, &pid))
+        return error;
+
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (pidfd < 0)
+        return 0; // an old kernel: the copy is reaped when this note ends
+    auto *ended = new QSocketNotifier(pidfd, QSocketNotifier::Read, qApp);
+    QObject::connect(ended, &QSocketNotifier::activated, ended, [ended, pid, pidfd] {
+        ::waitpid(pid_t(pid), nullptr, WNOHANG);
+        ended->deleteLater();
+        ::close(pidfd);
+    });
+    return 0;
+}
+#endif
+
+} // namespace
+
+#ifdef Q_OS_LINUX
+int DesktopHost::spawn(const QString &path, qint64 *pid)
+{
     const QByteArray file = QFile::encodeName(path);
     char *argv[] = { const_cast<char *>(file.constData()), nullptr };
 
@@ -49,26 +71,13 @@ int spawnCopy(const QString &path)
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(
         &attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, file.constData(), nullptr, &attr, argv, environ);
+    pid_t child = 0;
+    const int error = posix_spawn(&child, file.constData(), nullptr, &attr, argv, environ);
     posix_spawnattr_destroy(&attr);
-    if (error != 0)
-        return error;
-
-    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
-    if (pidfd < 0)
-        return 0; // an old kernel: the copy is reaped when this note ends
-    auto *ended = new QSocketNotifier(pidfd, QSocketNotifier::Read, qApp);
-    QObject::connect(ended, &QSocketNotifier::activated, ended, [ended, pid, pidfd] {
-        ::waitpid(pid, nullptr, WNOHANG);
-        ended->deleteLater();
-        ::close(pidfd);
-    });
-    return 0;
+    *pid = error == 0 ? child : 0;
+    return error;
 }
 #endif
-
-} // namespace
 
 DesktopHost::DesktopHost(std::function<void()> beforeExit)
     : m_beforeExit(std::move(beforeExit))

@@ -62,24 +62,12 @@ void catchSignals()
 // 0 when it could not be started.
 qint64 startCopy(const QString &program)
 {
-    const QByteArray file = QFile::encodeName(program);
-    char *argv[] = { const_cast<char *>(file.constData()), nullptr };
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    const sigset_t held = SystemEnd::endingSignals();
-    sigset_t defaults;
-    sigfillset(&defaults);
-    posix_spawnattr_setsigmask(&attr, &held);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(
-        &attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = 0;
-    const int error = posix_spawn(&pid, file.constData(), nullptr, &attr, argv, environ);
-    posix_spawnattr_destroy(&attr);
+    qint64 pid = 0;
+    const int error = DesktopHost::spawn(program, &pid);
     if (error == 0)
         return pid;
     std::fprintf(
-        stderr, "plinnet-login: cannot start %s: %s\n", file.constData(), std::strerror(error));
+        stderr, "plinnet-login: cannot start %s: %s\n", qPrintable(program), std::strerror(error));
     return 0;
 }
 
