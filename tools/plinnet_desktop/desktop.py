@@ -1,6 +1,11 @@
 """The virtual desktop: Xvfb + a window manager (openbox unless told) + (optionally) trayer,
 and the notes started on it.
 
+One small class per service the desktop starts, each with start() and stop() (and usable in a
+`with`), all keeping their configs and logs in one ScratchFolder: VirtualDisplay (Xvfb),
+SessionBus, SniHost, SoundServer, WindowManager and XEmbedTrayHost. Desktop composes them and
+is what the tests, the bench and the tools use.
+
 Every child runs in its own session, so a terminal's Ctrl+C reaches only the Python process,
 which then ends the notes politely before the display goes. Set PLINNET_DESKTOP_KEEP=1 to keep
 the scratch folder (configs, logs, homes) for a look afterwards.
@@ -8,11 +13,11 @@ the scratch folder (configs, logs, homes) for a look afterwards.
 
 import ctypes
 import os
-import sys
 import re
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 
 from . import env as envpolicy
@@ -78,10 +83,307 @@ def openbox_config(path):
 WINDOW_MANAGERS = ("openbox", "icewm", "metacity", "xfwm4")
 # These bring a tray of their own, which trayer cannot share.
 OWN_TRAY = ("icewm",)
+# What the desktop itself asks the X server with (see x11.XClient).
+X_TOOLS = ("xdotool", "xwininfo", "xprop", "import")
+
+
+def spawn(scratch, name, argv, env, **kw):
+    """Starts argv in a session of its own, its output in the scratch folder's NAME.log."""
+    log = open(scratch.log_path(name), "wb")
+    try:
+        return subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log,
+                                stderr=subprocess.STDOUT, env=env, start_new_session=True,
+                                preexec_fn=die_with_parent, **kw)
+    except OSError as e:
+        raise DesktopError(f"cannot start {name}: {e}") from e
+    finally:
+        log.close()
+
+
+class Startable:
+    """start() returns self; a `with` block starts and stops."""
+
+    def __enter__(self):
+        return self.start()
+
+    def __exit__(self, *exc):
+        self.stop()
+        return False
+
+
+class ScratchFolder(Startable):
+    """The desktop's temporary folder (/tmp/plinnet-NAME-*): configs, logs and fresh homes.
+    stop() removes it, unless PLINNET_DESKTOP_KEEP is set."""
+
+    def __init__(self, name):
+        self.name = name
+        self.root = None
+
+    def start(self):
+        self.root = tempfile.mkdtemp(prefix=f"plinnet-{self.name}-")
+        return self
+
+    def stop(self):
+        if self.root and not os.environ.get("PLINNET_DESKTOP_KEEP"):
+            shutil.rmtree(self.root, ignore_errors=True)
+        self.root = None
+
+    def path(self, name):
+        return os.path.join(self.root, name)
+
+    def log_path(self, name):
+        return self.path(f"{name}.log")
+
+    def log_tail(self, name, chars=800):
+        try:
+            with open(self.log_path(name), errors="replace") as f:
+                return f.read()[-chars:].strip() or "(no output)"
+        except OSError:
+            return "(no log)"
+
+    def new_home(self, name=None):
+        """A fresh HOME in the folder (see env.new_home), as a store.TempHome."""
+        return store.TempHome(envpolicy.new_home(self.root, name))
+
+
+class Service(Startable):
+    """One program that the desktop runs in a session of its own, its output in the scratch
+    folder's NAME.log. A subclass's launch() starts it and waits until it serves; start() stops
+    it again if that fails."""
+
+    def __init__(self, scratch, name, env):
+        self.scratch, self.name, self.env = scratch, name, env
+        self.proc = None
+
+    def launch(self):
+        raise NotImplementedError
+
+    def start(self):
+        try:
+            self.launch()
+        except BaseException:
+            self.stop()
+            raise
+        return self
+
+    def stop(self):
+        if self.proc is not None:
+            stop_process(self.proc)
+            end_session(self.proc)
+        self.proc = None
+
+    def kill(self, sig=signal.SIGKILL):
+        """Ends it at once (a crash, a quit), without stopping what it started."""
+        if self.proc is not None and self.proc.poll() is None:
+            self.proc.send_signal(sig)
+            self.proc.wait()
+
+    def spawn(self, argv, env=None, **kw):
+        self.proc = spawn(self.scratch, self.name, argv, env or self.env, **kw)
+        return self.proc
+
+    def log_tail(self, chars=800):
+        return self.scratch.log_tail(self.name, chars)
+
+    def check_alive(self):
+        """True while it runs; once it has ended, raises with the end of its log."""
+        if self.proc is not None and self.proc.poll() is not None:
+            raise DesktopError(f"{self.name} exited with status {self.proc.returncode}: "
+                               f"{self.log_tail()}")
+        return True
+
+    def spawn_reporting(self, argv, what, option):
+        """Spawns argv with the arguments option(fd) added, which name a pipe where it reports
+        what in one line; returns that line."""
+        read_fd, write_fd = os.pipe()
+        try:
+            self.spawn(argv + option(write_fd), pass_fds=(write_fd,))
+        except BaseException:
+            os.close(read_fd)
+            raise
+        finally:
+            os.close(write_fd)
+        try:
+            return read_line(read_fd, f"{self.name} to report {what}", START_TIMEOUT,
+                             self.check_alive).strip()
+        except DesktopError as e:
+            self.check_alive()  # one that ended says so, with its log
+            raise DesktopError(f"{e}; {self.name}'s log: {self.log_tail()}") from None
+        finally:
+            os.close(read_fd)
+
+
+class VirtualDisplay(Service):
+    """Xvfb on the first free display; display is ":N", number N."""
+
+    def __init__(self, scratch, size):
+        super().__init__(scratch, "Xvfb", envpolicy.desktop_env())
+        self.size = size
+        self.display = self.number = None
+
+    def launch(self):
+        self.number = int(self.spawn_reporting(
+            ["Xvfb", "-screen", "0", self.size, "-br", "-nolisten", "tcp", "-noreset"],
+            "a display number", lambda fd: ["-displayfd", str(fd)]))
+        self.display = f":{self.number}"
+
+
+class SessionBus(Service):
+    """A private D-Bus session bus, its socket in the scratch folder; address is its address."""
+
+    def __init__(self, scratch, env, name="bus"):
+        super().__init__(scratch, name, env)
+        self.address = None
+
+    def launch(self):
+        self.address = self.spawn_reporting(
+            ["dbus-daemon", "--session", "--nofork",
+             f"--address=unix:path={self.scratch.path(self.name)}"],
+            "its address", lambda fd: [f"--print-address={fd}"])
+
+
+class SniHost(Service):
+    """The StatusNotifierItem tray host (sni_watcher.py) on the session bus its env names, once
+    it owns its name. start() again after kill() brings a fresh one, as a panel coming back;
+    its lines start anew."""
+
+    WATCHER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
+
+    def __init__(self, scratch, env):
+        super().__init__(scratch, "sni_watcher", env)
+
+    def launch(self):
+        # The same interpreter as ours: the one whose python3-gi the tests import too.
+        self.spawn([sys.executable, self.WATCHER])
+        poll(lambda: self.check_alive() and "ready" in self.events(),
+             START_TIMEOUT, "the StatusNotifierItem host to own its name")
+
+    def events(self):
+        """Its lines so far (see sni_watcher.py), in order."""
+        try:
+            with open(self.scratch.log_path(self.name), errors="replace") as f:
+                return f.read().splitlines()
+        except OSError:
+            return []
+
+    def signal(self, sig):
+        if self.proc is not None:
+            self.proc.send_signal(sig)
+
+
+class SoundServer(Service):
+    """PulseAudio with a null sink and nothing else: the HOME and runtime folder of its env, no
+    default modules, no user's configuration, logging each stream it plays. server is the
+    address its clients are told (PULSE_SERVER)."""
+
+    def __init__(self, scratch, env):
+        super().__init__(scratch, "pulseaudio", env)
+        self.server = None
+
+    def launch(self):
+        runtime = self.env["XDG_RUNTIME_DIR"]
+        env = {**self.env, "PULSE_RUNTIME_PATH": runtime,
+               "PULSE_STATE_PATH": os.path.join(self.env["HOME"], "pulse")}
+        socket_path = os.path.join(runtime, "native")
+        self.spawn([
+            "pulseaudio", "--daemonize=no", "-n", "--use-pid-file=no", "--exit-idle-time=-1",
+            "--realtime=no", "--high-priority=no", "--disable-shm=yes", "--log-target=stderr",
+            "--log-level=info", "--load=module-null-sink sink_name=plinnet",
+            f"--load=module-native-protocol-unix socket={socket_path} auth-anonymous=1"], env)
+        poll(lambda: self.check_alive() and "Daemon startup complete." in self.log_tail(100000),
+             START_TIMEOUT, "the sound server to start")
+        self.server = f"unix:{socket_path}"
+
+    def sounds_played(self):
+        """The streams played so far, in order: for each, its properties as the server logs
+        them (media.filename, application.process.binary, ...)."""
+        streams = []
+        for line in self.log_tail(10 ** 7).splitlines():
+            if "sink-input.c: Created input " in line:
+                streams.append({})
+            elif streams and (m := re.search(r'sink-input\.c:\s+([\w.-]+) = "(.*)"$', line)):
+                streams[-1].setdefault(m.group(1), m.group(2))
+        return streams
+
+
+class WindowManager(Service):
+    """One of WINDOW_MANAGERS, with the fresh home of its env so that no user's settings reach
+    it, once it manages the display that x (an XClient) asks. xfwm4 is given bus_address, or a
+    session bus of its own."""
+
+    def __init__(self, scratch, name, env, x, bus_address=None):
+        super().__init__(scratch, name, env)
+        self.x, self.bus_address = x, bus_address
+        self.bus = None
+
+    @staticmethod
+    def tools(name):
+        """The programs that running name takes."""
+        return {"xfwm4": ["xfwm4", "dbus-daemon"]}.get(name, [name])
+
+    def launch(self):
+        env = dict(self.env)
+        if self.name == "openbox":
+            config = self.scratch.path("openbox-rc.xml")
+            openbox_config(config)
+            argv = ["openbox", "--config-file", config, "--sm-disable"]
+        elif self.name == "icewm":
+            argv = ["icewm"]
+        elif self.name == "metacity":
+            # Without a session bus dconf cannot work; the compositor would only cost CPU here.
+            env["GSETTINGS_BACKEND"] = "memory"
+            argv = ["metacity", "--sm-disable", "--no-composite"]
+        else:
+            # xfwm4 reads its settings from xfconfd, which lives on a session bus.
+            if not self.bus_address:
+                self.bus = SessionBus(self.scratch, env, "wm-bus").start()
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address or self.bus.address
+            argv = ["xfwm4", "--sm-client-disable", "--compositor=off"]
+        self.spawn(argv, env)
+        self.x.wait_for_window_manager(START_TIMEOUT, self.check_alive, self.name)
+
+    def stop(self):
+        super().stop()
+        if self.bus is not None:
+            self.bus.stop()
+            self.bus = None
+
+
+class XEmbedTrayHost(Service):
+    """trayer, once it owns the tray and its panel (window) is mapped on the display that x
+    asks."""
+
+    def __init__(self, scratch, env, x):
+        super().__init__(scratch, "trayer", env)
+        self.x = x
+        self.window = None
+
+    def launch(self):
+        trayer = self.spawn(["trayer", "--edge", "bottom", "--align", "right",
+                             "--widthtype", "pixel", "--width", "120",
+                             "--heighttype", "pixel", "--height", "24",
+                             "--SetDockType", "true", "--SetPartialStrut", "true",
+                             "--transparent", "false", "--tint", "0x404040"])
+        poll(lambda: self.check_alive() and self.x.tray_owner(),
+             START_TIMEOUT, "trayer to own _NET_SYSTEM_TRAY_S0")
+        # The selection can be owned before trayer's panel is mapped.
+        try:
+            self.window = poll(lambda: self.check_alive() and self.x.windows_of_pid(trayer.pid),
+                               START_TIMEOUT, "trayer's panel to show")[0]
+        except DesktopError as e:
+            states = {w: self.x.run(["xwininfo", "-id", str(w)], check=False).count(
+                "IsViewable") for w in self.x.windows_of_pid(trayer.pid, visible=False)}
+            raise DesktopError(f"{e}; trayer's windows (id: viewable) {states}, "
+                               f"log: {self.log_tail()}") from None
+
+    def icon_windows(self, pid):
+        """Mapped windows of process pid that sit inside the panel (its docked tray icons)."""
+        return [w for w in self.x.windows_of_pid(pid) if self.window in self.x.parent_chain(w)]
 
 
 class Desktop(XClient):
-    """Xvfb + a window manager + trayer. Use as a context manager, or call start() and stop().
+    """Xvfb + a window manager + trayer, composed of the services above. Use as a context
+    manager, or call start() and stop().
 
     wm names the window manager (one of WINDOW_MANAGERS; None or False: none). tray=False
     leaves out the tray host. sni=True adds a session bus that every process on the desktop is
@@ -103,12 +405,26 @@ class Desktop(XClient):
         self.sni, self.sound = sni, sound
         self.display = None          # ":N"
         self.display_number = None
-        self.root = None             # scratch folder for configs, logs and homes
         self.notes = []
-        self._trayer_window = None
-        self.bus_address = None      # the session bus the notes are told about (sni=True)
-        self.pulse_server = None     # the sound server the notes are told about (sound=True)
-        self._procs = []             # (name, Popen), started in order, stopped in reverse
+        self.scratch = ScratchFolder(name)
+        self._services = []          # started in order, stopped in reverse
+        self._programs = []          # what start_program started
+        self._display = self._bus = self._sni_host = self._sound = self._tray = None
+
+    @property
+    def root(self):
+        """The scratch folder for configs, logs and homes."""
+        return self.scratch.root
+
+    @property
+    def bus_address(self):
+        """The session bus the notes are told about (sni=True), else None."""
+        return self._bus.address if self._bus else None
+
+    @property
+    def pulse_server(self):
+        """The sound server the notes are told about (sound=True), else None."""
+        return self._sound.server if self._sound else None
 
     # lifecycle
 
@@ -128,244 +444,115 @@ class Desktop(XClient):
             raise
         return self
 
+    def _tools(self):
+        return (["Xvfb", *X_TOOLS] + (WindowManager.tools(self.wm) if self.wm else []) +
+                (["trayer"] if self.tray else []) + (["dbus-daemon"] if self.sni else []) +
+                (["pulseaudio"] if self.sound else []))
+
+    def _start_service(self, service):
+        self._services.append(service.start())
+        return service
+
     def _start(self):
-        wm_tools = {None: [], "xfwm4": ["xfwm4", "dbus-daemon"]}.get(self.wm, [self.wm])
-        for tool in ["Xvfb", "xdotool", "xwininfo", "xprop", "import"] + wm_tools + \
-                (["trayer"] if self.tray else []) + (["dbus-daemon"] if self.sni else []) + \
-                (["pulseaudio"] if self.sound else []):
+        for tool in self._tools():
             require(tool)
-        self.root = tempfile.mkdtemp(prefix=f"plinnet-{self.name}-")
-        read_fd, write_fd = os.pipe()
-        self._spawn("Xvfb", ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.size,
-                             "-br", "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,))
-        os.close(write_fd)
-        number = int(self._read_line(read_fd, "Xvfb", "a display number"))
-        self.display_number = number
-        self.display = f":{number}"
-
+        self.scratch.start()
+        self._display = self._start_service(VirtualDisplay(self.scratch, self.size))
+        self.display, self.display_number = self._display.display, self._display.number
         if self.sni:
-            self._start_sni_host()
+            home = self.new_home("bus")
+            self._bus = self._start_service(SessionBus(self.scratch, self.home_env(home)))
+            # Its env now names the bus.
+            self._sni_host = self._start_service(SniHost(self.scratch, self.home_env(home)))
         if self.sound:
-            self._start_sound_server()
+            self._sound = self._start_service(
+                SoundServer(self.scratch, self.home_env(self.new_home("sound"))))
         if self.wm:
-            self._start_wm()
+            self._start_service(WindowManager(self.scratch, self.wm,
+                                              self.home_env(self.new_home("wm")), self,
+                                              self.bus_address))
         if self.tray:
-            self._start_trayer()
-
-    def _start_sound_server(self):
-        """PulseAudio with a null sink and nothing else: its own home and runtime folder, no
-        default modules, no user's configuration, logging each stream it plays."""
-        home = self.new_home("sound")
-        env = self.home_env(home)
-        runtime = env["XDG_RUNTIME_DIR"]
-        env.update(PULSE_RUNTIME_PATH=runtime, PULSE_STATE_PATH=os.path.join(home, "pulse"))
-        socket_path = os.path.join(runtime, "native")
-        self._spawn("pulseaudio", [
-            "pulseaudio", "--daemonize=no", "-n", "--use-pid-file=no", "--exit-idle-time=-1",
-            "--realtime=no", "--high-priority=no", "--disable-shm=yes", "--log-target=stderr",
-            "--log-level=info", "--load=module-null-sink sink_name=plinnet",
-            f"--load=module-native-protocol-unix socket={socket_path} auth-anonymous=1"], env=env)
-        poll(lambda: self._check_alive("pulseaudio") and
-             "Daemon startup complete." in self._log_tail("pulseaudio", 100000),
-             START_TIMEOUT, "the sound server to start")
-        self.pulse_server = f"unix:{socket_path}"
-
-    def sounds_played(self):
-        """The streams the sound server has played so far, in order: for each, its properties
-        as the server logs them (media.filename, application.process.binary, ...)."""
-        streams = []
-        for line in self._log_tail("pulseaudio", 10 ** 7).splitlines():
-            if "sink-input.c: Created input " in line:
-                streams.append({})
-            elif streams and (m := re.search(r'sink-input\.c:\s+([\w.-]+) = "(.*)"$', line)):
-                streams[-1].setdefault(m.group(1), m.group(2))
-        return streams
-
-    def _start_sni_host(self):
-        """The session bus and the StatusNotifierItem host on it, owning its name."""
-        env = self.home_env(self.new_home("bus"))
-        self.bus_address = self._start_session_bus(env)
-        env["DBUS_SESSION_BUS_ADDRESS"] = self.bus_address
-        self._start_sni_watcher(env)
-
-    def _start_sni_watcher(self, env=None):
-        env = env or self.home_env(self.new_home("bus"))
-        watcher = os.path.join(os.path.dirname(os.path.abspath(__file__)), "sni_watcher.py")
-        # The same interpreter as ours: the one whose python3-gi the tests import too.
-        proc = self._spawn("sni_watcher", [sys.executable, watcher], env=env)
-        poll(lambda: self._check_alive("sni_watcher") and "ready" in self.sni_events(),
-             START_TIMEOUT, "the StatusNotifierItem host to own its name")
-        return proc
-
-    def sni_events(self):
-        """The StatusNotifierItem host's lines so far (see sni_watcher.py), in order."""
-        try:
-            with open(self._log_path("sni_watcher"), errors="replace") as f:
-                return f.read().splitlines()
-        except OSError:
-            return []
-
-    def signal_sni_host(self, sig):
-        """Sends the StatusNotifierItem host a signal (see sni_watcher.py: SIGUSR1 makes its
-        host leave, SIGUSR2 brings it back)."""
-        for name, proc in self._procs:
-            if name == "sni_watcher":
-                proc.send_signal(sig)
-
-    def stop_sni_host(self):
-        """Ends the StatusNotifierItem host, the way a panel quits or crashes; the bus stays."""
-        for name, proc in list(self._procs):
-            if name == "sni_watcher":
-                proc.kill()
-                proc.wait()
-                self._procs.remove((name, proc))
-
-    def restart_sni_host(self):
-        """Starts a fresh StatusNotifierItem host after stop_sni_host(), as a panel coming back;
-        its lines start anew."""
-        self._start_sni_watcher()
-
-    def _start_trayer(self):
-        """trayer, once it owns the tray and its panel is mapped."""
-        trayer = self._spawn("trayer", ["trayer", "--edge", "bottom", "--align", "right",
-                                        "--widthtype", "pixel", "--width", "120",
-                                        "--heighttype", "pixel", "--height", "24",
-                                        "--SetDockType", "true", "--SetPartialStrut", "true",
-                                        "--transparent", "false", "--tint", "0x404040"])
-        poll(lambda: self._check_alive("trayer") and self.tray_owner(),
-             START_TIMEOUT, "trayer to own _NET_SYSTEM_TRAY_S0")
-        # The selection can be owned before trayer's panel is mapped.
-        try:
-            self._trayer_window = poll(lambda: self._check_alive("trayer") and
-                                       self.windows_of_pid(trayer.pid),
-                                       START_TIMEOUT, "trayer's panel to show")[0]
-        except DesktopError as e:
-            states = {w: self.run(["xwininfo", "-id", str(w)], check=False).count(
-                "IsViewable") for w in self.windows_of_pid(trayer.pid, visible=False)}
-            raise DesktopError(f"{e}; trayer's windows (id: viewable) {states}, "
-                               f"log: {self._log_tail('trayer')}") from None
-
-    def _read_line(self, fd, name, what):
-        """The first line that the process started as name writes to fd, where it reports
-        what."""
-        try:
-            return read_line(fd, f"{name} to report {what}", START_TIMEOUT,
-                             lambda: self._check_alive(name)).strip()
-        except DesktopError as e:
-            self._check_alive(name)  # one that ended says so, with its log
-            raise DesktopError(f"{e}; {name}'s log: {self._log_tail(name)}") from None
-        finally:
-            os.close(fd)
-
-    def _start_wm(self):
-        """Starts the window manager with a fresh home of its own, so that no user's settings
-        reach it, and waits until it manages the display."""
-        wm = self.wm
-        env = self.home_env(self.new_home("wm"))
-        if wm == "openbox":
-            config = os.path.join(self.root, "openbox-rc.xml")
-            openbox_config(config)
-            argv = ["openbox", "--config-file", config, "--sm-disable"]
-        elif wm == "icewm":
-            argv = ["icewm"]
-        elif wm == "metacity":
-            # Without a session bus dconf cannot work; the compositor would only cost CPU here.
-            env["GSETTINGS_BACKEND"] = "memory"
-            argv = ["metacity", "--sm-disable", "--no-composite"]
-        else:
-            # xfwm4 reads its settings from xfconfd, which lives on a session bus.
-            env["DBUS_SESSION_BUS_ADDRESS"] = self._start_session_bus(env)
-            argv = ["xfwm4", "--sm-client-disable", "--compositor=off"]
-        self._spawn(wm, argv, env=env)
-        self.wait_for_window_manager(START_TIMEOUT, lambda: self._check_alive(wm), wm)
-
-    def _start_session_bus(self, env):
-        """A private D-Bus session bus for the desktop's own services; returns its address.
-        The notes are told about it only on a desktop with sni=True (see base_env)."""
-        if self.bus_address:
-            return self.bus_address
-        read_fd, write_fd = os.pipe()
-        self._spawn("dbus-daemon", ["dbus-daemon", "--session", "--nofork",
-                                    f"--address=unix:path={self.root}/bus",
-                                    f"--print-address={write_fd}"], env=env, pass_fds=(write_fd,))
-        os.close(write_fd)
-        return self._read_line(read_fd, "dbus-daemon", "its address")
-
-    def start_session_bus(self):
-        """A D-Bus session bus on this desktop, for what needs one (a screen reader's
-        accessibility bus, say); returns its address. Notes use it only when told to."""
-        return self._start_session_bus(self.home_env(self.new_home("bus")))
+            self._tray = self._start_service(XEmbedTrayHost(self.scratch, self.base_env(), self))
 
     def stop(self):
         for note in list(self.notes):
             note.stop()
-        for _name, proc in reversed(self._procs):
+        for proc in reversed(self._programs):
             stop_process(proc)
             end_session(proc)
-        self._procs.clear()
-        if self.root and not os.environ.get("PLINNET_DESKTOP_KEEP"):
-            shutil.rmtree(self.root, ignore_errors=True)
-        self.root = None
+        self._programs.clear()
+        for service in reversed(self._services):
+            service.stop()
+        self._services.clear()
+        self._display = self._bus = self._sni_host = self._sound = self._tray = None
+        self.scratch.stop()
+
+    def start_session_bus(self):
+        """A D-Bus session bus on this desktop, for what needs one (a screen reader's
+        accessibility bus, say); returns its address. Notes use it only when told to, but on a
+        desktop with sni=True, whose bus this is."""
+        if self._bus:
+            return self._bus.address
+        name = f"extra-bus-{sum(isinstance(s, SessionBus) for s in self._services) + 1}"
+        bus = SessionBus(self.scratch, self.home_env(self.new_home("bus")), name)
+        return self._start_service(bus).address
+
+    # the services, ended and brought back as a session's would be
 
     def stop_tray(self):
         """Ends the tray host, the way a panel quits or crashes."""
-        for name, proc in self._procs:
-            if name == "trayer":
-                proc.kill()
-                proc.wait()
+        if self._tray:
+            self._tray.kill()
 
     def kill_display(self):
         """Ends the X server, the way a display goes away at a logout: every client loses its
         connection at once."""
-        for name, proc in self._procs:
-            if name == "Xvfb":
-                proc.terminate()
-                proc.wait()
+        self._display.kill(signal.SIGTERM)
 
-    # processes
+    def _sni(self):
+        if self._sni_host is None:
+            raise DesktopError("this desktop has no StatusNotifierItem host (sni=True)")
+        return self._sni_host
 
-    def _log_path(self, name):
-        return os.path.join(self.root, f"{name}.log")
+    def sni_events(self):
+        """The StatusNotifierItem host's lines so far (see sni_watcher.py), in order."""
+        return self._sni_host.events() if self._sni_host else []
 
-    def _log_tail(self, name, chars=800):
-        try:
-            with open(self._log_path(name), errors="replace") as f:
-                return f.read()[-chars:].strip() or "(no output)"
-        except OSError:
-            return "(no log)"
+    def signal_sni_host(self, sig):
+        """Sends the StatusNotifierItem host a signal (see sni_watcher.py: SIGUSR1 makes its
+        host leave, SIGUSR2 brings it back)."""
+        self._sni().signal(sig)
 
-    def _spawn(self, name, argv, env=None, **kw):
-        log = open(self._log_path(name), "wb")
-        try:
-            proc = subprocess.Popen(argv, stdin=subprocess.DEVNULL, stdout=log,
-                                    stderr=subprocess.STDOUT, env=env or self.base_env(),
-                                    start_new_session=True, preexec_fn=die_with_parent, **kw)
-        except OSError as e:
-            raise DesktopError(f"cannot start {name}: {e}") from e
-        finally:
-            log.close()
-        self._procs.append((name, proc))
-        return proc
+    def stop_sni_host(self):
+        """Ends the StatusNotifierItem host, the way a panel quits or crashes; the bus stays."""
+        self._sni().kill()
+
+    def restart_sni_host(self):
+        """Starts a fresh StatusNotifierItem host after stop_sni_host(), as a panel coming back;
+        its lines start anew."""
+        self._sni().start()
+
+    def sounds_played(self):
+        """The streams the sound server has played so far, in order: for each, its properties
+        as the server logs them (media.filename, application.process.binary, ...)."""
+        return self._sound.sounds_played() if self._sound else []
+
+    # other programs
 
     def start_program(self, name, argv):
         """Starts another program on this desktop (an ordinary window to test a note against,
         say), with its output in the scratch folder's NAME.log; it ends with the desktop at the
         latest. Returns its Popen."""
         require(argv[0])
-        return self._spawn(name, argv)
+        proc = spawn(self.scratch, name, argv, self.base_env())
+        self._programs.append(proc)
+        return proc
 
     def stop_program(self, proc):
         """Ends a program that start_program started."""
         stop_process(proc)
         end_session(proc)
-        self._procs = [(n, p) for n, p in self._procs if p is not proc]
-
-    def _check_alive(self, name):
-        for n, proc in self._procs:
-            if n == name and proc.poll() is not None:
-                raise DesktopError(f"{name} exited with status {proc.returncode}: "
-                                   f"{self._log_tail(name)}")
-        return True
+        self._programs = [p for p in self._programs if p is not proc]
 
     def base_env(self):
         """The environment of everything on this desktop (see env.desktop_env)."""
@@ -379,8 +566,8 @@ class Desktop(XClient):
     # homes and notes
 
     def new_home(self, name=None):
-        """A fresh HOME inside the scratch folder (see env.new_home)."""
-        return envpolicy.new_home(self.root, name)
+        """A fresh HOME inside the scratch folder (see env.new_home), as a store.TempHome."""
+        return self.scratch.new_home(name)
 
     def home_env(self, home):
         """The environment of a process living in home on this desktop."""
@@ -402,12 +589,12 @@ class Desktop(XClient):
         """The tray host's panel window; docked icons are reparented somewhere inside it."""
         if not self.tray:
             raise DesktopError("this desktop has no tray host")
-        return self._trayer_window
+        return self._tray.window
 
     def tray_icon_windows(self, pid):
         """Mapped windows of process pid that sit inside trayer (its docked tray icons)."""
-        tray = self.trayer_window()
-        return [w for w in self.windows_of_pid(pid) if tray in self.parent_chain(w)]
+        self.trayer_window()
+        return self._tray.icon_windows(pid)
 
 
 class Note:

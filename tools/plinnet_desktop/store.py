@@ -43,6 +43,19 @@ def home_config_path(home):
     return config_file(xdg_dirs(home)["XDG_CONFIG_HOME"])
 
 
+class TempHome(str):
+    """A fresh HOME (env.new_home): its path, so it goes wherever a path does, with where the
+    program keeps its files in it."""
+
+    @property
+    def store(self):
+        return home_store_path(self)
+
+    @property
+    def config(self):
+        return home_config_path(self)
+
+
 def read_store(path):
     """All rows of the settings table as {(app, section, key): value}; {} if there is no store."""
     if not os.path.exists(path):
@@ -92,6 +105,23 @@ def write_store(path, rows):
     finally:
         con.close()
     os.chmod(path, 0o600)
+
+
+def saved_notes_rows(records):
+    """The rows of a saved-notes list that holds records, oldest first: what saved_notes()
+    reads back."""
+    rows = {key("Notes"): len(records)}
+    rows.update((key(str(n)), r) for n, r in enumerate(records, 1))
+    return rows
+
+
+def seed_store(path, notes=(), **values):
+    """Writes notes (records, oldest first), if any, as the store's saved-notes list, and values
+    as the keys they name (Color=3, IsNew=1, Notes=32767), into the store at path (see
+    write_store)."""
+    rows = saved_notes_rows(notes) if notes else {}
+    rows.update((key(name), v) for name, v in values.items())
+    write_store(path, rows)
 
 
 def checkpoint(path):
