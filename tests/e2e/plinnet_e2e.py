@@ -18,17 +18,19 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from plinnet_desktop.desktop import WINDOW_MANAGERS, Desktop, Note  # noqa: E402
 from plinnet_desktop.env import compiled_locales, fixed_clock_env  # noqa: E402
 from plinnet_desktop.store import (  # noqa: E402
-    APP, SECTION, home_config_path, home_store_path, key, read_drafts, read_store, record,
-    saved_notes, write_preferences, write_store)
+    APP, SECTION, TempHome, home_config_path, home_store_path, key, read_drafts, read_store,
+    record, saved_notes, seed_store, write_preferences, write_store)
 from plinnet_desktop.wait import (  # noqa: E402
     START_TIMEOUT, DesktopError as E2EError, poll, read_line)
 
 __all__ = ["WINDOW_MANAGERS", "Desktop", "Note", "compiled_locales", "fixed_clock_env", "APP",
-           "SECTION", "home_config_path", "home_store_path", "key", "read_drafts", "read_store",
-           "record", "saved_notes", "write_preferences", "write_store", "E2EError", "poll",
-           "read_line", "START_TIMEOUT", "PLINNET", "tool_path", "DesktopTestCase", "main"]
+           "SECTION", "TempHome", "home_config_path", "home_store_path", "key", "read_drafts",
+           "read_store", "record", "saved_notes", "seed_store", "write_preferences",
+           "write_store", "E2EError", "poll", "read_line", "START_TIMEOUT", "START_PLACE",
+           "PLINNET", "tool_path", "DesktopTestCase", "main"]
 
 PLINNET = None  # set by main() from the command line
+START_PLACE = (8, 8, 200, 105)  # where a new note opens: x, y, width, height
 
 
 def tool_path(name, env_var=None):
@@ -62,6 +64,24 @@ class DesktopTestCase(unittest.TestCase):
 
     def start_note(self, **kw):
         return self.desktop.start_note(PLINNET, **kw)
+
+    def new_home(self, notes=(), **values):
+        """A fresh home on the desktop (a TempHome: .store, .config), its store seeded first
+        with notes as the saved-notes list and with values, if any (see seed_store)."""
+        home = self.desktop.new_home()
+        if notes or values:
+            seed_store(home.store, notes, **values)
+        return home
+
+    def type_into(self, note, text):
+        """Gives the note's window the focus and types text."""
+        self.desktop.activate(note.window)
+        self.desktop.type_text(text)
+
+    def wait_for_draft(self, note, expected):
+        """Waits until the note's draft in its store is the record expected."""
+        poll(lambda: read_drafts(note.store_path()).get(note.pid) == expected,
+             what=f"the draft {expected!r} of pid {note.pid}")
 
 
 def main():

@@ -4,7 +4,7 @@ import subprocess
 
 import plinnet_e2e as e2e
 
-START = (8, 8, 200, 105)
+START = e2e.START_PLACE
 # Places inside a note at the opening size, in pixels from its top-left corner.
 TITLE = (30, 8)
 BACKGROUND = (2, 100)        # below the text area, left of the grip

@@ -7,7 +7,7 @@ import shutil
 import sqlite3
 
 import plinnet_e2e as e2e
-from plinnet_e2e import key, record, saved_notes
+from plinnet_e2e import record, saved_notes
 
 PAGE = 16384
 RECORDS = 120
@@ -22,8 +22,8 @@ class DamagedStoreTest(e2e.DesktopTestCase):
 
     def setUp(self):
         super().setUp()
-        self.home = self.desktop.new_home()
-        self.store = e2e.home_store_path(self.home)
+        self.home = self.new_home()
+        self.store = self.home.store
 
     def damaged_copies(self):
         return [p for p in glob.glob(self.store + ".damaged-*")
@@ -33,7 +33,7 @@ class DamagedStoreTest(e2e.DesktopTestCase):
         """Starts a note; it must show its window and say, once, where the damaged copy is."""
         d = self.desktop
         note = self.start_note(home=self.home, wait=False)
-        window = note.wait_window(predicate=lambda w: d.geometry(w) == (8, 8, 200, 105))
+        window = note.wait_window(predicate=lambda w: d.geometry(w) == e2e.START_PLACE)
         box = note.wait_window(predicate=lambda w: w != window and d.title(w) == "Plinnet")
         self.assertTrue(any("damaged" in l for l in note.stderr().splitlines()), note.stderr())
         d.activate(box)
@@ -57,9 +57,7 @@ class DamagedStoreTest(e2e.DesktopTestCase):
         note.stop()
 
     def test_a_store_with_a_page_of_the_list_overwritten(self):
-        rows = {key("Notes"): RECORDS, key("Color"): 3}
-        rows.update({key(str(n)): note_record(n) for n in range(1, RECORDS + 1)})
-        e2e.write_store(self.store, rows)
+        e2e.seed_store(self.store, [note_record(n) for n in range(1, RECORDS + 1)], Color=3)
         con = sqlite3.connect(self.store)
         # As the program keeps its store: what a note writes before it finds the damage goes to
         # the journal, which is kept beside the damaged copy.

@@ -3,7 +3,6 @@ import glob
 import os
 import signal
 import time
-import unittest
 
 import plinnet_e2e as e2e
 from plinnet_e2e import read_drafts, record, saved_notes
@@ -15,17 +14,15 @@ class DraftsTest(e2e.DesktopTestCase):
 
     def setUp(self):
         super().setUp()
-        self.home = self.desktop.new_home()
-        self.store = e2e.home_store_path(self.home)
+        self.home = self.new_home()
+        self.store = self.home.store
 
     def start(self):
         return self.start_note(home=self.home, env=e2e.fixed_clock_env("2026-12-16 14:05:00"))
 
     def write_note(self, note, text):
-        self.desktop.activate(note.window)
-        self.desktop.type_text(text)
-        e2e.poll(lambda: read_drafts(self.store).get(note.pid) == record(TITLE, text),
-                 what="the note's draft")
+        self.type_into(note, text)
+        self.wait_for_draft(note, record(TITLE, text))
 
     def test_a_killed_note_comes_back_once_exactly(self):
         text = "  kept through a kill\n\tindented line  "
@@ -79,8 +76,7 @@ class DraftsTest(e2e.DesktopTestCase):
             self.assertEqual(store_files(self.store), before, f"the store changed at key {ch!r}")
             time.sleep(0.2)
         last_key = time.monotonic()
-        e2e.poll(lambda: read_drafts(self.store).get(note.pid) == record(TITLE, "typing"),
-                 what="the draft after the pause")
+        self.wait_for_draft(note, record(TITLE, "typing"))
         written = store_files(self.store)
         self.assertNotEqual(written, before)
 

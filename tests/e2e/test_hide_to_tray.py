@@ -3,7 +3,7 @@ without a tray. The note is hidden through its hide button."""
 import collections
 
 import plinnet_e2e as e2e
-from plinnet_e2e import key, saved_notes
+from plinnet_e2e import saved_notes
 
 # The middle of the hide button, from the note's top-right corner.
 HIDE = (-40, 9)
@@ -27,10 +27,8 @@ class TrayNoteCase(e2e.DesktopTestCase):
         self.desktop.run(["xdotool", *map(str, args)])
 
     def start_yellow_note(self):
-        home = self.desktop.new_home()
-        e2e.write_store(e2e.home_store_path(home), {key("Color"): 3})
-        note = self.start_note(home=home)
-        note.wait_geometry((8, 8, 200, 105))
+        note = self.start_note(home=self.new_home(Color=3))
+        note.wait_geometry(e2e.START_PLACE)
         return note
 
     def hide(self, note):
@@ -141,11 +139,13 @@ class NoTrayHostTest(e2e.DesktopTestCase):
     def test_hide_without_a_tray_leaves_the_window_shown_and_says_why_once(self):
         d = self.desktop
         note = self.start_note()
-        note.wait_geometry((8, 8, 200, 105))
+        note.wait_geometry(e2e.START_PLACE)
         for attempt in (1, 2):
             click_hide_button(d, note)
             if attempt == 1:
-                box = note.wait_window(predicate=lambda w: w != note.window)
+                box = note.wait_window(
+                    predicate=lambda w: w != note.window and d.title(w) == "Plinnet")
+                self.assertTrue(d.is_viewable(note.window), "hidden without a tray")
                 d.activate(box)
                 d.key("Return")
                 e2e.poll(lambda: not d.is_viewable(box), what="the message to close")

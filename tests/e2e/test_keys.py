@@ -32,10 +32,8 @@ class KeysTest(e2e.DesktopTestCase):
 
     def start_written_note(self, text, **kw):
         note = self.start_note(**kw)
-        note.wait_geometry((8, 8, 200, 105))
-        self.desktop.activate(note.window)
-        if text:
-            self.desktop.type_text(text)
+        note.wait_geometry(e2e.START_PLACE)
+        self.type_into(note, text)
         return note
 
     def menu_window(self, note):
@@ -44,7 +42,7 @@ class KeysTest(e2e.DesktopTestCase):
 
     def test_alt_opens_the_menu_over_the_corner_and_esc_gives_the_text_back(self):
         d = self.desktop
-        home = d.new_home()
+        home = self.new_home()
         note = self.start_written_note("before", home=home)
         d.key("alt")
         menu = self.menu_window(note)
@@ -55,12 +53,12 @@ class KeysTest(e2e.DesktopTestCase):
         d.type_text(" after")
         note.signal(signal.SIGTERM)
         self.assertEqual(note.wait_exit(), 0, note.stderr())
-        [saved] = saved_notes(e2e.home_store_path(home))
+        [saved] = saved_notes(home.store)
         self.assertEqual(saved[30:], "before after")
 
     def test_f2_held_for_a_second_starts_one_note(self):
         d = self.desktop
-        home = d.new_home()
+        home = self.new_home()
         note = self.start_written_note("", home=home)
         self.addCleanup(lambda: [os.kill(pid, signal.SIGKILL) for pid in plinnet_pids(home)
                                  if pid != note.pid])
@@ -76,25 +74,25 @@ class KeysTest(e2e.DesktopTestCase):
         self.assertEqual(len(new), 1, f"new notes: {new}")
 
     def test_alt_f4_closes_and_keeps_the_text(self):
-        home = self.desktop.new_home()
+        home = self.new_home()
         clock = e2e.fixed_clock_env("2026-12-16 14:05:00")
         note = self.start_written_note("kept by Alt+F4", home=home, env=clock)
         self.desktop.chord("alt", "F4")
         self.assertEqual(note.wait_exit(), 0, note.stderr())
-        self.assertEqual(saved_notes(e2e.home_store_path(home)),
+        self.assertEqual(saved_notes(home.store),
                          [record("16.12.26 - 14:05", "kept by Alt+F4")])
 
     def test_shift_del_then_alt_f4_saves_nothing(self):
-        home = self.desktop.new_home()
+        home = self.new_home()
         note = self.start_written_note("soon gone", home=home)
         self.desktop.chord("shift", "Delete")
         self.desktop.chord("alt", "F4")
         self.assertEqual(note.wait_exit(), 0, note.stderr())
-        self.assertEqual(saved_notes(e2e.home_store_path(home)), [])
+        self.assertEqual(saved_notes(home.store), [])
 
     def test_f3_renames_the_note_that_alt_f4_then_keeps(self):
         d = self.desktop
-        home = d.new_home()
+        home = self.new_home()
         note = self.start_written_note("renamed body", home=home)
         d.key("F3")
         dialog = note.wait_window(predicate=lambda w: d.title(w) == "Rename")
@@ -105,7 +103,7 @@ class KeysTest(e2e.DesktopTestCase):
         d.activate(note.window)
         d.chord("alt", "F4")
         self.assertEqual(note.wait_exit(), 0, note.stderr())
-        self.assertEqual(saved_notes(e2e.home_store_path(home)),
+        self.assertEqual(saved_notes(home.store),
                          [record("Shopping", "renamed body")])
 
 

@@ -46,7 +46,7 @@ class LanguagesAccessTest(e2e.DesktopTestCase):
         env = {**e2e.fixed_clock_env(CLOCK), **self.locales, "LANG": lang,
                "DBUS_SESSION_BUS_ADDRESS": self.bus, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
         note = self.start_note(home=home, env=env)
-        note.wait_geometry((8, 8, 200, 105))
+        note.wait_geometry(e2e.START_PLACE)
         self.desktop.activate(note.window)
         return note
 
@@ -101,23 +101,21 @@ class LanguagesAccessTest(e2e.DesktopTestCase):
         d = self.desktop
         for lang, menu in MENUS.items():
             with self.subTest(lang=lang):
-                home = d.new_home()
-                e2e.write_store(e2e.home_store_path(home),
-                                {e2e.key("Notes"): 1, e2e.key("1"): record("Errands", "milk")})
+                home = self.new_home([record("Errands", "milk")])
                 note = self.start_accessible_note(lang, home=home)
                 self.assertEqual(self.menu_items_by_keyboard(note), menu)
                 d.key("Escape")
                 d.type_text("text")
                 d.chord("alt", "F4")
                 self.assertEqual(note.wait_exit(), 0, note.stderr())
-                self.assertEqual(saved_notes(e2e.home_store_path(home)),
+                self.assertEqual(saved_notes(home.store),
                                  [record("Errands", "milk"), record(TITLE, "text")])
                 # The locale is complete: Qt has no need to fall back to another.
                 self.assertNotIn("locale", note.stderr())
 
     def test_a_screen_reader_finds_the_controls_and_presses_close(self):
         d = self.desktop
-        home = d.new_home()
+        home = self.new_home()
         note = self.start_accessible_note(home=home)
         d.type_text("read aloud")
 
@@ -147,8 +145,7 @@ class LanguagesAccessTest(e2e.DesktopTestCase):
 
         self.atspi(note, "press", "Close")
         self.assertEqual(note.wait_exit(), 0, note.stderr())
-        self.assertEqual(saved_notes(e2e.home_store_path(home)),
-                         [record("Errands", "read aloud")])
+        self.assertEqual(saved_notes(home.store), [record("Errands", "read aloud")])
 
 
 if __name__ == "__main__":

@@ -10,7 +10,7 @@ import tempfile
 import threading
 
 import plinnet_e2e as e2e
-from plinnet_e2e import key, read_drafts, read_store, record, saved_notes, write_store
+from plinnet_e2e import key, read_drafts, read_store, record, saved_notes, seed_store
 
 TITLE = "16.12.26 - 14:05"
 
@@ -116,10 +116,8 @@ class LoginTest(e2e.DesktopTestCase):
 
     def setUp(self):
         super().setUp()
-        self.home = self.desktop.new_home()
-        self.store = e2e.home_store_path(self.home)
-        write_store(self.store, {key("Notes"): len(NOTES),
-                                 **{key(str(i)): r for i, r in enumerate(NOTES, 1)}})
+        self.home = self.new_home(NOTES)
+        self.store = self.home.store
         self.addCleanup(self.end_started_notes)
 
     def end_started_notes(self):
@@ -170,8 +168,7 @@ class LoginTest(e2e.DesktopTestCase):
 
     def test_a_note_that_left_the_list_since_is_not_opened(self):
         # Note 2 was reopened from the menu after the session ended: note 3 moved down to 2.
-        write_store(self.store, {key("Notes"): 3, key("1"): NOTES[0], key("2"): NOTES[2],
-                                 key("3"): NOTES[3]})
+        seed_store(self.store, [NOTES[0], NOTES[2], NOTES[3]])
         write_marks(self.store, [(2, NOTES[1]), (3, NOTES[2])])
         self.run_login()
         e2e.poll(lambda: list(read_drafts(self.store).values()) == [NOTES[2]],
@@ -180,8 +177,7 @@ class LoginTest(e2e.DesktopTestCase):
         self.assertEqual(saved_notes(self.store), [NOTES[0], NOTES[3]])
 
     def test_nothing_opens_when_turned_off(self):
-        e2e.write_preferences(os.path.join(self.home, ".config", "Ventrask", "Ventrask.conf"),
-                              {"ReopenAtLogin": 0})
+        e2e.write_preferences(self.home.config, {"ReopenAtLogin": 0})
         write_marks(self.store, [(1, NOTES[0]), (2, NOTES[1])])
         self.run_login()
         self.assertEqual(notes_living_in(self.home), [])
@@ -190,9 +186,9 @@ class LoginTest(e2e.DesktopTestCase):
         self.assertEqual(read_marks(self.store), [])
 
     def test_no_store_is_made_for_a_user_without_notes(self):
-        home = self.desktop.new_home()
+        home = self.new_home()
         self.run_login(home)
-        self.assertFalse(os.path.exists(e2e.home_store_path(home)))
+        self.assertFalse(os.path.exists(home.store))
 
     def test_a_shutdown_marks_the_open_notes_and_a_kill_does_not(self):
         # A bus of the test's own stands in for the system bus, and a probe for logind.
@@ -217,10 +213,8 @@ class LoginTest(e2e.DesktopTestCase):
         notes = []
         for text in ("killed by hand", "open at shutdown"):
             note = self.start_note(home=self.home, env=env)
-            self.desktop.activate(note.window)
-            self.desktop.type_text(text)
-            e2e.poll(lambda: read_drafts(self.store).get(note.pid) == record(TITLE, text),
-                     what=f"the draft of {text!r}")
+            self.type_into(note, text)
+            self.wait_for_draft(note, record(TITLE, text))
             notes.append(note)
         notes[0].signal(signal.SIGTERM)
         self.assertEqual(notes[0].wait_exit(), 0, notes[0].stderr())
@@ -244,11 +238,6 @@ class LoginTest(e2e.DesktopTestCase):
         self.assertEqual(list(drafts.values()), [kept[5]])
         self.assertEqual(saved_notes(self.store), kept[:5])
 
-
-    def write_list(self, records):
-        write_store(self.store, {key("Notes"): len(records),
-                                 **{key(str(i)): r for i, r in enumerate(records, 1)}})
-
     def wait_reopened(self, n):
         """The records of the n notes that plinnet-login opened, once all n have taken theirs."""
         drafts = e2e.poll(lambda: len(read_drafts(self.store)) == n and read_drafts(self.store),
@@ -257,7 +246,7 @@ class LoginTest(e2e.DesktopTestCase):
         return sorted(drafts.values())
 
     def test_twins_both_marked_both_come_back(self):
-        self.write_list([NOTES[0], NOTES[0], NOTES[1], NOTES[2]])
+        seed_store(self.store, [NOTES[0], NOTES[0], NOTES[1], NOTES[2]])
         write_marks(self.store, [(1, NOTES[0]), (2, NOTES[0]), (3, NOTES[1])])
         self.run_login()
         self.assertEqual(self.wait_reopened(3), [NOTES[0], NOTES[0], NOTES[1]])
@@ -266,7 +255,7 @@ class LoginTest(e2e.DesktopTestCase):
 
     def test_a_hand_over_no_note_took_is_dropped_not_waited_on(self):
         # A note handed saved note 2 over and its copy died before it read it.
-        write_store(self.store, {key("IsNew"): 2})
+        seed_store(self.store, IsNew=2)
         write_marks(self.store, [(3, NOTES[2])])
         self.run_login()
         self.assertEqual(self.wait_reopened(1), [NOTES[2]])
@@ -275,7 +264,7 @@ class LoginTest(e2e.DesktopTestCase):
 
     def test_two_companions_at_once_open_every_marked_note_once(self):
         records = NOTES + [record("01.02.26 - 10:00", f"more {i}") for i in range(4)]
-        self.write_list(records)
+        seed_store(self.store, records)
         marked = [2, 3, 4, 6, 7, 8]
         write_marks(self.store, [(n, records[n - 1]) for n in marked])
         companions = [self.start_login() for _ in range(2)]
@@ -311,10 +300,8 @@ class LoginTest(e2e.DesktopTestCase):
     def write_note(self, sm, text):
         note = self.start_note(home=self.home,
                                env={**e2e.fixed_clock_env("2026-12-16 14:05:00"), **sm.env})
-        self.desktop.activate(note.window)
-        self.desktop.type_text(text)
-        e2e.poll(lambda: read_drafts(self.store).get(note.pid) == record(TITLE, text),
-                 what=f"the draft of {text!r}")
+        self.type_into(note, text)
+        self.wait_for_draft(note, record(TITLE, text))
         return note
 
     def test_a_checkpoint_saves_each_note_and_leaves_it_open(self):

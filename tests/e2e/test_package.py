@@ -107,11 +107,11 @@ class PackageTest(e2e.DesktopTestCase):
         program = os.path.join(self.root, "usr/bin", command[0])
         installed = os.path.join(self.root, "usr/lib/plinnet/plinnet")
 
-        home = d.new_home()
+        home = self.new_home()
         # No sound driver by that name: the player reports the file it was given, so the
         # path the note found is visible on its output whatever sound the machine has.
         note = d.start_note(program, home=home, env={"CANBERRA_DRIVER": "plinnet-none"})
-        note.wait_geometry((8, 8, 200, 105))
+        note.wait_geometry(e2e.START_PLACE)
         sound = os.path.join(self.root, "usr/lib/plinnet/OPEN.WAV")
         e2e.poll(lambda: f"cannot play {sound}:" in note.stderr(),
                  what=f"the open sound {sound} to be played; stderr: {note.stderr()!r}")

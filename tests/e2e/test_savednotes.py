@@ -8,61 +8,54 @@ from plinnet_e2e import key, record, saved_notes
 
 class SavedNotesTest(e2e.DesktopTestCase):
 
-    def write_note(self, note, text):
-        self.desktop.activate(note.window)
-        self.desktop.type_text(text)
-
     def test_ending_signals_save_the_note(self):
         clock = e2e.fixed_clock_env("2026-12-16 14:05:00")
         for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
             with self.subTest(signal=sig.name):
-                home = self.desktop.new_home()
+                home = self.new_home()
                 note = self.start_note(home=home, env=clock)
-                self.write_note(note, f"ended by {sig.name}\nsecond line")
+                self.type_into(note, f"ended by {sig.name}\nsecond line")
                 note.signal(sig)
                 self.assertEqual(note.wait_exit(), 0, note.stderr())
-                self.assertEqual(saved_notes(e2e.home_store_path(home)),
+                self.assertEqual(saved_notes(home.store),
                                  [record("16.12.26 - 14:05", f"ended by {sig.name}\nsecond line")])
 
     def test_a_close_from_the_window_manager_saves_the_note(self):
-        home = self.desktop.new_home()
+        home = self.new_home()
         note = self.start_note(home=home)
-        self.write_note(note, "closed by the window manager")
+        self.type_into(note, "closed by the window manager")
         self.desktop.run(["wmctrl", "-i", "-c", hex(note.window)])
         self.assertEqual(note.wait_exit(), 0, note.stderr())
-        [text] = saved_notes(e2e.home_store_path(home))
+        [text] = saved_notes(home.store)
         self.assertEqual(text[30:], "closed by the window manager")
 
     def test_a_blank_note_saves_nothing(self):
-        home = self.desktop.new_home()
+        home = self.new_home()
         note = self.start_note(home=home)
-        self.write_note(note, "   ")
+        self.type_into(note, "   ")
         note.signal(signal.SIGTERM)
         self.assertEqual(note.wait_exit(), 0, note.stderr())
-        self.assertEqual(saved_notes(e2e.home_store_path(home)), [])
+        self.assertEqual(saved_notes(home.store), [])
 
     def test_ten_notes_ending_at_once_each_keep_their_own_record(self):
-        home = self.desktop.new_home()
+        home = self.new_home()
         notes = [self.start_note(home=home) for _ in range(10)]
         for i, note in enumerate(notes):
-            self.write_note(note, f"note {i}")
+            self.type_into(note, f"note {i}")
         for note in notes:
             note.signal(signal.SIGTERM)
         for note in notes:
             self.assertEqual(note.wait_exit(), 0, note.stderr())
-        bodies = sorted(r[30:] for r in saved_notes(e2e.home_store_path(home)))
+        bodies = sorted(r[30:] for r in saved_notes(home.store))
         self.assertEqual(bodies, sorted(f"note {i}" for i in range(10)))
 
     def test_a_chosen_saved_note_opens_in_a_new_process_and_leaves_the_list(self):
-        home = self.desktop.new_home()
-        store = e2e.home_store_path(home)
         # The state a note leaves after its menu's item for saved note 2 was chosen.
-        e2e.write_store(store, {key("Notes"): 3, key("IsNew"): 2,
-                                key("1"): record("A", "a body"),
-                                key("2"): record("Bee", "  bee body\nline 2"),
-                                key("3"): record("C", "c body")})
+        home = self.new_home([record("A", "a body"), record("Bee", "  bee body\nline 2"),
+                              record("C", "c body")], IsNew=2)
+        store = home.store
         note = self.start_note(home=home)
-        note.wait_geometry((8, 8, 200, 105))
+        note.wait_geometry(e2e.START_PLACE)
         self.assertEqual(e2e.read_store(store)[key("IsNew")], 0)
         # It leaves the list once its window is up.
         e2e.poll(lambda: saved_notes(store) == [record("A", "a body"), record("C", "c body")],
@@ -75,16 +68,15 @@ class SavedNotesTest(e2e.DesktopTestCase):
 
     def test_an_older_record_is_announced_before_the_note_shows(self):
         d = self.desktop
-        home = d.new_home()
-        store = e2e.home_store_path(home)
-        e2e.write_store(store, {key("Notes"): 1, key("IsNew"): 1, key("1"): "old text"})
+        home = self.new_home(["old text"], IsNew=1)
+        store = home.store
         note = self.start_note(home=home, wait=False)
 
         box = note.wait_window(predicate=lambda w: d.title(w) == "Plinnet old version text")
         self.assertEqual(note.windows(), [box], "the note must not show before the message")
         d.activate(box)
         d.key("Return")
-        window = note.wait_window(predicate=lambda w: d.geometry(w) == (8, 8, 200, 105))
+        window = note.wait_window(predicate=lambda w: d.geometry(w) == e2e.START_PLACE)
         self.assertNotEqual(window, box)
 
         note.signal(signal.SIGTERM)
@@ -93,11 +85,9 @@ class SavedNotesTest(e2e.DesktopTestCase):
 
     def test_a_reopened_note_killed_before_its_window_shows_stays_in_the_list(self):
         d = self.desktop
-        home = d.new_home()
-        store = e2e.home_store_path(home)
         # An older record holds the note at a message before its window, after the reopen step.
-        e2e.write_store(store, {key("Notes"): 2, key("IsNew"): 1, key("1"): "old text",
-                                key("2"): record("B", "b")})
+        home = self.new_home(["old text", record("B", "b")], IsNew=1)
+        store = home.store
         note = self.start_note(home=home, wait=False)
         note.wait_window(predicate=lambda w: d.title(w) == "Plinnet old version text")
         note.signal(signal.SIGKILL)
@@ -106,11 +96,10 @@ class SavedNotesTest(e2e.DesktopTestCase):
 
     def test_a_note_that_cannot_be_saved_stays_open(self):
         d = self.desktop
-        home = d.new_home()
-        store = e2e.home_store_path(home)
-        e2e.write_store(store, {key("Notes"): 32767})
+        home = self.new_home(Notes=32767)
+        store = home.store
         note = self.start_note(home=home)
-        self.write_note(note, "must not be lost")
+        self.type_into(note, "must not be lost")
         note.signal(signal.SIGTERM)
         box = note.wait_window(predicate=lambda w: w != note.window and d.title(w) == "Plinnet")
         self.assertTrue(note.alive())
@@ -127,19 +116,17 @@ class LostDisplayTest(unittest.TestCase):
     def test_a_note_keeps_its_text_when_the_display_goes_away(self):
         clock = e2e.fixed_clock_env("2026-12-16 14:05:00")
         cases = {
-            "new note": ({}, [record("16.12.26 - 14:05", "typed before the end")]),
-            "reopened note": ({key("Notes"): 2, key("IsNew"): 1, key("1"): record("Kept", "kept"),
-                               key("2"): record("B", "b")},
+            "new note": ([], [record("16.12.26 - 14:05", "typed before the end")]),
+            "reopened note": ([record("Kept", "kept"), record("B", "b")],
                               [record("B", "b"), record("Kept", "kept")]),
         }
-        for name, (rows, expected) in cases.items():
+        for name, (saved, expected) in cases.items():
             with self.subTest(name), e2e.Desktop(tray=False, name="lost") as d:
                 home = d.new_home()
-                store = e2e.home_store_path(home)
-                if rows:
-                    e2e.write_store(store, rows)
+                if saved:
+                    e2e.seed_store(home.store, saved, IsNew=1)
                 note = d.start_note(e2e.PLINNET, home=home, env=clock)
-                if not rows:
+                if not saved:
                     blank = d.window_image(note.window)
                     d.activate(note.window)
                     d.type_text("typed before the end")
@@ -147,7 +134,7 @@ class LostDisplayTest(unittest.TestCase):
                     e2e.poll(lambda: d.window_image(note.window) != blank, what="the typed text")
                 d.kill_display()
                 note.wait_exit()
-                self.assertEqual(saved_notes(store), expected, note.stderr())
+                self.assertEqual(saved_notes(home.store), expected, note.stderr())
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@ gi.require_version("Gio", "2.0")
 from gi.repository import Gio, GLib  # noqa: E402
 
 import plinnet_e2e as e2e  # noqa: E402
-from plinnet_e2e import key, saved_notes  # noqa: E402
+from plinnet_e2e import saved_notes  # noqa: E402
 
 ITEM = "org.kde.StatusNotifierItem"
 WATCHER = "org.kde.StatusNotifierWatcher"
@@ -67,13 +67,9 @@ class StatusNotifierCase(e2e.DesktopTestCase):
         self.call(*item, ITEM, method, (x, y), "(ii)")
 
     def start_yellow_note(self, text=""):
-        home = self.desktop.new_home()
-        e2e.write_store(e2e.home_store_path(home), {key("Color"): 3})
-        note = self.start_note(home=home)
-        note.wait_geometry((8, 8, 200, 105))
-        self.desktop.activate(note.window)
-        if text:
-            self.desktop.type_text(text)
+        note = self.start_note(home=self.new_home(Color=3))
+        note.wait_geometry(e2e.START_PLACE)
+        self.type_into(note, text)
         return note
 
     def hide(self, note):

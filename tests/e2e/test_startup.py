@@ -9,7 +9,7 @@ class StartupTest(e2e.DesktopTestCase):
     def test_note_is_a_small_undecorated_window_on_top_at_the_start_place(self):
         note = self.start_note()
         d = self.desktop
-        note.wait_geometry((8, 8, 200, 105))
+        note.wait_geometry(e2e.START_PLACE)
         self.assertIn("_NET_WM_STATE_ABOVE", d.wm_state(note.window))
         # A utility window gets no taskbar entry.
         self.assertEqual(d.window_types(note.window)[0], "_NET_WM_WINDOW_TYPE_UTILITY")
@@ -21,14 +21,14 @@ class StartupTest(e2e.DesktopTestCase):
     def test_notes_with_their_own_homes_each_create_their_store(self):
         first, second = self.start_note(), self.start_note()
         for note in (first, second):
-            note.wait_geometry((8, 8, 200, 105))
+            note.wait_geometry(e2e.START_PLACE)
             e2e.poll(lambda: os.path.exists(note.store_path()), what=f"{note.store_path()}")
             self.assertEqual(os.stat(note.store_path()).st_mode & 0o777, 0o600)
             self.assertEqual(os.stat(os.path.dirname(note.store_path())).st_mode & 0o777, 0o700)
 
     def test_a_store_that_cannot_be_opened_ends_the_note_with_a_message(self):
         d = self.desktop
-        home = d.new_home()
+        home = self.new_home()
         blocker = os.path.join(home, "not-a-folder")
         with open(blocker, "w") as f:
             f.write("user data\n")

@@ -16,16 +16,12 @@ class StoreDurabilityTest(e2e.DesktopTestCase):
 
     def setUp(self):
         super().setUp()
-        self.home = self.desktop.new_home()
-        self.store = e2e.home_store_path(self.home)
+        self.home = self.new_home()
+        self.store = self.home.store
 
     def start(self, **kw):
         return self.start_note(home=self.home, env=e2e.fixed_clock_env("2026-12-16 14:05:00"),
                                **kw)
-
-    def write_note(self, note, text):
-        self.desktop.activate(note.window)
-        self.desktop.type_text(text)
 
     def test_saves_outlive_a_damaged_journal(self):
         # Another note stays open meanwhile, so no close is the store's last connection.
@@ -33,7 +29,7 @@ class StoreDurabilityTest(e2e.DesktopTestCase):
         texts = ["first closed", "second closed", "third closed"]
         for text in texts:
             note = self.start()
-            self.write_note(note, text)
+            self.type_into(note, text)
             note.signal(signal.SIGTERM)
             self.assertEqual(note.wait_exit(), 0, note.stderr())
         other.signal(signal.SIGKILL)
@@ -62,7 +58,7 @@ class StoreDurabilityTest(e2e.DesktopTestCase):
         holder.execute("BEGIN EXCLUSIVE")
         note = self.start(wait=False)
         note.wait_window(timeout=HELD_START_TIMEOUT)
-        self.write_note(note, "typed")
+        self.type_into(note, "typed")
 
         # Asked to end while the store is held: the note stays and takes keys. Hiding it, which
         # the window system shows, comes after the typing in the same queue.

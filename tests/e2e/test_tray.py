@@ -1,4 +1,5 @@
-"""The tray service on a real XEmbed tray host (trayer), and on a desktop without one.
+"""The tray service on a real XEmbed tray host (trayer). (A note hiding on a desktop without a
+tray host is in test_hide_to_tray.py.)
 
 The tray probe (trayprobe.cpp) hides its window through QtTrayService and prints, one line
 each, what the note would hear."""
@@ -37,25 +38,6 @@ class TrayHostTest(e2e.DesktopTestCase):
         e2e.poll(lambda: not d.is_viewable(menu), what="the menu to close")
         e2e.poll(lambda: not d.tray_icon_windows(probe.pid), what="the icon to leave the tray")
         self.assertTrue(probe.alive(), probe.stderr())
-
-
-class NoTrayHostTest(e2e.DesktopTestCase):
-    DESKTOP_OPTIONS = {"tray": False}
-
-    def test_hiding_without_a_tray_keeps_the_window_and_tells_the_user_once(self):
-        d = self.desktop
-        probe = start_probe(self)
-        probe.wait_stdout_line("tray available 0")
-        window = probe.wait_window(predicate=lambda w: d.title(w) == "trayprobe")
-        box = probe.wait_window(predicate=lambda w: d.title(w) == "Plinnet")
-        d.activate(box)
-        d.key("Return")
-        # The second hide returns without a second box.
-        probe.wait_stdout_line("again visible 1")
-        self.assertEqual(probe.stdout().splitlines(),
-                         ["tray available 0", "window visible 1", "again visible 1"])
-        e2e.poll(lambda: probe.windows() == [window], what="only the probe's window to show")
-        self.assertIn("no system tray", probe.stderr())
 
 
 if __name__ == "__main__":

@@ -37,8 +37,8 @@ class TraySoundsTest(e2e.DesktopTestCase):
                         pass
                     self.assertEqual(played(), expected)
 
-                home = d.new_home()
-                e2e.write_preferences(e2e.home_config_path(home), preferences)
+                home = self.new_home()
+                e2e.write_preferences(home.config, preferences)
                 note = self.start_note(home=home)
                 step(on_start)
                 d.activate(note.window)

@@ -14,7 +14,7 @@ class WaylandSessionTest(e2e.DesktopTestCase):
 
     def setUp(self):
         super().setUp()
-        self.home = self.desktop.new_home()
+        self.home = self.new_home()
 
     def session_env(self, **extra):
         """A Wayland session's environment on the test desktop, with no platform chosen."""
@@ -49,7 +49,7 @@ class WaylandSessionTest(e2e.DesktopTestCase):
         socket = self.start_weston()
         note = self.note(self.session_env(WAYLAND_DISPLAY=socket))
         note.wait_window()
-        note.wait_geometry((8, 8, 200, 105))
+        note.wait_geometry(e2e.START_PLACE)
         self.assertIn("_NET_WM_STATE_ABOVE", self.desktop.wm_state(note.window))
 
     def test_without_an_x_server_the_note_runs_on_wayland(self):

@@ -4,7 +4,6 @@ import signal
 
 import plinnet_e2e as e2e
 
-START_PLACE = (8, 8, 200, 105)
 SKIP_STATES = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
 # The window holding one child window per task button, by window manager.
 TASK_PANES = {"icewm": "TaskPane"}
@@ -38,10 +37,10 @@ class WindowManagerChecks:
     def test_opens_at_the_start_place_without_a_frame(self):
         d = self.desktop
         note = self.managed_note()
-        note.wait_geometry(START_PLACE)
+        note.wait_geometry(e2e.START_PLACE)
         self.assertIn(d.frame_extents(note.window), (None, (0, 0, 0, 0)))
         # Whether reparented or not, nothing is drawn around the window.
-        self.assertEqual(d.geometry(d.top_level(note.window)), START_PLACE)
+        self.assertEqual(d.geometry(d.top_level(note.window)), e2e.START_PLACE)
 
     def test_has_no_taskbar_or_pager_entry(self):
         note = self.managed_note()
@@ -62,7 +61,7 @@ class WindowManagerChecks:
     def test_stays_above_a_window_that_takes_the_focus(self):
         d = self.desktop
         note = self.managed_note()
-        note.wait_geometry(START_PLACE)
+        note.wait_geometry(e2e.START_PLACE)
         xterm = self.start_xterm()
         x, y, w, h = d.geometry(d.top_level(xterm))
         self.assertTrue(x <= 8 and y <= 8 and x + w >= 208 and y + h >= 113,
@@ -75,7 +74,7 @@ class WindowManagerChecks:
 
     def test_is_dragged_by_its_title(self):
         note = self.managed_note()
-        note.wait_geometry(START_PLACE)
+        note.wait_geometry(e2e.START_PLACE)
         # Pressed on the title, a few pixels first as a hand moves, then on in steps.
         self.xdo("mousemove", 8 + 30, 8 + 8, "mousedown", 1)
         self.xdo("mousemove", 8 + 32, 8 + 9)
@@ -89,7 +88,7 @@ class WindowManagerChecks:
 
     def test_is_resized_by_its_grip(self):
         note = self.managed_note()
-        note.wait_geometry(START_PLACE)
+        note.wait_geometry(e2e.START_PLACE)
         self.xdo("mousemove", 8 + 195, 8 + 100, "mousedown", 1)
         # The bottom-right corner follows 3 pixels beyond the pointer, down to the smallest size.
         self.xdo("mousemove", 300, 220)
@@ -100,13 +99,13 @@ class WindowManagerChecks:
 
     def test_saves_on_sigterm(self):
         d = self.desktop
-        home = d.new_home()
+        home = self.new_home()
         note = self.managed_note(home=home)
         d.activate(note.window)
         d.type_text(f"under {self.WM}")
         note.signal(signal.SIGTERM)
         self.assertEqual(note.wait_exit(), 0, note.stderr())
-        [saved] = e2e.saved_notes(e2e.home_store_path(home))
+        [saved] = e2e.saved_notes(home.store)
         self.assertEqual(saved[30:], f"under {self.WM}")
 
     def test_keeps_out_of_the_taskbar_after_a_hide_and_a_show(self):

@@ -10,9 +10,9 @@ import sys
 import time
 
 from .desktop import Desktop
-from .env import fixed_clock_env, xdg_dirs
-from .store import data_store, key, write_store
-from .wait import DesktopError, poll
+from .env import fixed_clock_env
+from .store import seed_store
+from .wait import DesktopError
 
 TEXT = "Call Anna about Saturday\nBuy: milk, bread, stamps\nReturn library books"
 WHEN = "2026-12-16 09:30:00"
@@ -25,7 +25,7 @@ DESKTOP = "#5B7590"
 def take(program, out):
     with Desktop(name="screenshot") as desktop:
         home = desktop.new_home()
-        write_store(data_store(xdg_dirs(home)["XDG_DATA_HOME"]), {key("Color"): YELLOW})
+        seed_store(home.store, Color=YELLOW)
         note = desktop.start_note(program, home=home, env=fixed_clock_env(WHEN))
         note.wait_geometry((8, 8, 200, 105))
         desktop.activate(note.window)
