@@ -32,7 +32,7 @@ def log(*args):
     print(*args, file=sys.stderr, flush=True)
 
 
-# --- Stores and ctx ------------------------------------------------------------------------
+# --- Programs, stores and homes -------------------------------------------------------------
 
 class BuiltPrograms:
     """The programs the bench runs and times, as built in the build folder."""
@@ -85,7 +85,7 @@ def prepare_stores(ctx, counts):
     ms, _, _ = mapwatch(ctx, ctx.built.plinnet, ctx.env(home))
     if ms is None:
         raise RuntimeError("plinnet did not show a window on its first start")
-    src = store.home_store_path(home)
+    src = home.store
     store.checkpoint(src)
     empty = os.path.join(workdir, "store-empty.sqlite")
     shutil.copy(src, empty)

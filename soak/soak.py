@@ -83,7 +83,7 @@ class Soak:
         self.desktop, self.plinnet = desktop, plinnet
         self.random = random.Random(seed)
         self.home = desktop.new_home("soak")
-        self.store = store.home_store_path(self.home)
+        self.store = self.home.store
         self.failures = []
         self.figures = {}
 
