@@ -381,7 +381,7 @@ class XEmbedTrayHost(Service):
         return [w for w in self.x.windows_of_pid(pid) if self.window in self.x.parent_chain(w)]
 
 
-class Desktop(XClient):
+class Desktop(Startable, XClient):
     """Xvfb + a window manager + trayer, composed of the services above. Use as a context
     manager, or call start() and stop().
 
@@ -427,14 +427,6 @@ class Desktop(XClient):
         return self._sound.server if self._sound else None
 
     # lifecycle
-
-    def __enter__(self):
-        self.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
-        return False
 
     def start(self):
         try:
