@@ -151,7 +151,9 @@ void frmMain::createChrome()
             DefaultSize();
     });
 
-    m_resizeGrip = new ResizeGrip(ResizeConer, blnResizing);
+    m_resizeGrip = new ResizeGrip(ResizeConer);
+    connect(m_resizeGrip, &ResizeGrip::heldChanged, this,
+        [this](bool held) { blnResizing = held ? -1 : 0; });
     m_titleColor = new TitleColor(Label1, txtWord);
 
     // A screen reader presses a button as a click on its hover face would; the menu opens where
