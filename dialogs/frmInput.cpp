@@ -1,7 +1,9 @@
 #include "frmInput.h"
 
 #include "savednotes/NoteRecord.h"
+#include "savednotes/SettingsKeys.h"
 #include "services/SettingsService.h"
+#include "services/Twips.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -11,14 +13,19 @@
 #include <QScreen>
 #include <QValidator>
 
+#include <cmath>
+
 namespace {
 
-constexpr int TwipsPerPixel = 15;
+// Rounded to the nearest pixel, as the note window rounds its own twips.
+int toPixels(int twips)
+{
+    return int(std::lround(double(twips) / TwipsPerPixel));
+}
 
 QRect twipsRect(int left, int top, int width, int height)
 {
-    return { left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
-        height / TwipsPerPixel };
+    return { toPixels(left), toPixels(top), toPixels(width), toPixels(height) };
 }
 
 // The text box cuts what is typed or pasted at its limit, and the cut can fall between the two
@@ -63,8 +70,8 @@ frmInput::frmInput(QWidget *note, QLabel *title, SettingsService &settings)
     setProperty("Tag", QStringLiteral("108"));
 
     // The design's face is rarely installed outside Windows; the desktop's own face stands in.
-    const QString tahoma = QStringLiteral("Tahoma");
-    QFont font(QFontDatabase::hasFamily(tahoma) ? tahoma : QApplication::font().family());
+    const QString design = QString::fromLatin1(SettingsKeys::setting(SettingsKeys::Font).text);
+    QFont font(QFontDatabase::hasFamily(design) ? design : QApplication::font().family());
     font.setPointSizeF(8.25);
     setFont(font);
 

@@ -1,15 +1,12 @@
 #include "DraftKeeper.h"
 
-#include "note/NoteText.h"
+#include "note/NoteLog.h"
 #include "note/NoticeLine.h"
 #include "savednotes/Drafts.h"
 #include "savednotes/NoteRecord.h"
 
 #include <QEvent>
-#include <QLabel>
-#include <QPlainTextEdit>
-
-#include <cstdio>
+#include <QWidget>
 
 namespace {
 
@@ -18,12 +15,10 @@ constexpr int PauseMs = 1000;
 
 } // namespace
 
-DraftKeeper::DraftKeeper(QWidget *window, QLabel *title, QPlainTextEdit *text,
-    SettingsService &settings, NoticeLine *notice)
+DraftKeeper::DraftKeeper(QWidget *window, Note note, SettingsService &settings, NoticeLine *notice)
     : QObject(window)
     , m_window(window)
-    , m_title(title)
-    , m_text(text)
+    , m_note(std::move(note))
     , m_settings(settings)
     , m_notice(notice)
     , m_owner(Drafts::thisProcess())
@@ -31,7 +26,6 @@ DraftKeeper::DraftKeeper(QWidget *window, QLabel *title, QPlainTextEdit *text,
     m_pause.setSingleShot(true);
     m_pause.setInterval(PauseMs);
     connect(&m_pause, &QTimer::timeout, this, &DraftKeeper::keepNow);
-    connect(m_text, &QPlainTextEdit::textChanged, this, &DraftKeeper::textChanged);
     m_window->installEventFilter(this);
 }
 
@@ -42,10 +36,10 @@ void DraftKeeper::start()
 
 bool DraftKeeper::takeOver(const SavedNotesList::Reopened &reopened, bool *tookOver)
 {
-    const QString text = currentText();
-    *tookOver = Drafts::takeOver(m_settings, m_owner, reopened, m_title->text(), text);
+    const QString text = m_note.text();
+    *tookOver = Drafts::takeOver(m_settings, m_owner, reopened, m_note.title(), text);
     if (*tookOver && !NoteRecord::trimSpaces(text).isEmpty())
-        m_kept = NoteRecord::build(m_title->text(), text);
+        m_kept = NoteRecord::build(m_note.title(), text);
     return *tookOver || !m_settings.storeBusy();
 }
 
@@ -75,28 +69,23 @@ void DraftKeeper::textChanged()
         m_pause.start();
 }
 
-QString DraftKeeper::currentText() const
-{
-    return NoteText::take(m_text);
-}
-
 void DraftKeeper::keepNow()
 {
     m_pause.stop();
     if (!m_started || m_saved)
         return;
-    const QString text = currentText();
+    const QString text = m_note.text();
     const bool blank = NoteRecord::trimSpaces(text).isEmpty();
-    const QString record = blank ? QString() : NoteRecord::build(m_title->text(), text);
+    const QString record = blank ? QString() : NoteRecord::build(m_note.title(), text);
     if (record == m_kept)
         return;
-    if (Drafts::keep(m_settings, m_owner, m_title->text(), text))
+    if (Drafts::keep(m_settings, m_owner, m_note.title(), text))
         m_kept = record;
     else if (m_settings.storeBusy())
         m_pause.start(); // tried again after a pause, until the store is free
     else
-        std::fprintf(stderr, "plinnet: the note's draft could not be kept: %s\n",
-            qPrintable(m_settings.lastError()));
+        qCWarning(
+            lcNote, "the note's draft could not be kept: %s", qPrintable(m_settings.lastError()));
 }
 
 void DraftKeeper::checkpoint(bool markForLogin)
@@ -110,16 +99,16 @@ void DraftKeeper::checkpoint(bool markForLogin)
     }
     m_checkpointDue = false;
     m_pause.stop();
-    const QString text = currentText();
+    const QString text = m_note.text();
     const bool blank = NoteRecord::trimSpaces(text).isEmpty();
-    if (Drafts::checkpoint(m_settings, m_owner, m_title->text(), text, markForLogin))
-        m_kept = blank ? QString() : NoteRecord::build(m_title->text(), text);
+    if (Drafts::checkpoint(m_settings, m_owner, m_note.title(), text, markForLogin))
+        m_kept = blank ? QString() : NoteRecord::build(m_note.title(), text);
     else
-        std::fprintf(stderr, "plinnet: the note could not be saved for the session: %s\n",
+        qCWarning(lcNote, "the note could not be saved for the session: %s",
             qPrintable(m_settings.lastError()));
 }
 
-SavedNotesList::SaveResult DraftKeeper::saveNote(const QString &title, const QString &text,
+SavedNotesList::SaveResult DraftKeeper::saveAndDropDraft(const QString &title, const QString &text,
     const SavedNotesList::Reopened *replacing, bool keepLoginMark)
 {
     using SavedNotesList::SaveResult;

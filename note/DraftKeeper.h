@@ -6,8 +6,8 @@
 #include <QObject>
 #include <QTimer>
 
-class QLabel;
-class QPlainTextEdit;
+#include <functional>
+
 class NoticeLine;
 
 // Keeps the note's draft in the store while it is open: once typing pauses, at once on rename
@@ -17,12 +17,21 @@ class DraftKeeper : public QObject
 {
     Q_OBJECT
 public:
-    // notice: the line over the text where the note says what it recovered.
-    DraftKeeper(QWidget *window, QLabel *title, QPlainTextEdit *text, SettingsService &settings,
-        NoticeLine *notice);
+    // What a draft is made of, read each time one is kept.
+    struct Note
+    {
+        std::function<QString()> title;
+        std::function<QString()> text;
+    };
+
+    // window: the note's window, whose hiding keeps the draft at once; notice: the line over the
+    // text where the note says what it recovered.
+    DraftKeeper(QWidget *window, Note note, SettingsService &settings, NoticeLine *notice);
 
     // The window is up: drafts are kept from now on.
     void start();
+    // The note's text changed: the draft is kept once typing pauses.
+    void textChanged();
     // A reopened note leaves the list in the same unit that keeps it as a draft; tookOver says
     // whether it has left. False only when the store was busy, to be tried again later.
     bool takeOver(const SavedNotesList::Reopened &reopened, bool *tookOver);
@@ -33,7 +42,7 @@ public:
     void keepNow();
     // The close's save: the record goes to the list and the draft away in one unit; the note's
     // mark for the next login goes with it with keepLoginMark, and away without.
-    SavedNotesList::SaveResult saveNote(const QString &title, const QString &text,
+    SavedNotesList::SaveResult saveAndDropDraft(const QString &title, const QString &text,
         const SavedNotesList::Reopened *replacing, bool keepLoginMark = false);
     // The desktop asks the note to save while it stays open: the draft goes to the store now,
     // and with markForLogin the note is marked to open again at the next login. Until a reopened
@@ -46,12 +55,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
-    void textChanged();
-    QString currentText() const;
-
     QWidget *m_window;
-    QLabel *m_title;
-    QPlainTextEdit *m_text;
+    Note m_note;
     SettingsService &m_settings;
     NoticeLine *m_notice;
     DraftOwner m_owner;

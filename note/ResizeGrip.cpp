@@ -3,9 +3,8 @@
 #include <QEvent>
 #include <QWidget>
 
-ResizeGrip::ResizeGrip(QWidget *grip, qint16 &flag)
+ResizeGrip::ResizeGrip(QWidget *grip)
     : QObject(grip)
-    , m_flag(flag)
 {
     grip->installEventFilter(this);
 }
@@ -15,10 +14,10 @@ bool ResizeGrip::eventFilter(QObject *, QEvent *e)
     switch (e->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: // the second press of a double-click
-        m_flag = -1;
+        emit heldChanged(true);
         break;
     case QEvent::MouseButtonRelease:
-        m_flag = 0;
+        emit heldChanged(false);
         break;
     default:
         break;

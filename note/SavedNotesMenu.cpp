@@ -6,25 +6,19 @@
 #include "savednotes/SavedNotesList.h"
 #include "services/SettingsService.h"
 
-#include <QAction>
-#include <QMenu>
-
 namespace {
 const QString AppTitle = QStringLiteral("Plinnet");
 }
 
-SavedNotesMenu::SavedNotesMenu(QWidget *window, QMenu *submenu, QList<QAction *> &items,
-    SettingsService &settings, NoteHost &host, NoticeLine *notice, StoreWait *wait)
+SavedNotesMenu::SavedNotesMenu(
+    QWidget *window, SettingsService &settings, NoteHost &host, NoticeLine *notice, StoreWait *wait)
     : QObject(window)
     , m_window(window)
-    , m_submenu(submenu)
-    , m_items(items)
     , m_settings(settings)
     , m_host(host)
     , m_notice(notice)
     , m_wait(wait)
 {
-    Q_ASSERT(m_items.size() == FirstNoteItem);
 }
 
 QString SavedNotesMenu::itemText(QString caption)
@@ -33,30 +27,14 @@ QString SavedNotesMenu::itemText(QString caption)
         .replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
-qint16 SavedNotesMenu::load()
+SavedNotesMenu::Items SavedNotesMenu::read() const
 {
     const SavedNotesList::Listing listing = SavedNotesList::readListing(m_settings);
-
-    // Items whose caption has not changed are kept as they are, so an unchanged list costs the
-    // menu no new layout when it opens.
-    const qsizetype wanted = listing.captions.size();
-    for (qsizetype i = 0; i < wanted; ++i) {
-        const QString text = itemText(listing.captions.at(i));
-        if (FirstNoteItem + i < m_items.size()) {
-            if (m_items.at(FirstNoteItem + i)->text() != text)
-                m_items.at(FirstNoteItem + i)->setText(text);
-            continue;
-        }
-        QAction *a = m_submenu->addAction(text);
-        a->setObjectName(QStringLiteral("mnuRecentNotes"));
-        const auto index = qint16(FirstNoteItem + i);
-        connect(a, &QAction::triggered, this, [this, index] { emit chosen(index); });
-        m_items << a;
-    }
-    while (m_items.size() > FirstNoteItem + wanted)
-        delete m_items.takeLast();
-    m_submenu->menuAction()->setVisible(listing.count != 0);
-    return listing.count;
+    Items items;
+    items.count = listing.count;
+    for (const QString &caption : listing.captions)
+        items.texts << itemText(caption);
+    return items;
 }
 
 void SavedNotesMenu::choose(qint16 index)

@@ -1,21 +1,19 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
-class QAction;
-class QMenu;
 class QWidget;
 class NoteHost;
 class NoticeLine;
 class SettingsService;
 class StoreWait;
 
-// The saved-notes submenu: one item per saved note under "delete all" and a separator, rebuilt
-// from the store before every opening of a menu, and what choosing an item does.
+// The saved-notes submenu's side of the store: what its items are to show, read anew before every
+// opening of a menu, and what choosing an item does. The window owns the submenu and its items.
 class SavedNotesMenu : public QObject
 {
     Q_OBJECT
@@ -23,22 +21,25 @@ public:
     // Items 0 and 1 are "delete all" and the separator; saved note n is item n + 1.
     static constexpr int FirstNoteItem = 2;
 
-    // items is the window's item family, which starts with the two fixed items; notice is the
-    // line over the note's text that offers to take a deletion back. What finds the store busy
-    // waits for it in wait, where there is one.
-    SavedNotesMenu(QWidget *window, QMenu *submenu, QList<QAction *> &items,
-        SettingsService &settings, NoteHost &host, NoticeLine *notice, StoreWait *wait = nullptr);
+    // window: the parent of the messages; notice: the line over the note's text that offers to
+    // take a deletion back. What finds the store busy waits for it in wait, where there is one.
+    SavedNotesMenu(QWidget *window, SettingsService &settings, NoteHost &host, NoticeLine *notice,
+        StoreWait *wait = nullptr);
 
-    // Makes the items show what the store holds now; returns the count as stored.
-    qint16 load();
+    struct Items
+    {
+        // The texts of the saved notes' items, oldest first.
+        QStringList texts;
+        // The count as stored.
+        qint16 count = 0;
+    };
+    // What the store holds now, as the items are to show it.
+    Items read() const;
     // Deletes all saved notes after asking (item 0), or hands saved note Index - 1 to a new copy.
     void choose(qint16 index);
 
     // A title as an item's text: '&' would mark a mnemonic and a tab would start a shortcut label.
     static QString itemText(QString caption);
-
-signals:
-    void chosen(qint16 index);
 
 private:
     void deleteAll();
@@ -49,8 +50,6 @@ private:
     void whenFree(std::function<bool()> attempt);
 
     QWidget *m_window;
-    QMenu *m_submenu;
-    QList<QAction *> &m_items;
     SettingsService &m_settings;
     NoteHost &m_host;
     NoticeLine *m_notice;

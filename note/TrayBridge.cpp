@@ -7,15 +7,13 @@
 #include "services/TrayService.h"
 #include "services/Twips.h"
 
-#include <QAction>
-#include <QMenu>
 #include <QWidget>
 
-TrayBridge::TrayBridge(TrayService &tray, SettingsService &settings, Window window, QObject *parent)
-    : QObject(parent)
+TrayBridge::TrayBridge(TrayService &tray, SettingsService &settings, QWidget *window)
+    : QObject(window)
     , m_tray(tray)
     , m_settings(settings)
-    , m_window(std::move(window))
+    , m_window(window)
 {
 }
 
@@ -29,11 +27,7 @@ int TrayBridge::messageOf(float x)
 void TrayBridge::hide(const QIcon &icon, const QString &text, const QString &closeSound)
 {
     namespace K = SettingsKeys;
-    m_tray.HideToTray(m_window.form, icon, TrayTip::fromText(text));
-    m_window.mnuRename->setVisible(false);
-    m_window.mnuClear->setVisible(false);
-    m_window.mnuShow->setVisible(true);
-    m_window.mnuHide->setVisible(false);
+    m_tray.HideToTray(m_window, icon, TrayTip::fromText(text));
     if (SettingValue::equalsOne(K::read(m_settings, K::Closesound)))
         m_settings.PlayWave(closeSound);
 }
@@ -41,13 +35,17 @@ void TrayBridge::hide(const QIcon &icon, const QString &text, const QString &clo
 void TrayBridge::restore(const QIcon &icon, const QString &openSound)
 {
     namespace K = SettingsKeys;
-    QWidget *form = m_window.form;
-    form->setWindowState(form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    m_tray.RestoreFromTray(form, icon);
-    // The text area is the note's only place for the keyboard.
-    m_window.text->setFocus();
+    m_window->setWindowState(
+        m_window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    m_tray.RestoreFromTray(m_window, icon);
     if (SettingValue::equalsOne(K::read(m_settings, K::Playsound)))
         m_settings.PlayWave(openSound);
+}
+
+void TrayBridge::openMenu(QMenu *menu, QAction *defaultItem)
+{
+    // 2: the items answer either mouse button.
+    m_tray.ShowTrayMenu(m_window, menu, 2, defaultItem);
 }
 
 void TrayBridge::mouseMove(float x)
@@ -57,16 +55,9 @@ void TrayBridge::mouseMove(float x)
         emit leftButtonUp();
         break;
     case RightButtonUp:
-        openMenu();
+        emit rightButtonUp();
         break;
     default:
         break;
     }
-}
-
-void TrayBridge::openMenu()
-{
-    m_window.reloadSavedNotes();
-    // 2: the items answer either mouse button.
-    m_tray.ShowTrayMenu(m_window.form, m_window.menu, 2, m_window.mnuShow);
 }

@@ -1,28 +1,71 @@
 #include "frmMain.h"
 
+#include "dialogs/frmInput.h"
+#include "note/Artwork.h"
 #include "note/AutoRepeat.h"
 #include "note/CaretRest.h"
+#include "note/ChromeLayout.h"
+#include "note/ColorCycle.h"
 #include "note/DesktopHints.h"
 #include "note/DraftKeeper.h"
 #include "note/Geometry.h"
+#include "note/HoverButtons.h"
 #include "note/MainLoop.h"
 #include "note/NoteAccessibility.h"
+#include "note/NoteFont.h"
 #include "note/NoteHost.h"
+#include "note/NoteKeys.h"
+#include "note/NoteLog.h"
 #include "note/NoteText.h"
+#include "note/NoteTitle.h"
 #include "note/NoticeLine.h"
+#include "note/Palette.h"
+#include "note/ResizeGrip.h"
 #include "note/SavedNotesMenu.h"
 #include "note/StoreWait.h"
+#include "note/TitleColor.h"
 #include "note/TrayBridge.h"
+#include "note/TrayPicture.h"
+#include "note/WindowDrag.h"
+#include "savednotes/LoginNotes.h"
+#include "savednotes/SettingValue.h"
+#include "savednotes/SettingsKeys.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
 #include <QEvent>
-#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QTextCursor>
 #include <QTimer>
+
+namespace {
+
+const QString AppTitle = QStringLiteral("Plinnet");
+// A text longer than this takes the text box a noticeable time to lay out.
+constexpr qsizetype LongText = 64 * 1024;
+
+QRect toPixels(const QRect &twips)
+{
+    return QRect(Geometry::toPixels(twips.x()), Geometry::toPixels(twips.y()),
+        Geometry::toPixels(twips.width()), Geometry::toPixels(twips.height()));
+}
+
+// Picture1(k) shows palette colour (k + 7) mod 8, so that Picture1(intColor), where intColor
+// is the colour after the note's own, is the note's own colour.
+QIcon trayIcon(int box)
+{
+    return TrayPicture::icon((box + 7) % 8);
+}
+
+} // namespace
 
 frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
@@ -32,35 +75,175 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
 {
     setObjectName(QStringLiteral("frmMain"));
     NoteAccessibility::isWindow(this);
-    QFont windowFont(designFamily(QStringLiteral("Tahoma")));
-    windowFont.setPointSizeF(8.25);
-    setFont(windowFont);
+    setFont(NoteFont::windowFont());
     // The design size; ShowForm moves the window to its start place.
     setGeometry(
         17, 17, Geometry::toPixels(Geometry::OpenWidth), Geometry::toPixels(Geometry::OpenHeight));
     createControls();
+    createChrome();
     createMenus();
-
-    m_caretRest = new CaretRest(txtWord);
     createKeys();
-    m_notice = new NoticeLine(txtWord);
-    m_storeWait = new StoreWait(this, m_notice);
-    m_savedNotesMenu = new SavedNotesMenu(
-        this, mnuRecent, mnuRecentNotes, m_settings, m_host, m_notice, m_storeWait);
-    connect(m_savedNotesMenu, &SavedNotesMenu::chosen, this, &frmMain::mnuRecentNotes_Click);
+    createNotices();
+    createSavedNotesMenu();
     createTray();
-    m_draftKeeper = new DraftKeeper(this, Label1, txtWord, m_settings, m_notice);
+    createDrafts();
 }
 
 frmMain::~frmMain() = default;
 
-QString frmMain::designFamily(const QString &family)
+void frmMain::createControls()
 {
-    // The design's face is rarely installed outside Windows. Looking for a stand-in through every
-    // installed font costs each note a millisecond or two; the desktop's own face is a good one.
-    if (family == QLatin1String("Tahoma") && !QFontDatabase::hasFamily(family))
-        return QApplication::font().family();
-    return family;
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setAttribute(Qt::WA_TranslucentBackground);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setAttribute(Qt::WA_NoMousePropagation);
+
+    txtWord = new QPlainTextEdit(this);
+    txtWord->setObjectName(QStringLiteral("txtWord"));
+    txtWord->setFrameShape(QFrame::NoFrame);
+    txtWord->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtWord->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtWord->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtWord->setTabChangesFocus(false);
+    txtWord->setAttribute(Qt::WA_NoMousePropagation);
+    txtWord->setFocus();
+
+    // Each hover face is made after its idle face, so that it lies above it. The tool tips that
+    // are caption ids get their texts with the window's other captions.
+    Image5 = createImage("Image5", QStringLiteral("menu-idle"), QString());
+    Image6 = createImage("Image6", QStringLiteral("menu-hover"), QStringLiteral("110"));
+    Image3 = createImage("Image3", QStringLiteral("hide-idle"), tr("Hide"));
+    Image4 = createImage("Image4", QStringLiteral("hide-hover"), QStringLiteral("102"));
+    Image1 = createImage("Image1", QStringLiteral("close-idle"), tr("Close"));
+    Image2 = createImage("Image2", QStringLiteral("close-hover"), QStringLiteral("103"));
+    ResizeConer = createImage("ResizeConer", QStringLiteral("grip"), QString());
+    ResizeConer->setCursor(Qt::SizeFDiagCursor);
+    layoutControls();
+}
+
+QLabel *frmMain::createImage(const char *name, const QString &face, const QString &toolTip)
+{
+    auto *image = new QLabel(this);
+    image->setObjectName(QLatin1String(name));
+    image->setPixmap(Artwork::sharp(QStringLiteral(":/faces/") + face, devicePixelRatioF()));
+    image->setToolTip(toolTip);
+    // A press on a button or the grip must not reach the background, which would move the window.
+    image->setAttribute(Qt::WA_NoMousePropagation);
+    return image;
+}
+
+void frmMain::createChrome()
+{
+    m_hoverButtons = new HoverButtons(
+        this, Label1, txtWord->viewport(), { Image1, Image2, Image3, Image4, Image5, Image6 });
+    connect(m_hoverButtons, &HoverButtons::closeClicked, this, &frmMain::mnuClose_Click);
+    connect(m_hoverButtons, &HoverButtons::hideClicked, this, &frmMain::mnuHide_Click);
+    connect(m_hoverButtons, &HoverButtons::menuReleased, this,
+        [this](QPointF at) { PopupFormMenu(float(at.x()), float(at.y())); });
+
+    m_windowDrag = new WindowDrag(this);
+    m_windowDrag->addHandle(this);
+    m_windowDrag->addHandle(Label1);
+    connect(m_windowDrag, &WindowDrag::doubleClicked, this, [this](QWidget *handle) {
+        if (handle == Label1)
+            DefaultSize();
+    });
+
+    m_resizeGrip = new ResizeGrip(ResizeConer);
+    connect(m_resizeGrip, &ResizeGrip::heldChanged, this,
+        [this](bool held) { blnResizing = held ? -1 : 0; });
+    m_titleColor = new TitleColor(Label1, txtWord);
+
+    // A screen reader presses a button as a click on its hover face would; the menu opens where
+    // the Alt key opens it.
+    NoteAccessibility::describe({ this, Label1, txtWord, ResizeConer,
+        { Image1, Image2, Image3, Image4, Image5, Image6 }, [this] { mnuClose_Click(); },
+        [this] { mnuHide_Click(); }, [this] { PopupFormMenu(30, 30); } });
+}
+
+void frmMain::createMenus()
+{
+    // The captions are ids until the load handler puts their texts in place.
+    const auto item = [this](QMenu *menu, const char *name, const char *caption) {
+        QAction *a = menu->addAction(QString::fromLatin1(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+
+    pmnuTray = new QMenu(this);
+    pmnuTray->setObjectName(QStringLiteral("pmnuTray"));
+    pmnuTray->setTitle(QStringLiteral("[Tray]"));
+    mnuHide = item(pmnuTray, "mnuHide", "102");
+    mnuHide->setShortcut(QKeySequence(Qt::Key_F4));
+    mnuShow = item(pmnuTray, "mnuShow", "104");
+    mnuShow->setVisible(false);
+    mnuNew = item(pmnuTray, "mnuNew", "101");
+    mnuNew->setShortcut(QKeySequence(Qt::Key_F2));
+    mnuRecent = pmnuTray->addMenu(QStringLiteral("105"));
+    mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
+    mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecentAction"));
+    mnuRecentNotes << item(mnuRecent, "mnuRecentNotes", "106");
+    mnuRecentNotes << mnuRecent->addSeparator();
+    mnuClear = item(pmnuTray, "mnuClear", "107");
+    mnuClear->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    mnuRename = item(pmnuTray, "mnuRename", "108");
+    mnuRename->setShortcut(QKeySequence(Qt::Key_F3));
+    Sep = pmnuTray->addSeparator();
+    Sep->setObjectName(QStringLiteral("Sep"));
+    mnuClose = item(pmnuTray, "mnuClose", "103");
+
+    connect(mnuHide, &QAction::triggered, this, &frmMain::mnuHide_Click);
+    connect(mnuNew, &QAction::triggered, this, &frmMain::mnuNew_Click);
+    connect(mnuRecentNotes.at(0), &QAction::triggered, this, [this] { mnuRecentNotes_Click(0); });
+    connect(mnuClear, &QAction::triggered, this, &frmMain::mnuClear_Click);
+    connect(mnuRename, &QAction::triggered, this, &frmMain::mnuRename_Click);
+    connect(mnuClose, &QAction::triggered, this, &frmMain::mnuClose_Click);
+    connect(mnuShow, &QAction::triggered, this, &frmMain::mnuShow_Click);
+
+    // The labels only show the keys: a shortcut of the menu must never run its command as well.
+    for (QAction *a : pmnuTray->actions())
+        a->setShortcutContext(Qt::WidgetShortcut);
+}
+
+void frmMain::createKeys()
+{
+    // The caret's watch goes on the text first, so that it still sees the keys the key helper
+    // takes for itself.
+    m_caretRest = new CaretRest(txtWord);
+    m_keys = new NoteKeys(txtWord);
+    connect(m_keys, &NoteKeys::released, this, &frmMain::runKey);
+}
+
+void frmMain::createNotices()
+{
+    m_notice = new NoticeLine(txtWord);
+    m_storeWait = new StoreWait(this, m_notice);
+}
+
+void frmMain::createSavedNotesMenu()
+{
+    m_savedNotesMenu = new SavedNotesMenu(this, m_settings, m_host, m_notice, m_storeWait);
+}
+
+void frmMain::createTray()
+{
+    m_trayBridge = new TrayBridge(m_tray, m_settings, this);
+    // The icon's messages reach the note through the picture box that stands for it.
+    connect(&m_tray, &TrayService::trayMouseMove, this,
+        [this](int x) { Picture1_MouseMove(intColor, 0, 0, float(x), 0.0f); });
+    connect(&m_tray, &TrayService::trayLost, this, &frmMain::mnuShow_Click);
+    connect(m_trayBridge, &TrayBridge::leftButtonUp, this, &frmMain::mnuShow_Click);
+    connect(m_trayBridge, &TrayBridge::rightButtonUp, this, &frmMain::openTrayMenu);
+}
+
+void frmMain::createDrafts()
+{
+    const DraftKeeper::Note note { [this] { return Label1->text(); },
+        [this] { return NoteText::take(txtWord); } };
+    m_draftKeeper = new DraftKeeper(this, note, m_settings, m_notice);
+    connect(txtWord, &QPlainTextEdit::textChanged, m_draftKeeper, &DraftKeeper::textChanged);
 }
 
 void frmMain::Form_Load(qint16 takenColor)
@@ -83,36 +266,6 @@ void frmMain::startUp(qint16 takenColor)
     ShowForm();
 }
 
-void frmMain::finishStartUpAfterShow()
-{
-    emit shownOnScreen();
-    // No key can reach the note before its window is up, so the round trip waits until then.
-    AutoRepeat::makeDetectable();
-    if (m_textPending) {
-        NoteText::put(txtWord, m_textToPut);
-        m_textPending = false;
-        m_textToPut.clear();
-    }
-    // The note it was opened from leaves the list only now that the note can keep its text.
-    // Each step waits its turn while another program holds the store.
-    m_draftKeeper->start();
-    m_storeWait->run([this] { return takeOverReopened(); });
-    m_storeWait->run([this] { return m_draftKeeper->recover(); });
-    // Nobody can open the menu before the window is up, so a long list of saved notes need not
-    // hold up its first showing.
-    LoadRecentItem();
-    // Lay the menus out once now, while the note is idle, so that their first opening is quick.
-    mnuRecent->ensurePolished();
-    mnuRecent->sizeHint();
-    pmnuTray->ensurePolished();
-    pmnuTray->sizeHint();
-}
-
-void frmMain::setHelpFile()
-{
-    qApp->setProperty("helpFile", m_host.programDirectory() + QStringLiteral("/PLINNET.HLP"));
-}
-
 void frmMain::ShowForm()
 {
     // A frameless tool window that stays on top: no taskbar entry, no decorations.
@@ -122,6 +275,181 @@ void frmMain::ShowForm()
     show();
     raise();
     activateWindow();
+}
+
+void frmMain::takeColorWhenFree(bool cycleOn)
+{
+    m_storeWait->later([this, cycleOn] {
+        bool busy = false;
+        const qint16 taken = ColorCycle::take(m_settings, cycleOn, &busy);
+        if (busy)
+            return false;
+        if (taken != m_shownColor)
+            paintColor(taken);
+        return true;
+    });
+}
+
+void frmMain::LoadRecentItem()
+{
+    const SavedNotesMenu::Items items = m_savedNotesMenu->read();
+    // Items whose caption has not changed are kept as they are, so an unchanged list costs the
+    // menu no new layout when it opens.
+    constexpr qsizetype first = SavedNotesMenu::FirstNoteItem;
+    const qsizetype wanted = items.texts.size();
+    for (qsizetype i = 0; i < wanted; ++i) {
+        const QString &text = items.texts.at(i);
+        if (first + i < mnuRecentNotes.size()) {
+            if (mnuRecentNotes.at(first + i)->text() != text)
+                mnuRecentNotes.at(first + i)->setText(text);
+            continue;
+        }
+        QAction *a = mnuRecent->addAction(text);
+        a->setObjectName(QStringLiteral("mnuRecentNotes"));
+        const auto index = qint16(first + i);
+        connect(a, &QAction::triggered, this, [this, index] { mnuRecentNotes_Click(index); });
+        mnuRecentNotes << a;
+    }
+    while (mnuRecentNotes.size() > first + wanted)
+        delete mnuRecentNotes.takeLast();
+    mnuRecent->menuAction()->setVisible(items.count != 0);
+    intNotes = intLoaded = items.count;
+}
+
+void frmMain::UnloadRecentItem()
+{
+    // The items are taken down by the LoadRecentItem that always follows, which reuses those
+    // that still show the same saved note.
+}
+
+void frmMain::mnuRecentNotes_Click(qint16 Index)
+{
+    m_savedNotesMenu->choose(Index);
+}
+
+void frmMain::PopupFormMenu(float X, float Y)
+{
+    setMenuForHidden(false);
+    UnloadRecentItem();
+    LoadRecentItem();
+    pmnuTray->setDefaultAction(mnuHide);
+
+    const QPoint wanted = mapToGlobal(QPoint(Geometry::toPixels(X), Geometry::toPixels(Y)));
+    // A note dragged to the edge of the screen still shows its whole menu.
+    QScreen *at = QGuiApplication::screenAt(wanted);
+    const QRect area = (at ? at : screen())->availableGeometry();
+    pmnuTray->popup(Geometry::placeInside(wanted, pmnuTray->sizeHint(), area));
+}
+
+void frmMain::mnuHide_Click()
+{
+    loadTrayIcons();
+    m_trayBridge->hide(Picture1[intColor], noteText(), strCloseSound);
+    setMenuForHidden(true);
+}
+
+void frmMain::mnuNew_Click()
+{
+    QString error;
+    if (!m_host.startCopy(&error))
+        m_host.copyNotStarted(this, error);
+}
+
+void frmMain::mnuClear_Click()
+{
+    // Removed as one edit rather than replaced, so that undo can bring the text back.
+    QTextCursor all(txtWord->document());
+    all.select(QTextCursor::Document);
+    all.removeSelectedText();
+}
+
+void frmMain::mnuRename_Click()
+{
+    frmInput::showFor(this, Label1, m_settings);
+    NoteAccessibility::titleChanged(this, Label1->text());
+    m_draftKeeper->keepNow();
+}
+
+void frmMain::mnuClose_Click()
+{
+    m_tray.RemoveTrayIcon(this, Picture1[intColor]);
+    close();
+}
+
+void frmMain::mnuShow_Click()
+{
+    // The menu items stay as they are until the note menu next opens.
+    m_trayBridge->restore(Picture1[intColor], strOpenSound);
+    // The text area is the note's only place for the keyboard.
+    txtWord->setFocus();
+}
+
+void frmMain::Picture1_MouseMove(qint16 Index, int Button, int Shift, float X, float Y)
+{
+    Q_UNUSED(Index);
+    Q_UNUSED(Button);
+    Q_UNUSED(Shift);
+    Q_UNUSED(Y);
+    m_trayBridge->mouseMove(X);
+}
+
+void frmMain::DefaultSize()
+{
+    // Width first, then height; each runs the layout rule.
+    setWidthTwips(Geometry::DefaultWidth);
+    setHeightTwips(Geometry::DefaultHeight);
+}
+
+bool frmMain::Form_QueryUnload()
+{
+    using SavedNotesList::SaveResult;
+    switch (saveNote()) {
+    case SaveResult::NothingToSave:
+    case SaveResult::Saved:
+        return true;
+    case SaveResult::ListFull:
+        m_host.warning(this, AppTitle,
+            tr("The list of saved notes is full (%1 notes), so this note cannot be saved. "
+               "It stays open; delete the saved notes you no longer need, then close it "
+               "again.")
+                .arg(SavedNotesList::MaxNotes));
+        return false;
+    case SaveResult::Failed:
+        // Another program holds the store: the close waits for it, and the notice line says so.
+        if (m_settings.storeBusy())
+            return false;
+        m_host.warning(this, AppTitle,
+            tr("This note could not be saved: %1\n\nIt stays open so that its text is not "
+               "lost.")
+                .arg(m_settings.lastError()));
+        return false;
+    }
+    return false;
+}
+
+void frmMain::endFromOutside()
+{
+    m_endedFromOutside = true;
+    if (m_closing)
+        m_endAskedAgain = true;
+    else
+        mnuClose_Click();
+}
+
+void frmMain::saveAtLastChance()
+{
+    using SavedNotesList::SaveResult;
+    m_endedFromOutside = true;
+    const SaveResult r = saveNote();
+    if (r == SaveResult::Failed || r == SaveResult::ListFull)
+        qCWarning(lcNote, "the note could not be saved: %s",
+            r == SaveResult::ListFull ? "the list of saved notes is full"
+                                      : qPrintable(m_settings.lastError()));
+}
+
+void frmMain::saveForSession()
+{
+    m_draftKeeper->checkpoint(LoginNotes::isOn(m_settings));
 }
 
 int frmMain::widthTwips() const
@@ -170,4 +498,314 @@ void frmMain::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
     layoutControls();
+}
+
+void frmMain::closeEvent(QCloseEvent *e)
+{
+    // Work that waits for the store goes first; the close waits behind it.
+    if (m_closeWaits || m_storeWait->isWaiting()) {
+        e->ignore();
+        waitToClose();
+        return;
+    }
+    m_closing = true;
+    bool saved = Form_QueryUnload();
+    // Asked to end again while the message was open: the user may have made room meanwhile.
+    while (!saved && m_endAskedAgain) {
+        m_endAskedAgain = false;
+        saved = Form_QueryUnload();
+    }
+    m_closing = false;
+    if (!saved) {
+        e->ignore();
+        if (m_settings.storeBusy())
+            waitToClose();
+        // A note that could not be saved must not stay out of sight in the tray.
+        else if (!isVisible())
+            show();
+        return;
+    }
+    e->accept();
+    m_host.endProcess(0);
+}
+
+void frmMain::loadTextFont()
+{
+    const NoteFont::TextLook look = NoteFont::textLook(m_settings, txtWord->font());
+    txtWord->setFont(look.font);
+    QPalette p = txtWord->palette();
+    p.setColor(QPalette::Text, look.color);
+    txtWord->setPalette(p);
+}
+
+void frmMain::loadHoverCursors()
+{
+    // An X cursor has no pixel ratio of its own: on a sharp screen it takes the 2x hand, whose
+    // fingertip lies twice as far in.
+    const bool sharp = devicePixelRatioF() > 1.0;
+    const QCursor hand = sharp
+        ? QCursor(Artwork::png(QStringLiteral(":/cursor/hand@2x.png")), 10, 0)
+        : QCursor(Artwork::png(QStringLiteral(":/cursor/hand.png")), 5, 0);
+    for (QLabel *face : { Image2, Image4, Image6 })
+        face->setCursor(hand);
+}
+
+void frmMain::loadSounds()
+{
+    namespace K = SettingsKeys;
+    const QString dir = m_host.programDirectory();
+    strOpenSound = K::read(m_settings, K::OpenSnd, dir).toString();
+    strCloseSound = K::read(m_settings, K::CloseSnd, dir).toString();
+    if (SettingValue::equalsOne(K::read(m_settings, K::Playsound)))
+        m_settings.PlayWave(strOpenSound);
+}
+
+void frmMain::loadColor(qint16 takenColor)
+{
+    for (int i = 0; i < Palette::Count; ++i) {
+        lngBackColor[i] = Palette::BackColors[i];
+        lngTextColor[i] = Palette::TextColors[i];
+    }
+    setAutoFillBackground(true);
+    paintColor(takenColor);
+}
+
+void frmMain::paintColor(qint16 color)
+{
+    m_shownColor = color;
+    QPalette window = palette();
+    window.setColor(QPalette::Window, Palette::toColor(lngBackColor[color]));
+    setPalette(window);
+    QPalette text = txtWord->palette();
+    text.setColor(QPalette::Base, Palette::toColor(lngTextColor[color]));
+    txtWord->setPalette(text);
+    intColor = qint16(Palette::next(color));
+}
+
+void frmMain::reopenOrTitle()
+{
+    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_settings);
+    const bool busy = r.failed && m_settings.storeBusy();
+    if (busy && !newNoteAnyway()) {
+        // Another program holds the store and a saved note may be waiting to open here: the
+        // note shows as a new one, takes no typing until it knows, and opens it once it can.
+        txtWord->setReadOnly(true);
+        m_storeWait->later([this] { return reopenWhenFree(); });
+    } else if (!busy) {
+        useReopen(r, false);
+        if (r.opened)
+            return;
+    }
+    // The date is read before the time, as the title shows them.
+    const QDate date = m_host.currentDate();
+    const QTime time = m_host.currentTime();
+    Label1->setText(NoteTitle::forNewNote(date, time));
+}
+
+bool frmMain::newNoteAnyway()
+{
+    // Reading goes on while another program writes: a note asked for no saved note is new
+    // whoever holds the store.
+    namespace K = SettingsKeys;
+    qint16 reopen = -1;
+    m_settings.RunReadUnit([&] {
+        reopen = K::readInt16(m_settings, K::IsNew);
+        return true;
+    });
+    return reopen == 0;
+}
+
+void frmMain::useReopen(const SavedNotesList::Reopen &r, bool shown)
+{
+    intNotes = r.notes;
+    intReopen = r.reopen;
+    if (r.failed) {
+        m_host.warning(nullptr, AppTitle,
+            tr("The list of saved notes could not be read: %1\n\nA saved note that was "
+               "to open here stays in the list; this note opens empty.")
+                .arg(m_settings.lastError()));
+    }
+    if (!r.opened)
+        return;
+    m_reopened = r.reopened;
+    Label1->setText(r.note.title);
+    if (r.note.body.size() > LongText && !shown) {
+        m_textToPut = r.note.body;
+        m_textPending = true;
+    } else {
+        NoteText::put(txtWord, r.note.body);
+    }
+    if (r.note.olderFormat) {
+        m_host.information(nullptr, tr("Plinnet old version text"),
+            tr("This is text of old version of the program. Save it so as you want."));
+    }
+}
+
+bool frmMain::reopenWhenFree()
+{
+    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_settings);
+    if (r.failed && m_settings.storeBusy())
+        return false;
+    txtWord->setReadOnly(false);
+    useReopen(r, true);
+    if (r.opened)
+        NoteAccessibility::titleChanged(this, Label1->text());
+    return true;
+}
+
+void frmMain::setHelpFile()
+{
+    qApp->setProperty("helpFile", m_host.programDirectory() + QStringLiteral("/PLINNET.HLP"));
+}
+
+void frmMain::finishStartUpAfterShow()
+{
+    emit shownOnScreen();
+    // No key can reach the note before its window is up, so the round trip waits until then.
+    AutoRepeat::makeDetectable();
+    if (m_textPending) {
+        NoteText::put(txtWord, m_textToPut);
+        m_textPending = false;
+        m_textToPut.clear();
+    }
+    // The note it was opened from leaves the list only now that the note can keep its text.
+    // Each step waits its turn while another program holds the store.
+    m_draftKeeper->start();
+    m_storeWait->run([this] { return takeOverReopened(); });
+    m_storeWait->run([this] { return m_draftKeeper->recover(); });
+    // Nobody can open the menu before the window is up, so a long list of saved notes need not
+    // hold up its first showing.
+    LoadRecentItem();
+    // Lay the menus out once now, while the note is idle, so that their first opening is quick.
+    mnuRecent->ensurePolished();
+    mnuRecent->sizeHint();
+    pmnuTray->ensurePolished();
+    pmnuTray->sizeHint();
+}
+
+bool frmMain::takeOverReopened()
+{
+    if (!m_reopened.number)
+        return true;
+    bool tookOver = false;
+    if (!m_draftKeeper->takeOver(m_reopened, &tookOver))
+        return false;
+    if (tookOver)
+        m_reopened = {};
+    return true;
+}
+
+void frmMain::runKey(KeyTable::Action action)
+{
+    using KeyTable::Action;
+    switch (action) {
+    case Action::NewNote:
+        mnuNew_Click();
+        break;
+    case Action::Rename:
+        mnuRename_Click();
+        break;
+    case Action::Close:
+        mnuClose_Click();
+        break;
+    case Action::Hide:
+        mnuHide_Click();
+        break;
+    case Action::DefaultSize:
+        DefaultSize();
+        break;
+    case Action::Menu:
+        PopupFormMenu(30, 30);
+        break;
+    case Action::Clear:
+        mnuClear_Click();
+        break;
+    case Action::SelectAll:
+        txtWord->selectAll();
+        break;
+    case Action::None:
+        break;
+    }
+}
+
+void frmMain::setMenuForHidden(bool hidden)
+{
+    // A note in the tray can only come back, start another or close.
+    mnuHide->setVisible(!hidden);
+    mnuRename->setVisible(!hidden);
+    mnuShow->setVisible(hidden);
+    mnuClear->setVisible(!hidden);
+}
+
+void frmMain::openTrayMenu()
+{
+    UnloadRecentItem();
+    LoadRecentItem();
+    m_trayBridge->openMenu(pmnuTray, mnuShow);
+}
+
+void frmMain::loadTrayIcons()
+{
+    // Most notes never hide: the icons are made the first time the note goes to the tray, and
+    // each reads its pictures only when the tray first asks for them.
+    if (!Picture1[0].isNull())
+        return;
+    for (int k = 0; k < int(Picture1.size()); ++k)
+        Picture1[k] = trayIcon(k);
+}
+
+SavedNotesList::SaveResult frmMain::saveNote()
+{
+    const auto result = m_draftKeeper->saveAndDropDraft(
+        Label1->text(), noteText(), m_reopened.number ? &m_reopened : nullptr, m_endedFromOutside);
+    if (result != SavedNotesList::SaveResult::Failed
+        && result != SavedNotesList::SaveResult::ListFull)
+        m_reopened = {};
+    return result;
+}
+
+void frmMain::waitToClose()
+{
+    // The note stays up and keeps taking typing: what it holds when the store frees is saved.
+    if (!isVisible())
+        show();
+    if (m_closeWaits)
+        return;
+    m_closeWaits = true;
+    qCWarning(lcNote, "the notes store is busy; the note closes once it is saved");
+    m_storeWait->later([this] { return closeWhenSaved(); },
+        tr("The notes store is busy. This note will be saved and closed as soon as it is free."));
+}
+
+bool frmMain::closeWhenSaved()
+{
+    m_closing = true;
+    const bool saved = Form_QueryUnload();
+    m_closing = false;
+    if (!saved && m_settings.storeBusy())
+        return false;
+    m_closeWaits = false;
+    if (saved)
+        m_host.endProcess(0);
+    // It could not be saved for another reason, said so, and stays open.
+    return true;
+}
+
+QString frmMain::noteText() const
+{
+    return m_textPending ? m_textToPut : NoteText::take(txtWord);
+}
+
+void frmMain::layoutControls()
+{
+    const ChromeLayout::Rects r = ChromeLayout::rects(widthTwips(), heightTwips());
+    ResizeConer->setGeometry(toPixels(r.ResizeConer));
+    txtWord->setGeometry(toPixels(r.txtWord));
+    Image1->setGeometry(toPixels(r.Image1));
+    Image2->setGeometry(toPixels(r.Image2));
+    Image3->setGeometry(toPixels(r.Image3));
+    Image4->setGeometry(toPixels(r.Image4));
+    Label1->setGeometry(toPixels(r.Label1));
+    Image5->setGeometry(toPixels(r.Image5));
+    Image6->setGeometry(toPixels(r.Image6));
 }

@@ -30,9 +30,9 @@ class StoreWait;
 class TrayBridge;
 class TrayService;
 
-// The note window: the one window of a note process. It builds its controls and runs the
-// start-up sequence; each concern beyond that lives in a helper of its own that the window owns
-// and that its handlers forward to.
+// The note window: the one window of a note process. It builds its controls, runs the start-up
+// sequence and the commands, and owns a helper for each concern beyond that, which it tells what
+// it needs to know and no more.
 class frmMain : public QWidget, public GripWindow
 {
     Q_OBJECT
@@ -41,6 +41,21 @@ public:
         SettingsService &settings, TrayService &tray, NoteHost &host, QWidget *parent = nullptr);
     ~frmMain() override;
 
+private:
+    // Building the window, one area each, in the order the constructor calls them.
+    void createControls();
+    QLabel *createImage(const char *name, const QString &face, const QString &toolTip);
+    // The buttons, the moving and sizing by the mouse, the title's colour, the screen reader.
+    void createChrome();
+    void createMenus();
+    void createKeys();
+    // The line over the text and the work that waits for the store behind it.
+    void createNotices();
+    void createSavedNotesMenu();
+    void createTray();
+    void createDrafts();
+
+public:
     // The load handler: the start-up sequence, then the main loop, which never returns.
     // takenColor is the palette index the note took from the colour cycle, which runs beside
     // the building of the window.
@@ -49,6 +64,10 @@ public:
     void startUp(qint16 takenColor);
     // Shows the window top-most at the start place with its current size.
     void ShowForm();
+    // The colour cycle could not be read and moved on, another program holding the store: the
+    // note takes its place in the cycle once the store is free, and changes to the colour it
+    // took if another note took the one it shows meanwhile.
+    void takeColorWhenFree(bool cycleOn);
 
     // The saved-notes submenu: rebuilt from the store before every opening of a menu.
     void LoadRecentItem();
@@ -70,6 +89,7 @@ public:
     void Picture1_MouseMove(qint16 Index, int Button, int Shift, float X, float Y);
     // The window's size back to its default.
     void DefaultSize();
+
     // The close request: saves the note when its text is not blank. False when the note could
     // not be saved and must stay open so its text is not lost.
     bool Form_QueryUnload();
@@ -86,11 +106,6 @@ public:
     // the next login, should the session end while it is open; a close by the user drops the
     // mark.
     void saveForSession();
-
-    // The colour cycle could not be read and moved on, another program holding the store: the
-    // note takes its place in the cycle once the store is free, and changes to the colour it
-    // took if another note took the one it shows meanwhile.
-    void takeColorWhenFree(bool cycleOn);
 
     // The window's size in twips.
     int widthTwips() const;
@@ -118,28 +133,28 @@ private:
     void loadColor(qint16 takenColor);
     void paintColor(qint16 color);
     void reopenOrTitle();
+    bool newNoteAnyway();
     void useReopen(const SavedNotesList::Reopen &r, bool shown);
     bool reopenWhenFree();
-    bool newNoteAnyway();
-    bool takeOverReopened();
-    void waitToClose();
-    bool closeWhenSaved();
     void setHelpFile();
     void finishStartUpAfterShow();
-    SavedNotesList::SaveResult saveNote();
+    bool takeOverReopened();
 
-    void createControls();
-    QLabel *createImage(const char *name, const QString &face, const QString &toolTip);
-    void createMenus();
-    void createKeys();
+    // What the handlers share.
     void runKey(KeyTable::Action action);
-    void createTray();
+    // The note menu's items for a note in the tray, or for one on the screen.
+    void setMenuForHidden(bool hidden);
+    void openTrayMenu();
     void loadTrayIcons();
+
+    // Closing steps.
+    SavedNotesList::SaveResult saveNote();
+    void waitToClose();
+    bool closeWhenSaved();
+
     // The note's text as it will be saved, also while a long text waits to be put in place.
     QString noteText() const;
     void layoutControls();
-
-    static QString designFamily(const QString &family);
 
     // Fixed controls, each also its objectName.
     QLabel *Label1 = nullptr;
@@ -156,6 +171,7 @@ private:
     QAction *mnuShow = nullptr;
     QAction *mnuNew = nullptr;
     QMenu *mnuRecent = nullptr;
+    // "Delete all", the separator, then one item per saved note.
     QList<QAction *> mnuRecentNotes;
     QAction *mnuClear = nullptr;
     QAction *mnuRename = nullptr;
@@ -179,15 +195,19 @@ private:
     SettingsService &m_settings;
     TrayService &m_tray;
     NoteHost &m_host;
+    HoverButtons *m_hoverButtons = nullptr;
+    WindowDrag *m_windowDrag = nullptr;
+    ResizeGrip *m_resizeGrip = nullptr;
+    TitleColor *m_titleColor = nullptr;
     CaretRest *m_caretRest = nullptr;
     NoteKeys *m_keys = nullptr;
-    SavedNotesMenu *m_savedNotesMenu = nullptr;
-    TrayBridge *m_trayBridge = nullptr;
-    DraftKeeper *m_draftKeeper = nullptr;
     // The short line over the text that the helpers tell the user things on.
     NoticeLine *m_notice = nullptr;
     // What waits for the store while another program holds it.
     StoreWait *m_storeWait = nullptr;
+    SavedNotesMenu *m_savedNotesMenu = nullptr;
+    TrayBridge *m_trayBridge = nullptr;
+    DraftKeeper *m_draftKeeper = nullptr;
     // The palette index the note shows.
     qint16 m_shownColor = 0;
     // The note was asked to close and waits for the store to save it.
@@ -203,10 +223,6 @@ private:
     // The note was ended from outside (a signal, the session's end, the display gone) rather
     // than closed by the user.
     bool m_endedFromOutside = false;
-    HoverButtons *m_hoverButtons = nullptr;
-    WindowDrag *m_windowDrag = nullptr;
-    ResizeGrip *m_resizeGrip = nullptr;
-    TitleColor *m_titleColor = nullptr;
     bool m_placedOnce = false;
     bool m_paintedOnce = false;
 };

@@ -22,14 +22,18 @@ void tst_KeyTable::actionFor_data()
     // clang-format off
     QTest::newRow("F2")             << int(Qt::Key_F2)     << 0 << Action::NewNote;
     QTest::newRow("Ctrl+F2")        << int(Qt::Key_F2)     << 2 << Action::NewNote;
+    QTest::newRow("F3")             << int(Qt::Key_F3)     << 0 << Action::Rename;
     QTest::newRow("Shift+F3")       << int(Qt::Key_F3)     << 1 << Action::Rename;
     QTest::newRow("Alt+F4 closes")  << int(Qt::Key_F4)     << 4 << Action::Close;
     QTest::newRow("F4 hides")       << int(Qt::Key_F4)     << 0 << Action::Hide;
     QTest::newRow("Shift+F4 hides") << int(Qt::Key_F4)     << 1 << Action::Hide;
     QTest::newRow("Ctrl+Alt+F4 hides") << int(Qt::Key_F4)  << 6 << Action::Hide;
+    QTest::newRow("F5")             << int(Qt::Key_F5)     << 0 << Action::DefaultSize;
     QTest::newRow("Alt+F5")         << int(Qt::Key_F5)     << 4 << Action::DefaultSize;
     QTest::newRow("Alt")            << int(Qt::Key_Alt)    << 0 << Action::Menu;
+    QTest::newRow("Shift+Alt")      << int(Qt::Key_Alt)    << 5 << Action::Menu;
     QTest::newRow("Shift then Alt reports Meta") << int(Qt::Key_Meta) << 1 << Action::Menu;
+    QTest::newRow("Shift+Alt, Shift let go first: Meta") << int(Qt::Key_Meta) << 4 << Action::Menu;
     QTest::newRow("Shift+Del")      << int(Qt::Key_Delete) << 1 << Action::Clear;
     QTest::newRow("Del edits")      << int(Qt::Key_Delete) << 0 << Action::None;
     QTest::newRow("Ctrl+Shift+Del") << int(Qt::Key_Delete) << 3 << Action::None;

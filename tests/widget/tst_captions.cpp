@@ -11,19 +11,45 @@ class tst_Captions : public QObject
 {
     Q_OBJECT
 private slots:
+    void text_data();
+    void text();
     void everyIdHasText();
     void applyReplacesIdsOnly();
 };
 
+void tst_Captions::text_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("text");
+    // clang-format off
+    QTest::newRow("101") << "101" << "New Note";
+    QTest::newRow("102") << "102" << "Hide";
+    QTest::newRow("103") << "103" << "Close";
+    QTest::newRow("104") << "104" << "Show";
+    QTest::newRow("105") << "105" << "Saved Notes";
+    QTest::newRow("106") << "106" << "Delete All Saved Notes";
+    QTest::newRow("107") << "107" << "Clear";
+    QTest::newRow("108") << "108" << "Rename";
+    QTest::newRow("110") << "110" << "Menu";
+    QTest::newRow("111") << "111" << "&New title:";
+    QTest::newRow("113") << "113" << "&OK";
+    QTest::newRow("114") << "114" << "&Cancel";
+    QTest::newRow("109 has none") << "109" << "";
+    // clang-format on
+}
+
+void tst_Captions::text()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, text);
+    QCOMPARE(Captions::text(id), text);
+    QCOMPARE(Captions::ids().contains(id), !text.isEmpty());
+}
+
 void tst_Captions::everyIdHasText()
 {
-    const QStringList ids = Captions::ids();
-    for (const char *id :
-        { "101", "102", "103", "104", "105", "106", "107", "108", "110", "111", "113", "114" })
-        QVERIFY2(ids.contains(QLatin1String(id)), id);
-    for (const QString &id : ids)
+    for (const QString &id : Captions::ids())
         QVERIFY2(!Captions::text(id).isEmpty(), qPrintable(id));
-    QVERIFY(Captions::text(QStringLiteral("109")).isEmpty());
 }
 
 void tst_Captions::applyReplacesIdsOnly()
@@ -44,14 +70,14 @@ void tst_Captions::applyReplacesIdsOnly()
 
     Captions::apply(&form);
 
-    QCOMPARE(hide->text(), Captions::text(QStringLiteral("102")));
+    QCOMPARE(hide->text(), QStringLiteral("Hide"));
     QCOMPARE(plain->text(), QStringLiteral("Keep me"));
-    QCOMPARE(sub->menuAction()->text(), Captions::text(QStringLiteral("105")));
-    QCOMPARE(deleteAll->text(), Captions::text(QStringLiteral("106")));
-    QCOMPARE(image->toolTip(), Captions::text(QStringLiteral("110")));
+    QCOMPARE(sub->menuAction()->text(), QStringLiteral("Saved Notes"));
+    QCOMPARE(deleteAll->text(), QStringLiteral("Delete All Saved Notes"));
+    QCOMPARE(image->toolTip(), QStringLiteral("Menu"));
     QCOMPARE(plainTip->toolTip(), QStringLiteral("Hide"));
-    QCOMPARE(ok->text(), Captions::text(QStringLiteral("113")));
-    QCOMPARE(form.windowTitle(), Captions::text(QStringLiteral("108")));
+    QCOMPARE(ok->text(), QStringLiteral("&OK"));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Rename"));
 }
 
 QTEST_MAIN(tst_Captions)

@@ -1,7 +1,6 @@
 #include "FakeSettingsService.h"
 
 #include "dialogs/frmInput.h"
-#include "services/Captions.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -125,10 +124,10 @@ void tst_frmInput::followsTheDesign()
     auto *label = dialog->findChild<QLabel *>(QStringLiteral("Label"));
     QVERIFY(input && ok && cancel && label);
 
-    QCOMPARE(dialog->windowTitle(), Captions::text(QStringLiteral("108")));
-    QCOMPARE(label->text(), Captions::text(QStringLiteral("111")));
-    QCOMPARE(ok->text(), Captions::text(QStringLiteral("113")));
-    QCOMPARE(cancel->text(), Captions::text(QStringLiteral("114")));
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Rename"));
+    QCOMPARE(label->text(), QStringLiteral("&New title:"));
+    QCOMPARE(ok->text(), QStringLiteral("&OK"));
+    QCOMPARE(cancel->text(), QStringLiteral("&Cancel"));
     QVERIFY(ok->isDefault());
     QCOMPARE(input->maxLength(), 30);
 
@@ -264,14 +263,12 @@ void tst_frmInput::closing()
 void tst_frmInput::screenReaderNamesEveryControl()
 {
     frmInput *dialog = openDialog();
-    const QString prompt = QString(Captions::text(QStringLiteral("111"))).remove(QLatin1Char('&'));
+    const QString prompt = QStringLiteral("New title:");
     QCOMPARE(accessibleName(dialog->InputText), prompt);
     QCOMPARE(accessibleName(dialog->Label), prompt);
-    QCOMPARE(accessibleName(dialog->cmdOK),
-        QString(Captions::text(QStringLiteral("113"))).remove(QLatin1Char('&')));
-    QCOMPARE(accessibleName(dialog->cmdCancel),
-        QString(Captions::text(QStringLiteral("114"))).remove(QLatin1Char('&')));
-    QCOMPARE(accessibleName(dialog), Captions::text(QStringLiteral("108")));
+    QCOMPARE(accessibleName(dialog->cmdOK), QStringLiteral("OK"));
+    QCOMPARE(accessibleName(dialog->cmdCancel), QStringLiteral("Cancel"));
+    QCOMPARE(accessibleName(dialog), QStringLiteral("Rename"));
 
     // The prompt's mnemonic leads to the text box.
     dialog->cmdCancel->setFocus();

@@ -17,7 +17,9 @@ class tst_frmMain : public QObject
 private slots:
     void init();
     void cleanup();
-    void startUpRunsItsStepsInOrder();
+    void startUpWithDefaults();
+    void startUpShowsEachSetting_data();
+    void startUpShowsEachSetting();
     void newNoteIsTitledFromTheClock();
     void showFormPlacesTheWindow();
     void captionsArePutInPlace();
@@ -40,17 +42,78 @@ void tst_frmMain::cleanup()
     f.reset();
 }
 
-void tst_frmMain::startUpRunsItsStepsInOrder()
+void tst_frmMain::startUpWithDefaults()
 {
     f->startUp();
-    // The colour is taken from the cycle beside the building of the window, before the sequence.
-    const QStringList expected { "Autocolor", "Color", "Font", "FontBold", "FontItalic", "FontSize",
-        "ForeColor", "OpenSnd", "CloseSnd", "Playsound", "Notes", "IsNew" };
-    QCOMPARE(f->settings.reads.mid(0, expected.size()), expected);
     QCOMPARE(f->settings.played, QStringList { "/opt/plinnet/OPEN.WAV" });
+    QCOMPARE(f->form->strCloseSound, QStringLiteral("/opt/plinnet/CLOSE.WAV"));
     // The colour cycle moved on from the default 0.
     QCOMPARE(f->settings.get("Color"), QVariant(1));
     QCOMPARE(f->form->intColor, qint16(1));
+    QCOMPARE(f->form->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
+    const QFont font = f->text()->font();
+    QCOMPARE(font.pointSizeF(), 8.0);
+    QVERIFY(!font.bold());
+    QVERIFY(!font.italic());
+    QCOMPARE(f->text()->palette().color(QPalette::Text), QColor(Qt::black));
+}
+
+void tst_frmMain::startUpShowsEachSetting_data()
+{
+    QTest::addColumn<QVariantHash>("seeded");
+    // What on the window shows the setting, and how it shows.
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("shows");
+
+    using H = QVariantHash;
+    // clang-format off
+    QTest::newRow("Font")       << H { { "Font", "Courier" } }  << "family" << "Courier";
+    QTest::newRow("FontBold")   << H { { "FontBold", "True" } } << "bold"   << "true";
+    QTest::newRow("FontItalic") << H { { "FontItalic", "-1" } } << "italic" << "true";
+    QTest::newRow("FontSize")   << H { { "FontSize", "12.5" } } << "size"   << "12.5";
+    QTest::newRow("FontSize not above 0: default") << H { { "FontSize", 0 } } << "size" << "8";
+    QTest::newRow("ForeColor, blue in the high byte")
+                                << H { { "ForeColor", "&HFF0000" } } << "textColor" << "#0000ff";
+    QTest::newRow("OpenSnd")    << H { { "OpenSnd", "/s/hi.wav" } } << "played" << "/s/hi.wav";
+    QTest::newRow("Playsound off") << H { { "Playsound", 0 } } << "played" << "";
+    QTest::newRow("CloseSnd")   << H { { "CloseSnd", "/s/bye.wav" } } << "closeSound" << "/s/bye.wav";
+    QTest::newRow("Color")      << H { { "Color", 3 } } << "colour" << "#ffff80, stored 4";
+    QTest::newRow("Autocolor off: every note the first colour")
+                                << H { { "Color", 3 }, { "Autocolor", 0 } }
+                                << "colour" << "#e0e0e0, stored 1";
+    // clang-format on
+}
+
+void tst_frmMain::startUpShowsEachSetting()
+{
+    QFETCH(QVariantHash, seeded);
+    QFETCH(QString, part);
+    QFETCH(QString, shows);
+    for (auto it = seeded.cbegin(); it != seeded.cend(); ++it)
+        f->settings.set(it.key(), it.value());
+    f->startUp();
+
+    const QFont font = f->text()->font();
+    const auto truth = [](bool b) { return b ? QStringLiteral("true") : QStringLiteral("false"); };
+    QString shown;
+    if (part == QLatin1String("family"))
+        shown = font.family();
+    else if (part == QLatin1String("bold"))
+        shown = truth(font.bold());
+    else if (part == QLatin1String("italic"))
+        shown = truth(font.italic());
+    else if (part == QLatin1String("size"))
+        shown = QString::number(font.pointSizeF());
+    else if (part == QLatin1String("textColor"))
+        shown = f->text()->palette().color(QPalette::Text).name();
+    else if (part == QLatin1String("played"))
+        shown = f->settings.played.join(QLatin1Char(','));
+    else if (part == QLatin1String("closeSound"))
+        shown = f->form->strCloseSound;
+    else if (part == QLatin1String("colour"))
+        shown = f->form->palette().color(QPalette::Window).name() + QStringLiteral(", stored ")
+            + f->settings.get("Color").toString();
+    QCOMPARE(shown, shows);
 }
 
 void tst_frmMain::newNoteIsTitledFromTheClock()

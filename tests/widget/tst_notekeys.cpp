@@ -118,30 +118,20 @@ void tst_NoteKeys::keys_data()
     using A = KeyTable::Action;
     const Qt::KeyboardModifiers none, shift(Qt::ShiftModifier), ctrl(Qt::ControlModifier),
         alt(Qt::AltModifier);
+    // Which key asks for which action is tst_keytable's; here each action's command is reached
+    // once, a held key acts once, and a key that asks for nothing is left to the text.
     // clang-format off
     QTest::newRow("F2: new note")         << int(Qt::Key_F2) << none  << 0 << A::NewNote << "new";
-    QTest::newRow("Ctrl+F2: new note")    << int(Qt::Key_F2) << ctrl  << 0 << A::NewNote << "new";
     QTest::newRow("F2 held: one note")    << int(Qt::Key_F2) << none  << 5 << A::NewNote << "new";
     QTest::newRow("F3: rename")           << int(Qt::Key_F3) << none  << 0 << A::Rename << "rename";
-    QTest::newRow("Shift+F3: rename")     << int(Qt::Key_F3) << shift << 0 << A::Rename << "rename";
     QTest::newRow("Alt+F4: close")        << int(Qt::Key_F4) << alt   << 0 << A::Close << "close";
     QTest::newRow("F4: hide")             << int(Qt::Key_F4) << none  << 0 << A::Hide << "";
-    QTest::newRow("Shift+F4: hide")       << int(Qt::Key_F4) << shift << 0 << A::Hide << "";
-    QTest::newRow("Ctrl+Alt+F4: hide")    << int(Qt::Key_F4) << (ctrl | alt) << 0 << A::Hide << "";
     QTest::newRow("F5: default size")     << int(Qt::Key_F5) << none  << 0 << A::DefaultSize << "size";
-    QTest::newRow("Alt+F5: default size") << int(Qt::Key_F5) << alt   << 0 << A::DefaultSize << "size";
     QTest::newRow("Alt: menu")            << int(Qt::Key_Alt) << alt  << 0 << A::Menu << "menu";
     QTest::newRow("Alt held: one menu")   << int(Qt::Key_Alt) << alt  << 5 << A::Menu << "menu";
-    QTest::newRow("Shift+Alt: menu")      << int(Qt::Key_Alt) << (shift | alt) << 0 << A::Menu << "menu";
-    QTest::newRow("Shift+Alt, Shift let go first: menu")
-                                          << int(Qt::Key_Meta) << alt << 0 << A::Menu << "menu";
     QTest::newRow("Shift+Del: clear")     << int(Qt::Key_Delete) << shift << 0 << A::Clear << "clear";
-    QTest::newRow("Del: nothing")         << int(Qt::Key_Delete) << none << 0 << A::None << "";
-    QTest::newRow("Ctrl+Shift+Del: nothing") << int(Qt::Key_Delete) << (ctrl | shift) << 0 << A::None << "";
     QTest::newRow("Ctrl+A: select all")   << int(Qt::Key_A) << ctrl << 0 << A::SelectAll << "all";
-    QTest::newRow("Ctrl+Shift+A: nothing") << int(Qt::Key_A) << (ctrl | shift) << 0 << A::None << "";
-    QTest::newRow("Alt+A: nothing")       << int(Qt::Key_A) << alt << 0 << A::None << "";
-    QTest::newRow("F6: nothing")          << int(Qt::Key_F6) << none << 0 << A::None << "";
+    QTest::newRow("Del: nothing")         << int(Qt::Key_Delete) << none << 0 << A::None << "";
     // clang-format on
 }
 
@@ -223,25 +213,18 @@ void tst_NoteKeys::menuOpensAsTheNoteMenu()
 
 void tst_NoteKeys::menuFollowsTheStore()
 {
+    // How the submenu follows the store is tst_savednotesmenu's; here the note menu reads it anew
+    // each time it opens.
     f->form->PopupFormMenu(30, 30);
     QVERIFY(!item("mnuRecentAction")->isVisible());
     f->noteMenu()->hide();
 
-    // Another note saved two notes since.
-    f->settings.set("Notes", 2);
+    // Another note saved one since.
+    f->settings.set("Notes", 1);
     f->settings.set(qint16(1), NoteRecord::build("One", "1"));
-    f->settings.set(qint16(2), NoteRecord::build("Two", "2"));
     f->form->PopupFormMenu(30, 30);
     QVERIFY(item("mnuRecentAction")->isVisible());
-    QCOMPARE(f->savedNotes()->actions().size(), 4);
-    QCOMPARE(f->savedNotes()->actions().at(3)->text(), QStringLiteral("Two"));
-    f->noteMenu()->hide();
-
-    // And another deleted them all.
-    f->settings.set("Notes", 0);
-    f->form->PopupFormMenu(30, 30);
-    QVERIFY(!item("mnuRecentAction")->isVisible());
-    QCOMPARE(f->savedNotes()->actions().size(), 2);
+    QCOMPARE(f->savedNotes()->actions().at(2)->text(), QStringLiteral("One"));
 }
 
 void tst_NoteKeys::menuByKeyboard()

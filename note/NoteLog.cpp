@@ -1,0 +1,3 @@
+#include "NoteLog.h"
+
+Q_LOGGING_CATEGORY(lcNote, "plinnet.note")

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// What the note window says on stderr: QT_LOGGING_RULES="plinnet.note.warning=false" quiets it.
+Q_DECLARE_LOGGING_CATEGORY(lcNote)
