@@ -1,7 +1,6 @@
 #include "frmInput.h"
 
 #include "savednotes/NoteRecord.h"
-#include "services/SettingsService.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -42,12 +41,12 @@ public:
 
 } // namespace
 
-void frmInput::showFor(QWidget *note, QLabel *title, SettingsService &settings)
+void frmInput::showFor(QWidget *note, QLabel *title, const Captions &captions)
 {
-    (new frmInput(note, title, settings))->exec();
+    (new frmInput(note, title, captions))->exec();
 }
 
-frmInput::frmInput(QWidget *note, QLabel *title, SettingsService &settings)
+frmInput::frmInput(QWidget *note, QLabel *title, const Captions &captions)
     // A child of its note, so the window manager keeps it above that note (which stays above
     // every other window) and the modality holds the note alone.
     : QDialog(note,
@@ -71,7 +70,7 @@ frmInput::frmInput(QWidget *note, QLabel *title, SettingsService &settings)
     setFixedSize(321, 105);
     createControls();
 
-    settings.ApplyCaptions(this);
+    captions(this);
     loadTitle();
     centreOnScreenOf(note);
 }

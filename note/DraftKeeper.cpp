@@ -19,12 +19,12 @@ constexpr int PauseMs = 1000;
 } // namespace
 
 DraftKeeper::DraftKeeper(QWidget *window, QLabel *title, QPlainTextEdit *text,
-    SettingsService &settings, NoticeLine *notice)
+    NoteStore &store, NoticeLine *notice)
     : QObject(window)
     , m_window(window)
     , m_title(title)
     , m_text(text)
-    , m_settings(settings)
+    , m_store(store)
     , m_notice(notice)
     , m_owner(Drafts::thisProcess())
 {
@@ -43,10 +43,10 @@ void DraftKeeper::start()
 bool DraftKeeper::takeOver(const SavedNotesList::Reopened &reopened, bool *tookOver)
 {
     const QString text = currentText();
-    *tookOver = Drafts::takeOver(m_settings, m_owner, reopened, m_title->text(), text);
+    *tookOver = Drafts::takeOver(m_store, m_owner, reopened, m_title->text(), text);
     if (*tookOver && !NoteRecord::trimSpaces(text).isEmpty())
         m_kept = NoteRecord::build(m_title->text(), text);
-    return *tookOver || !m_settings.storeBusy();
+    return *tookOver || !m_store.storeBusy();
 }
 
 bool DraftKeeper::recover()
@@ -56,8 +56,8 @@ bool DraftKeeper::recover()
     if (m_checkpointDue)
         checkpoint(m_markDue);
     // Counted over every try, so that one line tells them all.
-    m_recovered += Drafts::recover(m_settings);
-    if (m_settings.storeBusy())
+    m_recovered += Drafts::recover(m_store);
+    if (m_store.storeBusy())
         return false;
     if (m_recovered == 1)
         m_notice->showNotice(tr("1 note that did not close properly is back in Saved Notes."));
@@ -90,13 +90,13 @@ void DraftKeeper::keepNow()
     const QString record = blank ? QString() : NoteRecord::build(m_title->text(), text);
     if (record == m_kept)
         return;
-    if (Drafts::keep(m_settings, m_owner, m_title->text(), text))
+    if (Drafts::keep(m_store, m_owner, m_title->text(), text))
         m_kept = record;
-    else if (m_settings.storeBusy())
+    else if (m_store.storeBusy())
         m_pause.start(); // tried again after a pause, until the store is free
     else
         std::fprintf(stderr, "plinnet: the note's draft could not be kept: %s\n",
-            qPrintable(m_settings.lastError()));
+            qPrintable(m_store.lastError()));
 }
 
 void DraftKeeper::checkpoint(bool markForLogin)
@@ -112,11 +112,11 @@ void DraftKeeper::checkpoint(bool markForLogin)
     m_pause.stop();
     const QString text = currentText();
     const bool blank = NoteRecord::trimSpaces(text).isEmpty();
-    if (Drafts::checkpoint(m_settings, m_owner, m_title->text(), text, markForLogin))
+    if (Drafts::checkpoint(m_store, m_owner, m_title->text(), text, markForLogin))
         m_kept = blank ? QString() : NoteRecord::build(m_title->text(), text);
     else
         std::fprintf(stderr, "plinnet: the note could not be saved for the session: %s\n",
-            qPrintable(m_settings.lastError()));
+            qPrintable(m_store.lastError()));
 }
 
 SavedNotesList::SaveResult DraftKeeper::saveNote(const QString &title, const QString &text,
@@ -125,7 +125,7 @@ SavedNotesList::SaveResult DraftKeeper::saveNote(const QString &title, const QSt
     using SavedNotesList::SaveResult;
     m_pause.stop();
     const SaveResult result
-        = Drafts::saveNote(m_settings, m_owner, title, text, replacing, keepLoginMark);
+        = Drafts::saveInPlaceOfDraft(m_store, m_owner, title, text, replacing, keepLoginMark);
     if (result == SaveResult::Saved || result == SaveResult::NothingToSave) {
         m_saved = true;
         m_kept.clear();

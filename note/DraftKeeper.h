@@ -1,7 +1,7 @@
 #pragma once
 
 #include "savednotes/SavedNotesList.h"
-#include "services/SettingsService.h"
+#include "savednotes/NoteStore.h"
 
 #include <QObject>
 #include <QTimer>
@@ -18,7 +18,7 @@ class DraftKeeper : public QObject
     Q_OBJECT
 public:
     // notice: the line over the text where the note says what it recovered.
-    DraftKeeper(QWidget *window, QLabel *title, QPlainTextEdit *text, SettingsService &settings,
+    DraftKeeper(QWidget *window, QLabel *title, QPlainTextEdit *text, NoteStore &store,
         NoticeLine *notice);
 
     // The window is up: drafts are kept from now on.
@@ -52,7 +52,7 @@ private:
     QWidget *m_window;
     QLabel *m_title;
     QPlainTextEdit *m_text;
-    SettingsService &m_settings;
+    NoteStore &m_store;
     NoticeLine *m_notice;
     DraftOwner m_owner;
     QTimer m_pause;

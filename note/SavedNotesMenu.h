@@ -11,7 +11,7 @@ class QMenu;
 class QWidget;
 class NoteHost;
 class NoticeLine;
-class SettingsService;
+class NoteStore;
 class StoreWait;
 
 // The saved-notes submenu: one item per saved note under "delete all" and a separator, rebuilt
@@ -27,7 +27,7 @@ public:
     // line over the note's text that offers to take a deletion back. What finds the store busy
     // waits for it in wait, where there is one.
     SavedNotesMenu(QWidget *window, QMenu *submenu, QList<QAction *> &items,
-        SettingsService &settings, NoteHost &host, NoticeLine *notice, StoreWait *wait = nullptr);
+        NoteStore &store, NoteHost &host, NoticeLine *notice, StoreWait *wait = nullptr);
 
     // Makes the items show what the store holds now; returns the count as stored.
     qint16 load();
@@ -51,7 +51,7 @@ private:
     QWidget *m_window;
     QMenu *m_submenu;
     QList<QAction *> &m_items;
-    SettingsService &m_settings;
+    NoteStore &m_store;
     NoteHost &m_host;
     NoticeLine *m_notice;
     StoreWait *m_wait;

@@ -1,8 +1,7 @@
 #include "TrayBridge.h"
 
 #include "note/TrayTip.h"
-#include "savednotes/SettingValue.h"
-#include "savednotes/SettingsKeys.h"
+#include "savednotes/Preferences.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
 #include "services/Twips.h"
@@ -28,25 +27,23 @@ int TrayBridge::messageOf(float x)
 
 void TrayBridge::hide(const QIcon &icon, const QString &text, const QString &closeSound)
 {
-    namespace K = SettingsKeys;
     m_tray.HideToTray(m_window.form, icon, TrayTip::fromText(text));
     m_window.mnuRename->setVisible(false);
     m_window.mnuClear->setVisible(false);
     m_window.mnuShow->setVisible(true);
     m_window.mnuHide->setVisible(false);
-    if (SettingValue::equalsOne(K::read(m_settings, K::Closesound)))
+    if (Preferences::closesound(m_settings))
         m_settings.PlayWave(closeSound);
 }
 
 void TrayBridge::restore(const QIcon &icon, const QString &openSound)
 {
-    namespace K = SettingsKeys;
     QWidget *form = m_window.form;
     form->setWindowState(form->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     m_tray.RestoreFromTray(form, icon);
     // The text area is the note's only place for the keyboard.
     m_window.text->setFocus();
-    if (SettingValue::equalsOne(K::read(m_settings, K::Playsound)))
+    if (Preferences::playsound(m_settings))
         m_settings.PlayWave(openSound);
 }
 

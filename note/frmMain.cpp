@@ -13,6 +13,7 @@
 #include "note/SavedNotesMenu.h"
 #include "note/StoreWait.h"
 #include "note/TrayBridge.h"
+#include "savednotes/NoteStore.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
 
@@ -24,9 +25,11 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, QWidget *parent)
+frmMain::frmMain(
+    SettingsService &settings, NoteStore &store, TrayService &tray, NoteHost &host, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
     , m_settings(settings)
+    , m_store(store)
     , m_tray(tray)
     , m_host(host)
 {
@@ -46,10 +49,10 @@ frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, Q
     m_notice = new NoticeLine(txtWord);
     m_storeWait = new StoreWait(this, m_notice);
     m_savedNotesMenu = new SavedNotesMenu(
-        this, mnuRecent, mnuRecentNotes, m_settings, m_host, m_notice, m_storeWait);
+        this, mnuRecent, mnuRecentNotes, m_store, m_host, m_notice, m_storeWait);
     connect(m_savedNotesMenu, &SavedNotesMenu::chosen, this, &frmMain::mnuRecentNotes_Click);
     createTray();
-    m_draftKeeper = new DraftKeeper(this, Label1, txtWord, m_settings, m_notice);
+    m_draftKeeper = new DraftKeeper(this, Label1, txtWord, m_store, m_notice);
 }
 
 frmMain::~frmMain() = default;

@@ -1,63 +1,28 @@
 #include "frmMain.h"
 
 #include "note/Artwork.h"
-#include "note/ColorCycle.h"
 #include "note/NoteHost.h"
 #include "note/Palette.h"
 #include "note/StoreWait.h"
-#include "savednotes/SettingValue.h"
-#include "savednotes/SettingsKeys.h"
+#include "savednotes/ColorCycle.h"
+#include "savednotes/Preferences.h"
 #include "services/SettingsService.h"
 
 #include <QCursor>
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include <cstdio>
-
-namespace {
-
-void ignored(SettingsKeys::Id key, const QVariant &value)
-{
-    std::fprintf(stderr, "plinnet: ignoring the %s value \"%s\", using its default\n",
-        SettingsKeys::setting(key).name, qPrintable(value.toString()));
-}
-
-} // namespace
-
 void frmMain::loadTextFont()
 {
-    namespace K = SettingsKeys;
     QFont font = txtWord->font();
-    font.setFamily(designFamily(K::read(m_settings, K::Font).toString()));
-
-    const QVariant bold = K::read(m_settings, K::FontBold);
-    if (const auto b = SettingValue::toBool(bold))
-        font.setBold(*b);
-    else
-        ignored(K::FontBold, bold);
-
-    const QVariant italic = K::read(m_settings, K::FontItalic);
-    if (const auto i = SettingValue::toBool(italic))
-        font.setItalic(*i);
-    else
-        ignored(K::FontItalic, italic);
-
-    const QVariant size = K::read(m_settings, K::FontSize);
-    const auto points = SettingValue::toSingle(size);
-    if (!points || *points <= 0)
-        ignored(K::FontSize, size);
-    font.setPointSizeF(points && *points > 0 ? *points : K::defaultValue(K::FontSize).toFloat());
+    font.setFamily(designFamily(Preferences::font(m_settings)));
+    font.setBold(Preferences::fontBold(m_settings));
+    font.setItalic(Preferences::fontItalic(m_settings));
+    font.setPointSizeF(Preferences::fontSize(m_settings));
     txtWord->setFont(font);
 
-    const QVariant fore = K::read(m_settings, K::ForeColor);
-    std::uint32_t color = 0;
-    if (const auto c = SettingValue::toInteger(fore))
-        color = std::uint32_t(*c) & 0xFFFFFF;
-    else
-        ignored(K::ForeColor, fore);
     QPalette p = txtWord->palette();
-    p.setColor(QPalette::Text, Palette::toColor(color));
+    p.setColor(QPalette::Text, Palette::toColor(Preferences::foreColor(m_settings)));
     txtWord->setPalette(p);
 }
 
@@ -75,11 +40,10 @@ void frmMain::loadHoverCursors()
 
 void frmMain::loadSounds()
 {
-    namespace K = SettingsKeys;
     const QString dir = m_host.programDirectory();
-    strOpenSound = K::read(m_settings, K::OpenSnd, dir).toString();
-    strCloseSound = K::read(m_settings, K::CloseSnd, dir).toString();
-    if (SettingValue::equalsOne(K::read(m_settings, K::Playsound)))
+    strOpenSound = Preferences::openSound(m_settings, dir);
+    strCloseSound = Preferences::closeSound(m_settings, dir);
+    if (Preferences::playsound(m_settings))
         m_settings.PlayWave(strOpenSound);
 }
 
@@ -109,7 +73,7 @@ void frmMain::takeColorWhenFree(bool cycleOn)
 {
     m_storeWait->later([this, cycleOn] {
         bool busy = false;
-        const qint16 taken = ColorCycle::take(m_settings, cycleOn, &busy);
+        const qint16 taken = ColorCycle::take(m_store, cycleOn, Palette::Count, &busy);
         if (busy)
             return false;
         if (taken != m_shownColor)

@@ -7,6 +7,7 @@
 #include "note/NoteHost.h"
 #include "note/NoteKeys.h"
 #include "note/TrayBridge.h"
+#include "services/SettingsService.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -138,7 +139,8 @@ void frmMain::mnuClear_Click()
 
 void frmMain::mnuRename_Click()
 {
-    frmInput::showFor(this, Label1, m_settings);
+    frmInput::showFor(
+        this, Label1, [this](QWidget *dialog) { m_settings.ApplyCaptions(dialog); });
     NoteAccessibility::titleChanged(this, Label1->text());
     m_draftKeeper->keepNow();
 }

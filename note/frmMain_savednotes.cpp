@@ -10,7 +10,7 @@
 #include "savednotes/LoginNotes.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
-#include "services/SettingsService.h"
+#include "savednotes/NoteStore.h"
 #include "services/TrayService.h"
 
 #include <QAction>
@@ -31,8 +31,8 @@ constexpr qsizetype LongText = 64 * 1024;
 
 void frmMain::reopenOrTitle()
 {
-    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_settings);
-    const bool busy = r.failed && m_settings.storeBusy();
+    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_store);
+    const bool busy = r.failed && m_store.storeBusy();
     if (busy && !newNoteAnyway()) {
         // Another program holds the store and a saved note may be waiting to open here: the
         // note shows as a new one, takes no typing until it knows, and opens it once it can.
@@ -55,8 +55,8 @@ bool frmMain::newNoteAnyway()
     // whoever holds the store.
     namespace K = SettingsKeys;
     qint16 reopen = -1;
-    m_settings.RunReadUnit([&] {
-        reopen = K::readInt16(m_settings, K::IsNew);
+    m_store.runReadUnit([&] {
+        reopen = K::readInt16(m_store, K::IsNew);
         return true;
     });
     return reopen == 0;
@@ -70,7 +70,7 @@ void frmMain::useReopen(const SavedNotesList::Reopen &r, bool shown)
         m_host.warning(nullptr, AppTitle,
             tr("The list of saved notes could not be read: %1\n\nA saved note that was "
                "to open here stays in the list; this note opens empty.")
-                .arg(m_settings.lastError()));
+                .arg(m_store.lastError()));
     }
     if (!r.opened)
         return;
@@ -90,8 +90,8 @@ void frmMain::useReopen(const SavedNotesList::Reopen &r, bool shown)
 
 bool frmMain::reopenWhenFree()
 {
-    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_settings);
-    if (r.failed && m_settings.storeBusy())
+    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_store);
+    if (r.failed && m_store.storeBusy())
         return false;
     txtWord->setReadOnly(false);
     useReopen(r, true);
@@ -144,12 +144,12 @@ bool frmMain::Form_QueryUnload()
         return false;
     case SaveResult::Failed:
         // Another program holds the store: the close waits for it, and the notice line says so.
-        if (m_settings.storeBusy())
+        if (m_store.storeBusy())
             return false;
         m_host.warning(this, AppTitle,
             tr("This note could not be saved: %1\n\nIt stays open so that its text is not "
                "lost.")
-                .arg(m_settings.lastError()));
+                .arg(m_store.lastError()));
         return false;
     }
     return false;
@@ -183,7 +183,7 @@ void frmMain::closeEvent(QCloseEvent *e)
     m_closing = false;
     if (!saved) {
         e->ignore();
-        if (m_settings.storeBusy())
+        if (m_store.storeBusy())
             waitToClose();
         // A note that could not be saved must not stay out of sight in the tray.
         else if (!isVisible())
@@ -212,7 +212,7 @@ bool frmMain::closeWhenSaved()
     m_closing = true;
     const bool saved = Form_QueryUnload();
     m_closing = false;
-    if (!saved && m_settings.storeBusy())
+    if (!saved && m_store.storeBusy())
         return false;
     m_closeWaits = false;
     if (saved)
@@ -248,7 +248,7 @@ void frmMain::saveAtLastChance()
     if (r == SaveResult::Failed || r == SaveResult::ListFull)
         std::fprintf(stderr, "plinnet: the note could not be saved: %s\n",
             r == SaveResult::ListFull ? "the list of saved notes is full"
-                                      : qPrintable(m_settings.lastError()));
+                                      : qPrintable(m_store.lastError()));
 }
 
 void frmMain::mnuClose_Click()
