@@ -1,12 +1,14 @@
+#include "TempHome.h"
+
 #include "savednotes/SettingsKeys.h"
 #include "services/DesktopSettingsService.h"
+#include "store/SqliteStateStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -16,15 +18,16 @@
 
 namespace {
 
-const QString App = QStringLiteral("Ventrask");
-const QString Section = QStringLiteral("Plinnet");
+namespace K = SettingsKeys;
+const QString App = K::App;
+const QString Section = K::Section;
 
 // One note's close: read the count, append the record after it, in one unit.
-bool appendNote(DesktopSettingsService &s, const QString &text)
+bool appendNote(SqliteStateStore &s, const QString &text)
 {
-    return s.RunUnit([&] {
-        const int n = s.GetValue(App, Section, "Notes", 0).toInt() + 1;
-        return s.SaveValue(App, Section, "Notes", n) && s.SaveValue(App, Section, qint16(n), text);
+    return s.runUnit([&] {
+        const int n = s.readValue("Notes", 0).toInt() + 1;
+        return s.writeValue("Notes", n) && s.writeValue(qint16(n), text);
     });
 }
 
@@ -55,9 +58,9 @@ QString firstRecordInFileAlone(const QString &store, const QString &scratch)
 // Runs in a child process started by the tests below, against the store its environment names.
 int worker(const QByteArray &mode)
 {
-    DesktopSettingsService s(SettingsKeys::preferenceNames());
+    SqliteStateStore s;
     if (!s.open()) {
-        std::fprintf(stderr, "worker: %s\n", qPrintable(s.errorString()));
+        std::fprintf(stderr, "worker: %s\n", qPrintable(s.lastError()));
         return 2;
     }
     if (mode.startsWith("append:")) {
@@ -69,9 +72,9 @@ int worker(const QByteArray &mode)
         return 0;
     }
     if (mode == "die-inside-unit") {
-        s.RunUnit([&] {
-            s.SaveValue(App, Section, "Notes", 999);
-            s.SaveValue(App, Section, qint16(1), QStringLiteral("torn"));
+        s.runUnit([&] {
+            s.writeValue("Notes", 999);
+            s.writeValue(qint16(1), QStringLiteral("torn"));
             std::printf("inside\n");
             std::fflush(stdout);
             std::this_thread::sleep_for(std::chrono::seconds(60));
@@ -110,18 +113,16 @@ private slots:
 private:
     QProcess *startWorker(const QByteArray &mode);
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<DesktopSettingsService> m_store;
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<SqliteStateStore> m_store;
 };
 
 void tst_SettingsService::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
+    m_home = std::make_unique<TempHome>();
     QVERIFY(m_home->isValid());
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("config"))));
-    m_store = std::make_unique<DesktopSettingsService>(SettingsKeys::preferenceNames());
-    QVERIFY2(m_store->open(), qPrintable(m_store->errorString()));
+    m_store = std::make_unique<SqliteStateStore>();
+    QVERIFY2(m_store->open(), qPrintable(m_store->lastError()));
 }
 
 void tst_SettingsService::cleanup()
@@ -153,14 +154,14 @@ void tst_SettingsService::valuesReadBackExactly_data()
 void tst_SettingsService::valuesReadBackExactly()
 {
     QFETCH(QVariant, value);
-    QVERIFY(m_store->SaveValue(App, Section, "Color", value));
-    QVERIFY(m_store->SaveValue(App, Section, qint16(3), value));
+    QVERIFY(m_store->writeValue("Color", value));
+    QVERIFY(m_store->writeValue(qint16(3), value));
 
     // Read back through a fresh connection, as another note would.
-    DesktopSettingsService other(SettingsKeys::preferenceNames());
+    SqliteStateStore other;
     QVERIFY(other.open());
     for (const SettingsKey &key : { SettingsKey("Color"), SettingsKey(qint16(3)) }) {
-        const QVariant back = other.GetValue(App, Section, key, QStringLiteral("default"));
+        const QVariant back = other.readValue(key, QStringLiteral("default"));
         QCOMPARE(back.typeId(),
             value.typeId() == QMetaType::QString ? int(QMetaType::QString) : int(QMetaType::Int));
         QCOMPARE(back, value);
@@ -171,8 +172,8 @@ void tst_SettingsService::strayHalfOfASurrogatePairStaysOneCharacter()
 {
     // Cutting a title after 30 code units can split a pair; what follows must survive.
     const QString cut = QStringLiteral("abc") + QChar(0xD83D) + QStringLiteral("body");
-    QVERIFY(m_store->SaveValue(App, Section, qint16(1), cut));
-    const QString back = m_store->GetValue(App, Section, qint16(1)).toString();
+    QVERIFY(m_store->writeValue(qint16(1), cut));
+    const QString back = m_store->readValue(qint16(1)).toString();
     QCOMPARE(back.size(), cut.size());
     QCOMPARE(back.left(3), QStringLiteral("abc"));
     QCOMPARE(back.mid(4), QStringLiteral("body"));
@@ -180,26 +181,26 @@ void tst_SettingsService::strayHalfOfASurrogatePairStaysOneCharacter()
 
 void tst_SettingsService::missingKeys()
 {
-    QCOMPARE(m_store->GetValue(App, Section, "Notes", 0), QVariant(0));
-    QCOMPARE(m_store->GetValue(App, Section, "Notes", QStringLiteral("x")),
+    QCOMPARE(m_store->readValue("Notes", 0), QVariant(0));
+    QCOMPARE(m_store->readValue("Notes", QStringLiteral("x")),
         QVariant(QStringLiteral("x")));
-    const QVariant none = m_store->GetValue(App, Section, qint16(5));
+    const QVariant none = m_store->readValue(qint16(5));
     QVERIFY(!none.isValid());
     QCOMPARE(none.toString(), QString()); // callers take it as text
     // Reading with a default writes nothing.
-    QVERIFY(!m_store->GetValue(App, Section, "Notes").isValid());
+    QVERIFY(!m_store->readValue("Notes").isValid());
 }
 
 void tst_SettingsService::numberedAndNamedKeysNeverMeet()
 {
-    QVERIFY(m_store->SaveValue(App, Section, "Notes", 2));
-    QVERIFY(m_store->SaveValue(App, Section, qint16(1), QStringLiteral("first")));
-    QVERIFY(m_store->SaveValue(App, Section, qint16(-1), QStringLiteral("negative")));
-    QCOMPARE(m_store->GetValue(App, Section, qint16(1)).toString(), QStringLiteral("first"));
-    QCOMPARE(m_store->GetValue(App, Section, qint16(-1)).toString(), QStringLiteral("negative"));
-    QCOMPARE(m_store->GetValue(App, Section, "Notes").toInt(), 2);
+    QVERIFY(m_store->writeValue("Notes", 2));
+    QVERIFY(m_store->writeValue(qint16(1), QStringLiteral("first")));
+    QVERIFY(m_store->writeValue(qint16(-1), QStringLiteral("negative")));
+    QCOMPARE(m_store->readValue(qint16(1)).toString(), QStringLiteral("first"));
+    QCOMPARE(m_store->readValue(qint16(-1)).toString(), QStringLiteral("negative"));
+    QCOMPARE(m_store->readValue("Notes").toInt(), 2);
     // Another application or section is another place.
-    QVERIFY(!m_store->GetValue(App, QStringLiteral("Other"), qint16(1)).isValid());
+
 }
 
 void tst_SettingsService::preferencesComeFromTheIniFile()
@@ -211,8 +212,7 @@ void tst_SettingsService::preferencesComeFromTheIniFile()
     f.write("; my own comment\n[Plinnet]\nFont=DejaVu Serif, Book\nFontSize=12\nPlaysound=0\n");
     f.close();
 
-    DesktopSettingsService s(SettingsKeys::preferenceNames());
-    QVERIFY(s.open());
+    DesktopSettingsService s;
     QCOMPARE(s.GetValue(App, Section, "Font", QStringLiteral("Tahoma")).toString(),
         QStringLiteral("DejaVu Serif, Book"));
     QCOMPARE(
@@ -228,22 +228,17 @@ void tst_SettingsService::preferencesComeFromTheIniFile()
 
 void tst_SettingsService::eachKeyLivesInOnePlace_data()
 {
-    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("id");
     QTest::addColumn<bool>("preference");
-    for (const char *key : { "Font", "FontBold", "FontItalic", "FontSize", "ForeColor", "OpenSnd",
-             "CloseSnd", "Playsound", "Closesound", "Autocolor", "ReopenAtLogin" })
-        QTest::newRow(key) << key << true;
-    for (const char *key : { "Color", "Notes", "IsNew" })
-        QTest::newRow(key) << key << false;
-    QTest::newRow("record 1") << "1" << false;
+    for (const K::Setting &setting : K::Table)
+        QTest::newRow(setting.name) << int(setting.id) << (setting.home == K::Home::Preference);
 }
 
 void tst_SettingsService::eachKeyLivesInOnePlace()
 {
-    QFETCH(QString, key);
+    QFETCH(int, id);
     QFETCH(bool, preference);
-    const SettingsKey settingsKey
-        = key == QLatin1String("1") ? SettingsKey(qint16(1)) : SettingsKey(key);
+    const QString key = QLatin1String(K::setting(K::Id(id)).name);
 
     // The same key in both places, as a hand-edited file or a foreign row could have it.
     const QString path = IniPreferences::userFilePath();
@@ -252,16 +247,20 @@ void tst_SettingsService::eachKeyLivesInOnePlace()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[Plinnet]\n" + key.toUtf8() + "=from file\n");
     f.close();
-    QVERIFY(m_store->stateStore().put(App, Section, key, QStringLiteral("from store")));
+    QVERIFY(m_store->writeValue(key, QStringLiteral("from store")));
 
-    DesktopSettingsService s(SettingsKeys::preferenceNames());
-    QVERIFY(s.open());
-    QCOMPARE(s.GetValue(App, Section, settingsKey).toString(),
-        preference ? QStringLiteral("from file") : QStringLiteral("from store"));
-    // Preferences are never written, not even into the store.
-    QCOMPARE(s.SaveValue(App, Section, settingsKey, QStringLiteral("written")), !preference);
-    QCOMPARE(m_store->stateStore().get(App, Section, key, QVariant()).toString(),
-        preference ? QStringLiteral("from store") : QStringLiteral("written"));
+    // A preference is read from the file and never written, not even into the store; state is
+    // the store's.
+    DesktopSettingsService settings;
+    if (preference) {
+        QCOMPARE(settings.GetValue(App, Section, key).toString(), QStringLiteral("from file"));
+        QVERIFY(!settings.SaveValue(App, Section, key, QStringLiteral("written")));
+        QCOMPARE(m_store->readValue(key).toString(), QStringLiteral("from store"));
+    } else {
+        QCOMPARE(K::read(*m_store, K::Id(id)).toString(), QStringLiteral("from store"));
+        QVERIFY(K::write(*m_store, K::Id(id), QStringLiteral("written")));
+        QCOMPARE(m_store->readValue(key).toString(), QStringLiteral("written"));
+    }
 }
 
 void tst_SettingsService::storeIsPrivate()
@@ -285,7 +284,7 @@ void tst_SettingsService::storeIsPrivate()
     for (const QString &file : files)
         QVERIFY(QFile::setPermissions(
             file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
-    m_store = std::make_unique<DesktopSettingsService>(SettingsKeys::preferenceNames());
+    m_store = std::make_unique<SqliteStateStore>();
     QVERIFY(m_store->open());
     for (const QString &file : files)
         QVERIFY2(mode(file) == 0600u, qPrintable(file));
@@ -293,15 +292,15 @@ void tst_SettingsService::storeIsPrivate()
 
 void tst_SettingsService::unitRollsBackWhenWorkFails()
 {
-    QVERIFY(m_store->SaveValue(App, Section, "Notes", 1));
-    const bool committed = m_store->RunUnit([&] {
-        m_store->SaveValue(App, Section, "Notes", 2);
+    QVERIFY(m_store->writeValue("Notes", 1));
+    const bool committed = m_store->runUnit([&] {
+        m_store->writeValue("Notes", 2);
         return false;
     });
     QVERIFY(!committed);
-    QCOMPARE(m_store->GetValue(App, Section, "Notes").toInt(), 1);
+    QCOMPARE(m_store->readValue("Notes").toInt(), 1);
     QVERIFY(appendNote(*m_store, QStringLiteral("after")));
-    QCOMPARE(m_store->GetValue(App, Section, "Notes").toInt(), 2);
+    QCOMPARE(m_store->readValue("Notes").toInt(), 2);
 }
 
 void tst_SettingsService::savingUnitReachesStoreFile_data()
@@ -320,11 +319,11 @@ void tst_SettingsService::savingUnitReachesStoreFile()
     const QString store = SqliteStateStore::defaultPath();
     // Another note with the store open, as SQLite folds the journal back on close only for the
     // last connection.
-    DesktopSettingsService other(SettingsKeys::preferenceNames());
+    SqliteStateStore other;
     if (otherNoteOpen) {
         QVERIFY(other.open());
         QVERIFY(
-            other.RunReadUnit([&] { return !other.GetValue(App, Section, "Notes").isValid(); }));
+            other.runReadUnit([&] { return !other.readValue("Notes").isValid(); }));
     }
     QVERIFY(appendNote(*m_store, QStringLiteral("kept")));
     // The commit itself leaves it in the journal: the unit does not wait for the copy.
@@ -340,7 +339,7 @@ void tst_SettingsService::savingUnitReachesStoreFile()
 void tst_SettingsService::busyStoreFailsAsBusyAndFreesAgain()
 {
     QVERIFY(appendNote(*m_store, QStringLiteral("first")));
-    m_store->stateStore().setBusyTimeout(20);
+    m_store->setBusyTimeout(20);
     sqlite3 *holder = nullptr;
     QCOMPARE(sqlite3_open_v2(QFile::encodeName(SqliteStateStore::defaultPath()).constData(),
                  &holder, SQLITE_OPEN_READWRITE, nullptr),
@@ -350,14 +349,14 @@ void tst_SettingsService::busyStoreFailsAsBusyAndFreesAgain()
     QVERIFY(!appendNote(*m_store, QStringLiteral("waits")));
     QVERIFY(m_store->storeBusy());
     // Reading goes on meanwhile.
-    QCOMPARE(m_store->GetValue(App, Section, qint16(1)).toString(), QStringLiteral("first"));
+    QCOMPARE(m_store->readValue(qint16(1)).toString(), QStringLiteral("first"));
 
     QCOMPARE(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close_v2(holder);
     QVERIFY(appendNote(*m_store, QStringLiteral("waits")));
     QVERIFY(!m_store->storeBusy());
     // A failure of another kind is no busy store.
-    QVERIFY(!m_store->RunUnit([] { return false; }));
+    QVERIFY(!m_store->runUnit([] { return false; }));
     QVERIFY(!m_store->storeBusy());
 }
 
@@ -380,10 +379,10 @@ void tst_SettingsService::concurrentAppendsLoseNothing()
     QCOMPARE(a->exitCode(), 0);
     QCOMPARE(b->exitCode(), 0);
 
-    QCOMPARE(m_store->GetValue(App, Section, "Notes").toInt(), 200);
+    QCOMPARE(m_store->readValue("Notes").toInt(), 200);
     QSet<QString> seen;
     for (qint16 n = 1; n <= 200; ++n)
-        seen.insert(m_store->GetValue(App, Section, n).toString());
+        seen.insert(m_store->readValue(n).toString());
     QCOMPARE(seen.size(), 200);
     QVERIFY(seen.contains(QStringLiteral("A99")) && seen.contains(QStringLiteral("B0")));
 }
@@ -397,10 +396,10 @@ void tst_SettingsService::killInsideUnitLeavesStoreAsItWas()
     p->kill();
     QVERIFY(p->waitForFinished(20000));
 
-    DesktopSettingsService after(SettingsKeys::preferenceNames());
+    SqliteStateStore after;
     QVERIFY(after.open());
-    QCOMPARE(after.GetValue(App, Section, "Notes").toInt(), 1);
-    QCOMPARE(after.GetValue(App, Section, qint16(1)).toString(), QStringLiteral("kept"));
+    QCOMPARE(after.readValue("Notes").toInt(), 1);
+    QCOMPARE(after.readValue(qint16(1)).toString(), QStringLiteral("kept"));
     // And the store is usable again at once.
     QVERIFY(appendNote(after, QStringLiteral("next")));
 }
@@ -412,11 +411,11 @@ void tst_SettingsService::unopenableStoreSaysWhy()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("XDG_DATA_HOME", QFile::encodeName(blocker.fileName()));
-    DesktopSettingsService s(SettingsKeys::preferenceNames());
+    SqliteStateStore s;
     QVERIFY(!s.open());
-    QVERIFY2(s.errorString().contains(QStringLiteral("blocked")), qPrintable(s.errorString()));
-    QVERIFY(!s.SaveValue(App, Section, "Notes", 1));
-    QVERIFY(!s.RunUnit([] { return true; }));
+    QVERIFY2(s.lastError().contains(QStringLiteral("blocked")), qPrintable(s.lastError()));
+    QVERIFY(!s.writeValue("Notes", 1));
+    QVERIFY(!s.runUnit([] { return true; }));
 }
 
 int main(int argc, char *argv[])

@@ -44,12 +44,14 @@ void tst_frmMain::startUpRunsItsStepsInOrder()
 {
     f->startUp();
     // The colour is taken from the cycle beside the building of the window, before the sequence.
-    const QStringList expected { "Autocolor", "Color", "Font", "FontBold", "FontItalic", "FontSize",
-        "ForeColor", "OpenSnd", "CloseSnd", "Playsound", "Notes", "IsNew" };
-    QCOMPARE(f->settings.reads.mid(0, expected.size()), expected);
+    const QStringList preferences { "Autocolor", "Font", "FontBold", "FontItalic", "FontSize",
+        "ForeColor", "OpenSnd", "CloseSnd", "Playsound" };
+    QCOMPARE(f->settings.reads.mid(0, preferences.size()), preferences);
+    const QStringList state { "Color", "Notes", "IsNew" };
+    QCOMPARE(f->store.reads.mid(0, state.size()), state);
     QCOMPARE(f->settings.played, QStringList { "/opt/plinnet/OPEN.WAV" });
     // The colour cycle moved on from the default 0.
-    QCOMPARE(f->settings.get("Color"), QVariant(1));
+    QCOMPARE(f->store.get("Color"), QVariant(1));
     QCOMPARE(f->form->intColor, qint16(1));
 }
 

@@ -1,4 +1,5 @@
 #include "NoteFixture.h"
+#include "SeededList.h"
 
 #include "dialogs/frmInput.h"
 #include "note/NoteKeys.h"
@@ -200,8 +201,7 @@ void tst_NoteKeys::clearCanBeUndone()
 
 void tst_NoteKeys::menuOpensAsTheNoteMenu()
 {
-    f->settings.set("Notes", 1);
-    f->settings.set(qint16(1), NoteRecord::build("Kept", "k"));
+    QVERIFY(seedList(f->store, { NoteRecord::build("Kept", "k") }));
     // The items as hiding to the tray leaves them.
     item("mnuHide")->setVisible(false);
     item("mnuRename")->setVisible(false);
@@ -228,9 +228,7 @@ void tst_NoteKeys::menuFollowsTheStore()
     f->noteMenu()->hide();
 
     // Another note saved two notes since.
-    f->settings.set("Notes", 2);
-    f->settings.set(qint16(1), NoteRecord::build("One", "1"));
-    f->settings.set(qint16(2), NoteRecord::build("Two", "2"));
+    QVERIFY(seedList(f->store, { NoteRecord::build("One", "1"), NoteRecord::build("Two", "2") }));
     f->form->PopupFormMenu(30, 30);
     QVERIFY(item("mnuRecentAction")->isVisible());
     QCOMPARE(f->savedNotes()->actions().size(), 4);
@@ -238,7 +236,7 @@ void tst_NoteKeys::menuFollowsTheStore()
     f->noteMenu()->hide();
 
     // And another deleted them all.
-    f->settings.set("Notes", 0);
+    f->store.set("Notes", 0);
     f->form->PopupFormMenu(30, 30);
     QVERIFY(!item("mnuRecentAction")->isVisible());
     QCOMPARE(f->savedNotes()->actions().size(), 2);
