@@ -18,8 +18,8 @@ constexpr int PauseMs = 1000;
 
 } // namespace
 
-DraftKeeper::DraftKeeper(QWidget *window, QLabel *title, QPlainTextEdit *text,
-    NoteStore &store, NoticeLine *notice)
+DraftKeeper::DraftKeeper(
+    QWidget *window, QLabel *title, QPlainTextEdit *text, NoteStore &store, NoticeLine *notice)
     : QObject(window)
     , m_window(window)
     , m_title(title)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "savednotes/SavedNotesList.h"
 #include "savednotes/NoteStore.h"
+#include "savednotes/SavedNotesList.h"
 
 #include <QObject>
 #include <QTimer>
@@ -18,8 +18,8 @@ class DraftKeeper : public QObject
     Q_OBJECT
 public:
     // notice: the line over the text where the note says what it recovered.
-    DraftKeeper(QWidget *window, QLabel *title, QPlainTextEdit *text, NoteStore &store,
-        NoticeLine *notice);
+    DraftKeeper(
+        QWidget *window, QLabel *title, QPlainTextEdit *text, NoteStore &store, NoticeLine *notice);
 
     // The window is up: drafts are kept from now on.
     void start();

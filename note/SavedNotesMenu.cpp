@@ -3,8 +3,8 @@
 #include "note/NoteHost.h"
 #include "note/NoticeLine.h"
 #include "note/StoreWait.h"
-#include "savednotes/SavedNotesList.h"
 #include "savednotes/NoteStore.h"
+#include "savednotes/SavedNotesList.h"
 
 #include <QAction>
 #include <QMenu>

@@ -26,8 +26,8 @@ public:
     // items is the window's item family, which starts with the two fixed items; notice is the
     // line over the note's text that offers to take a deletion back. What finds the store busy
     // waits for it in wait, where there is one.
-    SavedNotesMenu(QWidget *window, QMenu *submenu, QList<QAction *> &items,
-        NoteStore &store, NoteHost &host, NoticeLine *notice, StoreWait *wait = nullptr);
+    SavedNotesMenu(QWidget *window, QMenu *submenu, QList<QAction *> &items, NoteStore &store,
+        NoteHost &host, NoticeLine *notice, StoreWait *wait = nullptr);
 
     // Makes the items show what the store holds now; returns the count as stored.
     qint16 load();

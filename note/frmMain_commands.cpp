@@ -139,8 +139,7 @@ void frmMain::mnuClear_Click()
 
 void frmMain::mnuRename_Click()
 {
-    frmInput::showFor(
-        this, Label1, [this](QWidget *dialog) { m_settings.ApplyCaptions(dialog); });
+    frmInput::showFor(this, Label1, [this](QWidget *dialog) { m_settings.ApplyCaptions(dialog); });
     NoteAccessibility::titleChanged(this, Label1->text());
     m_draftKeeper->keepNow();
 }

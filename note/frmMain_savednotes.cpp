@@ -8,9 +8,9 @@
 #include "note/SavedNotesMenu.h"
 #include "note/StoreWait.h"
 #include "savednotes/LoginNotes.h"
+#include "savednotes/NoteStore.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
-#include "savednotes/NoteStore.h"
 #include "services/TrayService.h"
 
 #include <QAction>

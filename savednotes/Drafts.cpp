@@ -1,7 +1,7 @@
 #include "Drafts.h"
 
-#include "SavedNotesLog.h"
 #include "NoteRecord.h"
+#include "SavedNotesLog.h"
 #include "SettingsKeys.h"
 
 #include "platform/Process.h"
@@ -19,8 +19,7 @@ bool isRunning(const DraftOwner &owner)
     return Process::isRunning({ owner.pid, owner.started, owner.boot });
 }
 
-bool keep(
-    NoteStore &store, const DraftOwner &owner, const QString &title, const QString &text)
+bool keep(NoteStore &store, const DraftOwner &owner, const QString &title, const QString &text)
 {
     if (NoteRecord::trimSpaces(text).isEmpty())
         return store.runUnit([&] { return store.removeDraft(owner); });
@@ -63,8 +62,8 @@ bool checkpoint(NoteStore &store, const DraftOwner &owner, const QString &title,
         NoteStore::Durability::Synced);
 }
 
-bool takeOver(NoteStore &store, const DraftOwner &owner,
-    const SavedNotesList::Reopened &reopened, const QString &title, const QString &text)
+bool takeOver(NoteStore &store, const DraftOwner &owner, const SavedNotesList::Reopened &reopened,
+    const QString &title, const QString &text)
 {
     return store.runUnit([&] {
         return SavedNotesList::takeOut(store, reopened) && keep(store, owner, title, text);
@@ -92,8 +91,8 @@ int recover(NoteStore &store, const std::function<bool(const DraftOwner &)> &run
             appended = result == SavedNotesList::SaveResult::Saved;
             // A note marked to open at the next login keeps its mark: it now names the record.
             return appended
-                && store.settleLoginMark(owner,
-                    SettingsKeys::readInt16(store, SettingsKeys::Notes), record.toString())
+                && store.settleLoginMark(
+                    owner, SettingsKeys::readInt16(store, SettingsKeys::Notes), record.toString())
                 && store.removeDraft(owner);
         });
         if (ok && appended)

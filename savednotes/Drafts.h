@@ -1,7 +1,7 @@
 #pragma once
 
-#include "SavedNotesList.h"
 #include "NoteStore.h"
+#include "SavedNotesList.h"
 
 #include <functional>
 
@@ -16,8 +16,7 @@ DraftOwner thisProcess();
 bool isRunning(const DraftOwner &owner);
 
 // Keeps the note's draft; a blank note keeps none.
-bool keep(
-    NoteStore &store, const DraftOwner &owner, const QString &title, const QString &text);
+bool keep(NoteStore &store, const DraftOwner &owner, const QString &title, const QString &text);
 // Saves the note into the list as the close does (SavedNotesList::append), and drops its draft
 // in the same unit. A mark to open the
 // note again at the next login (see checkpoint) follows it into the list with keepLoginMark (the
@@ -34,13 +33,12 @@ bool checkpoint(NoteStore &store, const DraftOwner &owner, const QString &title,
     const QString &text, bool markForLogin);
 // Takes a reopened note out of the list and keeps it as the note's draft in the same unit, so
 // that its text is in the store all along.
-bool takeOver(NoteStore &store, const DraftOwner &owner,
-    const SavedNotesList::Reopened &reopened, const QString &title, const QString &text);
+bool takeOver(NoteStore &store, const DraftOwner &owner, const SavedNotesList::Reopened &reopened,
+    const QString &title, const QString &text);
 
 // Appends the draft of every owner that no longer runs to the saved-notes list, one unit each,
 // and returns how many were appended. A draft that another note took meanwhile is skipped. It
 // stops at a unit that finds the store busy, which store.storeBusy() then says.
-int recover(
-    NoteStore &store, const std::function<bool(const DraftOwner &)> &running = &isRunning);
+int recover(NoteStore &store, const std::function<bool(const DraftOwner &)> &running = &isRunning);
 
 } // namespace Drafts

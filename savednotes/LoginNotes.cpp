@@ -1,9 +1,9 @@
 #include "LoginNotes.h"
 
-#include "SavedNotesLog.h"
 #include "Drafts.h"
-#include "SavedNotesList.h"
 #include "Preferences.h"
+#include "SavedNotesList.h"
+#include "SavedNotesLog.h"
 #include "SettingsKeys.h"
 
 #include <algorithm>
@@ -79,7 +79,8 @@ bool settleOtherHandOver(NoteStore &store, const Launcher &launcher)
         return false;
     }
     if (dropped)
-        qCWarning(lcSavedNotes, "saved note %d was handed to a note that never took it; it stays in "
+        qCWarning(lcSavedNotes,
+            "saved note %d was handed to a note that never took it; it stays in "
             "the list",
             int(dropped));
     return true;
@@ -134,8 +135,7 @@ bool withdraw(NoteStore &store, const LoginMark &mark, qint16 number)
         withdrawn = pendingHandOver(store) == number;
         if (!withdrawn)
             return true;
-        return K::write(store, K::IsNew, qint16(0))
-            && store.putLoginMark(number, mark.record);
+        return K::write(store, K::IsNew, qint16(0)) && store.putLoginMark(number, mark.record);
     });
     if (!ok)
         qCWarning(lcSavedNotes, "the note's hand-over could not be withdrawn: %s",
@@ -185,8 +185,8 @@ enum class Handed { Taken, NotTaken, Ended };
 
 // Starts the copy for the note just handed over and waits until it has taken the note out of the
 // list, or has ended: until then the numbers of the notes after it are not final.
-Handed startCopy(NoteStore &store, const Launcher &launcher, const LoginMark &mark,
-    qint16 number, Outcome *outcome)
+Handed startCopy(NoteStore &store, const Launcher &launcher, const LoginMark &mark, qint16 number,
+    Outcome *outcome)
 {
     const qint64 pid = launcher.startCopy();
     if (!pid) {

@@ -21,8 +21,8 @@ QVariant read(SettingsService &settings, K::Id id, const QString &programDir = Q
 // The key's default, after one line saying why the stored value was not used.
 template <typename T> T ignored(K::Id id, const QVariant &value, T fallback)
 {
-    qCWarning(lcSavedNotes, "ignoring the %s value \"%s\", using its default",
-        K::setting(id).name, qPrintable(value.toString()));
+    qCWarning(lcSavedNotes, "ignoring the %s value \"%s\", using its default", K::setting(id).name,
+        qPrintable(value.toString()));
     return fallback;
 }
 
@@ -64,8 +64,9 @@ std::uint32_t foreColor(SettingsService &settings)
 {
     const QVariant value = read(settings, K::ForeColor);
     const auto color = SettingValue::toInteger(value);
-    return std::uint32_t(color ? *color : ignored(K::ForeColor, value,
-                                     *SettingValue::toInteger(K::defaultValue(K::ForeColor))))
+    return std::uint32_t(color ? *color
+                               : ignored(K::ForeColor, value,
+                                   *SettingValue::toInteger(K::defaultValue(K::ForeColor))))
         & 0xFFFFFF;
 }
 

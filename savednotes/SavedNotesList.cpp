@@ -1,10 +1,9 @@
 #include "SavedNotesList.h"
 
+#include "NoteStore.h"
 #include "SavedNotesLog.h"
 #include "SettingValue.h"
 #include "SettingsKeys.h"
-#include "NoteStore.h"
-
 
 namespace K = SettingsKeys;
 
@@ -29,7 +28,8 @@ QVariant storedCount(NoteStore &store)
 
 void tellLost(const QVariant &stored)
 {
-    qCWarning(lcSavedNotes, "the saved-notes count \"%s\" cannot be read, counting the saved notes instead",
+    qCWarning(lcSavedNotes,
+        "the saved-notes count \"%s\" cannot be read, counting the saved notes instead",
         qPrintable(stored.toString()));
 }
 
@@ -119,8 +119,8 @@ qint16 listedCount(NoteStore &store)
     return found;
 }
 
-SaveResult append(NoteStore &store, const QString &title, const QString &text,
-    qint16 *number, const Reopened *replacing)
+SaveResult append(NoteStore &store, const QString &title, const QString &text, qint16 *number,
+    const Reopened *replacing)
 {
     const bool blank = NoteRecord::trimSpaces(text).isEmpty();
     if (blank && !replacing)
@@ -280,8 +280,7 @@ int mendAfterRescue(NoteStore &store)
     qint16 kept = 0;
     const bool ok = store.runUnit([&] {
         // A count that did not come back (missing here) or came back unreadable was lost.
-        const std::optional<qint16> sound
-            = soundCount(store.readValue(K::setting(K::Notes).name));
+        const std::optional<qint16> sound = soundCount(store.readValue(K::setting(K::Notes).name));
         const std::optional<qint16> rebuilt = rebuild(store, sound.value_or(MaxNotes));
         kept = rebuilt.value_or(0);
         return rebuilt && K::write(store, K::IsNew, qint16(0));

@@ -8,8 +8,8 @@ DesktopSettingsService::DesktopSettingsService() = default;
 
 DesktopSettingsService::~DesktopSettingsService() = default;
 
-QVariant DesktopSettingsService::GetValue(const QString &, const QString &section,
-    const SettingsKey &key, const QVariant &defaultValue)
+QVariant DesktopSettingsService::GetValue(
+    const QString &, const QString &section, const SettingsKey &key, const QVariant &defaultValue)
 {
     return m_preferences.value(section, key.storedKey(), defaultValue);
 }

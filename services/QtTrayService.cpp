@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QWidget>
 
-
 QtTrayService::QtTrayService(QObject *parent)
     : TrayService(parent)
 {

@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QProcess>
 
-
 WavePlayer::WavePlayer(QString helperPath)
     : m_helper(std::move(helperPath))
 {

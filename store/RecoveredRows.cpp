@@ -45,13 +45,11 @@ const Shape Shapes[] = {
     { "drafts", nullptr, "pid, started, boot, record", "c0, c1, c2, c3", 4,
         "typeof(c0) = 'integer' AND typeof(c1) = 'integer' AND typeof(c2) = 'text'"
         " AND typeof(c3) = 'text'" },
-    { "deleted_lists", Schema::DeletedLists,
-        "list, deleted, number, record", "c0, c1, c2, c3", 4,
+    { "deleted_lists", Schema::DeletedLists, "list, deleted, number, record", "c0, c1, c2, c3", 4,
         "typeof(c0) = 'integer' AND typeof(c1) = 'integer' AND typeof(c2) = 'integer'"
         " AND typeof(c3) = 'text'" },
     // The id is the row id; the record keeps a NULL in its place.
-    { "login_notes", Schema::LoginNotes,
-        "id, number, record", "id, c1, c2", 3,
+    { "login_notes", Schema::LoginNotes, "id, number, record", "id, c1, c2", 3,
         "c0 IS NULL AND typeof(c1) = 'integer' AND typeof(c2) = 'text'" },
 };
 

@@ -145,8 +145,8 @@ QString makeJournalPrivate(const QString &store)
         const int fd = ::open(QFile::encodeName(file).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             if (errno != ENOENT)
-                qCWarning(lcStore, "cannot make %s private: %s", qPrintable(file),
-                    std::strerror(errno));
+                qCWarning(
+                    lcStore, "cannot make %s private: %s", qPrintable(file), std::strerror(errno));
             continue;
         }
         struct stat st
@@ -156,8 +156,8 @@ QString makeJournalPrivate(const QString &store)
         // A descriptor opened for its path alone takes no fchmod; its name in /proc does.
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
         if (!link && (st.st_mode & 07777) != 0600 && ::chmod(self.constData(), 0600) != 0)
-            qCWarning(lcStore, "cannot make %s private: %s", qPrintable(file),
-                std::strerror(errno));
+            qCWarning(
+                lcStore, "cannot make %s private: %s", qPrintable(file), std::strerror(errno));
         ::close(fd);
         if (link)
             return isALink(file);
@@ -839,10 +839,8 @@ bool SqliteStateStore::upgradeSchema()
     }
     // From 0: the tables every store has, and the owner columns of an older login_notes table.
     const bool upgraded = makeEveryTable() && (!hasLoginMarks() || addLoginOwnersIfMissing())
-        && exec(QStringLiteral("PRAGMA user_version = %1")
-                    .arg(Schema::Version)
-                    .toLatin1()
-                    .constData())
+        && exec(
+            QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version).toLatin1().constData())
         && exec("COMMIT");
     if (!upgraded && !sqlite3_get_autocommit(m_db)) {
         const QString error = m_lastError;

@@ -152,7 +152,8 @@ int main(int argc, char *argv[])
     removeDatabase(input);
     bool noJournal = false;
     bool ok = copyFile(damaged, input);
-    const bool hasJournal = ok && copyFile(damaged + StoreFiles::Wal, input + StoreFiles::Wal, &noJournal);
+    const bool hasJournal
+        = ok && copyFile(damaged + StoreFiles::Wal, input + StoreFiles::Wal, &noJournal);
     ok = ok && (hasJournal || noJournal) && mendHeader(input, hasJournal) && recover(input, out);
     removeDatabase(input);
     if (!ok) {

@@ -28,8 +28,7 @@ struct NoteFixture
 
     void startUp()
     {
-        form->startUp(
-            ColorCycle::take(store, Preferences::autocolor(settings), Palette::Count));
+        form->startUp(ColorCycle::take(store, Preferences::autocolor(settings), Palette::Count));
     }
 
     // The window's fixed controls, found by name as any user of the window finds them.

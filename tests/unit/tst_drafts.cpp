@@ -113,7 +113,8 @@ void tst_Drafts::blankNoteKeepsNoDraft()
     // Emptied to spaces: what was kept goes too.
     QVERIFY(Drafts::keep(*m_a, self, QStringLiteral("t"), QStringLiteral("   ")));
     QVERIFY(m_b->draftOwners().isEmpty());
-    QCOMPARE(Drafts::saveInPlaceOfDraft(*m_a, self, QStringLiteral("t"), QStringLiteral(" "), nullptr),
+    QCOMPARE(
+        Drafts::saveInPlaceOfDraft(*m_a, self, QStringLiteral("t"), QStringLiteral(" "), nullptr),
         SavedNotesList::SaveResult::NothingToSave);
     QCOMPARE(K::readInt16(*m_b, K::Notes), qint16(0));
 }

@@ -451,8 +451,7 @@ void tst_SavedNotesList::failureInsideAUnitChangesNothing()
                 return !told;
             }
             if (unit == QLatin1String("save replacing")) {
-                const auto result
-                    = SavedNotesList::append(*m_store, "F", "text", nullptr, &second);
+                const auto result = SavedNotesList::append(*m_store, "F", "text", nullptr, &second);
                 told = result == SavedNotesList::SaveResult::Failed;
                 return result == SavedNotesList::SaveResult::Saved;
             }

@@ -1,7 +1,10 @@
 #include "TempHome.h"
 
+#include "savednotes/NoteRecord.h"
+#include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/DesktopSettingsService.h"
+#include "store/Schema.h"
 #include "store/SqliteStateStore.h"
 
 #include <QCoreApplication>
@@ -109,6 +112,7 @@ private slots:
     void concurrentAppendsLoseNothing();
     void killInsideUnitLeavesStoreAsItWas();
     void unopenableStoreSaysWhy();
+    void storeOfAnEarlierVersionOpensWithItsNotes();
 
 private:
     QProcess *startWorker(const QByteArray &mode);
@@ -182,8 +186,7 @@ void tst_SettingsService::strayHalfOfASurrogatePairStaysOneCharacter()
 void tst_SettingsService::missingKeys()
 {
     QCOMPARE(m_store->readValue("Notes", 0), QVariant(0));
-    QCOMPARE(m_store->readValue("Notes", QStringLiteral("x")),
-        QVariant(QStringLiteral("x")));
+    QCOMPARE(m_store->readValue("Notes", QStringLiteral("x")), QVariant(QStringLiteral("x")));
     const QVariant none = m_store->readValue(qint16(5));
     QVERIFY(!none.isValid());
     QCOMPARE(none.toString(), QString()); // callers take it as text
@@ -200,7 +203,6 @@ void tst_SettingsService::numberedAndNamedKeysNeverMeet()
     QCOMPARE(m_store->readValue(qint16(-1)).toString(), QStringLiteral("negative"));
     QCOMPARE(m_store->readValue("Notes").toInt(), 2);
     // Another application or section is another place.
-
 }
 
 void tst_SettingsService::preferencesComeFromTheIniFile()
@@ -322,8 +324,7 @@ void tst_SettingsService::savingUnitReachesStoreFile()
     SqliteStateStore other;
     if (otherNoteOpen) {
         QVERIFY(other.open());
-        QVERIFY(
-            other.runReadUnit([&] { return !other.readValue("Notes").isValid(); }));
+        QVERIFY(other.runReadUnit([&] { return !other.readValue("Notes").isValid(); }));
     }
     QVERIFY(appendNote(*m_store, QStringLiteral("kept")));
     // The commit itself leaves it in the journal: the unit does not wait for the copy.
@@ -416,6 +417,77 @@ void tst_SettingsService::unopenableStoreSaysWhy()
     QVERIFY2(s.lastError().contains(QStringLiteral("blocked")), qPrintable(s.lastError()));
     QVERIFY(!s.writeValue("Notes", 1));
     QVERIFY(!s.runUnit([] { return true; }));
+}
+
+void tst_SettingsService::storeOfAnEarlierVersionOpensWithItsNotes()
+{
+    m_store->close();
+    const QString path = SqliteStateStore::defaultPath();
+    for (const char *suffix : { "", "-wal", "-shm" })
+        QFile::remove(path + QLatin1String(suffix));
+    // A store as versions before the schema's version made it (user_version 0): its login marks
+    // in their first form, without the columns that name an open note.
+    sqlite3 *old = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &old), SQLITE_OK);
+    const auto text = [](const QString &t) {
+        return QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QStringLiteral("''"))
+            + QLatin1Char('\'');
+    };
+    const QString first = NoteRecord::build(QStringLiteral("First"), QStringLiteral("one"));
+    const QString second = NoteRecord::build(QStringLiteral("Second"), QStringLiteral("two"));
+    const QString made
+        = QStringLiteral("PRAGMA journal_mode = WAL;"
+                         "CREATE TABLE settings(app TEXT, section TEXT, key TEXT, value,"
+                         " PRIMARY KEY(app, section, key));"
+                         "CREATE TABLE drafts(pid INTEGER, started INTEGER, boot TEXT,"
+                         " record TEXT, PRIMARY KEY(pid, started, boot));"
+                         "CREATE TABLE login_notes(id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                         " number INTEGER, record TEXT);"
+                         "INSERT INTO settings VALUES('Ventrask', 'Plinnet', 'Notes', 2),"
+                         " ('Ventrask', 'Plinnet', '1', %1), ('Ventrask', 'Plinnet', '2', %2),"
+                         " ('Ventrask', 'Plinnet', 'Color', 4);"
+                         "INSERT INTO drafts VALUES(41, 7, 'boot', 'a draft');"
+                         "INSERT INTO login_notes(number, record) VALUES(2, %2);")
+              .arg(text(first), text(second));
+    QCOMPARE(sqlite3_exec(old, made.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(old);
+
+    const auto version = [&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
+        const int v = stmt && sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return v;
+    };
+    QCOMPARE(version(), 0);
+
+    SqliteStateStore s;
+    QVERIFY2(s.open(), qPrintable(s.lastError()));
+    QCOMPARE(version(), Schema::Version);
+    // Everything it held is there, and everything this version does works on it.
+    QCOMPARE(SavedNotesList::readListing(s).captions, (QStringList { "First", "Second" }));
+    QCOMPARE(K::readInt16(s, K::Color), qint16(4));
+    const DraftOwner owner { 41, 7, QStringLiteral("boot") };
+    QCOMPARE(s.draftOwners(), QList<DraftOwner> { owner });
+    QCOMPARE(s.readDraft(owner).toString(), QStringLiteral("a draft"));
+    QVERIFY(s.runUnit([&] { return s.markOpenNote(owner); }));
+    const QList<LoginMark> marks = s.loginMarks();
+    QCOMPARE(marks.size(), 2);
+    QCOMPARE(marks.at(0).number, qint16(2));
+    QCOMPARE(marks.at(0).record, second);
+    QCOMPARE(marks.at(1).owner, owner);
+    QCOMPARE(SavedNotesList::append(s, QStringLiteral("Third"), QStringLiteral("three")),
+        SavedNotesList::SaveResult::Saved);
+    QVERIFY(s.runUnit([&] { return s.keepDeletedList({ QStringLiteral("kept") }) != 0; }));
+
+    // Opened again, it stays as it is now.
+    s.close();
+    QVERIFY(s.open());
+    QCOMPARE(version(), Schema::Version);
+    QCOMPARE(SavedNotesList::readListing(s).captions, (QStringList { "First", "Second", "Third" }));
 }
 
 int main(int argc, char *argv[])

@@ -295,8 +295,7 @@ void tst_SavedNotesMenu::closeSaves()
     QVERIFY(f->form->Form_QueryUnload());
     QCOMPARE(f->store.get("Notes").toInt(), count);
     if (count)
-        QCOMPARE(
-            f->store.get(qint16(1)).toString(), NoteRecord::build("27.01.03 - 21:05", text));
+        QCOMPARE(f->store.get(qint16(1)).toString(), NoteRecord::build("27.01.03 - 21:05", text));
 }
 
 void tst_SavedNotesMenu::unsavedNoteStaysOpen_data()
