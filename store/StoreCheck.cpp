@@ -57,6 +57,7 @@ StoreCheck::StoreCheck(SqliteStateStore &store)
 
 StoreCheck::~StoreCheck()
 {
+    m_store.setDamageHandler({});
     if (m_check.joinable())
         m_check.join();
 }

@@ -17,7 +17,7 @@ class StoreCheck
 {
 public:
     explicit StoreCheck(SqliteStateStore &store);
-    // Waits for a full check still reading.
+    // Stops watching, and waits for a full check still reading.
     ~StoreCheck();
     StoreCheck(const StoreCheck &) = delete;
     StoreCheck &operator=(const StoreCheck &) = delete;
