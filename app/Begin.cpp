@@ -4,11 +4,14 @@
 #include "app/DesktopHost.h"
 #include "app/Fail.h"
 #include "app/SystemEnd.h"
-#include "note/ColorCycle.h"
+#include "note/Palette.h"
 #include "note/frmMain.h"
-#include "savednotes/SettingsKeys.h"
+#include "savednotes/ColorCycle.h"
+#include "savednotes/Preferences.h"
 #include "services/DesktopSettingsService.h"
 #include "services/QtTrayService.h"
+#include "store/SqliteStateStore.h"
+#include "store/StoreCheck.h"
 
 #include <QCoreApplication>
 #include <QObject>
@@ -33,61 +36,68 @@ void Begin()
 {
     // The services live as long as the process: they are never destroyed, since the process
     // ends from inside the main loop.
-    auto *settings = new DesktopSettingsService(SettingsKeys::preferenceNames());
-    // Nothing but the window itself runs until the window is up.
-    settings->holdBackgroundWork();
+    auto *settings = new DesktopSettingsService;
+    auto *store = new SqliteStateStore;
+    auto *check = new StoreCheck(*store);
+    // Nothing but the window itself runs until the window is up: no sound, and no folding of
+    // the journal back into the store.
+    settings->holdSounds();
+    store->holdCheckpoints();
 
     // Opening the store and moving the colour cycle on mostly wait for the disk, so they run
     // beside the building of the window rather than before it. Preferences are read here, on
     // this thread, which keeps their reader to it.
-    const bool cycleOn = ColorCycle::isOn(*settings);
+    const bool cycleOn = Preferences::autocolor(*settings);
     bool opened = false;
+    QString whyNot;
     qint16 color = 0;
     bool colorWaits = false;
-    DesktopSettingsService::Rescue rescue;
-    settings->stateStore().setBusyTimeout(StartBusyMs);
+    DamagedStoreRescue::Outcome rescue;
+    store->setBusyTimeout(StartBusyMs);
     std::thread storeWork([&] {
-        opened = settings->open();
+        opened = store->open();
+        whyNot = store->lastError();
         if (opened)
-            color = ColorCycle::take(*settings, cycleOn, &colorWaits);
+            color = ColorCycle::take(*store, cycleOn, Palette::Count, &colorWaits);
         // Only what SQLite reports while opening and taking the colour counts here; the full
         // check, which reads the whole store, waits until the window is up.
-        if (settings->storeIsDamaged()) {
-            rescue = DamagedStore::rescue(*settings);
+        if (store->isDamaged()) {
+            rescue = DamagedStore::rescue(*store);
             opened = rescue.open;
+            whyNot = rescue.message;
             if (opened)
-                color = ColorCycle::take(*settings, cycleOn, &colorWaits);
+                color = ColorCycle::take(*store, cycleOn, Palette::Count, &colorWaits);
         }
     });
 
     auto *tray = new QtTrayService;
-    auto *host = new DesktopHost([settings] { settings->close(); });
-    auto *form = new frmMain(*settings, *tray, *host);
+    auto *host = new DesktopHost([store] { store->close(); });
+    auto *form = new frmMain(*settings, *store, *tray, *host);
     storeWork.join();
     if (!opened)
-        failAndExit(
-            QObject::tr("Plinnet cannot open its notes store.\n\n%1").arg(settings->errorString()));
+        failAndExit(QObject::tr("Plinnet cannot open its notes store.\n\n%1").arg(whyNot));
     // Held by another program: the rest of the start does not wait for it again.
-    settings->stateStore().setBusyTimeout(colorWaits ? 0 : StartBusyMs);
+    store->setBusyTimeout(colorWaits ? 0 : StartBusyMs);
     if (colorWaits)
         form->takeColorWhenFree(cycleOn);
 
     // However the system ends the note, it closes the way the close command does: saved first.
     // The session manager's requests to save keep the note open.
     SystemEnd::install([form] { form->endFromOutside(); }, [form] { form->saveForSession(); },
-        [form, settings] {
-            settings->stateStore().setBusyTimeout(LastChanceBusyMs);
+        [form, store] {
+            store->setBusyTimeout(LastChanceBusyMs);
             form->saveAtLastChance();
             // Folds the journal back into the store, as every other ending does.
-            settings->close();
+            store->close();
         });
-    QObject::connect(form, &frmMain::shownOnScreen, [settings, host, form, rescue] {
-        settings->stateStore().setBusyTimeout(BusyMs);
-        settings->releaseBackgroundWork();
+    QObject::connect(form, &frmMain::shownOnScreen, [settings, store, check, host, form, rescue] {
+        store->setBusyTimeout(BusyMs);
+        settings->releaseSounds();
+        store->releaseCheckpoints();
         if (rescue.rescued)
             QTimer::singleShot(
                 0, form, [host, form, rescue] { DamagedStore::tell(*host, form, rescue); });
-        DamagedStore::watch(*settings, *host, form);
+        DamagedStore::watch(*check, *store, *host, form);
         // After the rest of the work that waited for the window.
         QTimer::singleShot(0, qApp, &SystemEnd::listenForShutdown);
     });

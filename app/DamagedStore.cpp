@@ -2,6 +2,9 @@
 
 #include "note/NoteHost.h"
 #include "savednotes/SavedNotesList.h"
+#include "services/ProgramName.h"
+#include "store/SqliteStateStore.h"
+#include "store/StoreCheck.h"
 
 #include <QObject>
 #include <QTimer>
@@ -11,17 +14,17 @@ namespace DamagedStore {
 
 namespace {
 
-const QString AppTitle = QStringLiteral("Plinnet");
+const QString AppTitle = QLatin1String(ProgramName::Title);
 
 } // namespace
 
-DesktopSettingsService::Rescue rescue(DesktopSettingsService &settings)
+DamagedStoreRescue::Outcome rescue(SqliteStateStore &store)
 {
-    return settings.rescueDamagedStore(
-        [](SettingsService &fresh) { return SavedNotesList::mendAfterRescue(fresh); });
+    return DamagedStoreRescue::rescue(
+        store, [](NoteStore &fresh) { return SavedNotesList::mendAfterRescue(fresh); });
 }
 
-void tell(NoteHost &host, QWidget *window, const DesktopSettingsService::Rescue &rescue)
+void tell(NoteHost &host, QWidget *window, const DamagedStoreRescue::Outcome &rescue)
 {
     const QString back = rescue.notes == 0
         ? QObject::tr("No saved note could be read back from it.")
@@ -33,17 +36,17 @@ void tell(NoteHost &host, QWidget *window, const DesktopSettingsService::Rescue 
             .arg(rescue.damagedCopy, back));
 }
 
-void watch(DesktopSettingsService &settings, NoteHost &host, QWidget *window)
+void watch(StoreCheck &check, SqliteStateStore &store, NoteHost &host, QWidget *window)
 {
-    settings.checkStoreLater([&settings, &host, window] {
-        const DesktopSettingsService::Rescue r = rescue(settings);
+    check.start([&store, &host, window] {
+        const DamagedStoreRescue::Outcome r = rescue(store);
         if (r.rescued)
             tell(host, window, r);
         if (!r.open)
             host.warning(window, AppTitle,
                 QObject::tr("The notes store is damaged and could not be set right: %1\n\n"
                             "This note stays open so that its text is not lost.")
-                    .arg(settings.errorString()));
+                    .arg(r.message));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "DesktopHost.h"
 
-#include "app/SystemEnd.h"
+#include "platform/Spawn.h"
+#include "services/ProgramName.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,13 +16,9 @@
 #include <QSocketNotifier>
 
 #include <cerrno>
-#include <csignal>
-#include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 #endif
 
 namespace {
@@ -36,7 +33,7 @@ namespace {
 int spawnCopy(const QString &path)
 {
     qint64 pid = 0;
-    if (const int error = DesktopHost::spawn(path, &pid))
+    if (const int error = Spawn::start(path, &pid))
         return error;
 
     const int pidfd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
@@ -53,31 +50,6 @@ int spawnCopy(const QString &path)
 #endif
 
 } // namespace
-
-#ifdef Q_OS_LINUX
-int DesktopHost::spawn(const QString &path, qint64 *pid)
-{
-    const QByteArray file = QFile::encodeName(path);
-    char *argv[] = { const_cast<char *>(file.constData()), nullptr };
-
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // A copy ended while it starts (a logout right after a saved note was chosen) handles the
-    // signal once it can, rather than die of it before it has taken its note.
-    const sigset_t held = SystemEnd::endingSignals();
-    sigset_t defaults;
-    sigfillset(&defaults);
-    posix_spawnattr_setsigmask(&attr, &held);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(
-        &attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t child = 0;
-    const int error = posix_spawn(&child, file.constData(), nullptr, &attr, argv, environ);
-    posix_spawnattr_destroy(&attr);
-    *pid = error == 0 ? child : 0;
-    return error;
-}
-#endif
 
 DesktopHost::DesktopHost(std::function<void()> beforeExit)
     : m_beforeExit(std::move(beforeExit))
@@ -134,11 +106,7 @@ void DesktopHost::warning(QWidget *parent, const QString &title, const QString &
 
 QString DesktopHost::copyPath(const QString &programDirectory)
 {
-#ifdef Q_OS_WIN
-    return programDirectory + QStringLiteral("/Plinnet.exe");
-#else
-    return programDirectory + QStringLiteral("/plinnet");
-#endif
+    return ProgramName::besideProgram(programDirectory, ProgramName::Executable);
 }
 
 bool DesktopHost::startCopy(QString *error)

@@ -22,12 +22,6 @@ public:
 
     // The file a new copy is started from: the program's directory and its fixed name.
     static QString copyPath(const QString &programDirectory);
-#ifdef Q_OS_LINUX
-    // Starts the program at path with no arguments, never through a shell, in a session of its
-    // own, with the signals that end a note held back until the note can handle them. 0 with
-    // its process id, or the error number.
-    static int spawn(const QString &path, qint64 *pid);
-#endif
 
 private:
     std::function<void()> m_beforeExit;

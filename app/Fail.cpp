@@ -1,16 +1,17 @@
 #include "Fail.h"
 
+#include "app/Terminal.h"
+#include "services/ProgramName.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
-#include <cstdio>
 #include <cstdlib>
 
 void failAndExit(const QString &message)
 {
-    std::fprintf(stderr, "plinnet: %s\n", qPrintable(message));
-    std::fflush(stderr);
+    tellAtTerminal(ProgramName::Executable, message);
     if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QMessageBox::critical(nullptr, QStringLiteral("Plinnet"), message);
+        QMessageBox::critical(nullptr, QLatin1String(ProgramName::Title), message);
     std::_Exit(1);
 }

@@ -1,9 +1,9 @@
 #include "LogindWatch.h"
 
+#include "app/AppLog.h"
+
 #include <QDBusConnection>
 #include <QDBusError>
-
-#include <cstdio>
 
 LogindWatch::LogindWatch(std::function<void()> onShutdown, QObject *parent)
     : QObject(parent)
@@ -15,7 +15,7 @@ LogindWatch::LogindWatch(std::function<void()> onShutdown, QObject *parent)
             QStringLiteral("/org/freedesktop/login1"),
             QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForShutdown"),
             this, SLOT(prepareForShutdown(bool))))
-        std::fprintf(stderr, "plinnet: cannot listen for a shutdown on the system bus: %s\n",
+        qCWarning(lcApp, "cannot listen for a shutdown on the system bus: %s",
             qPrintable(bus.lastError().message()));
 }
 

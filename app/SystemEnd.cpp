@@ -1,6 +1,7 @@
 #include "SystemEnd.h"
 
 #include "app/LogindWatch.h"
+#include "platform/Spawn.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -71,15 +72,6 @@ void saveForSession(QSessionManager &manager)
 
 namespace SystemEnd {
 
-sigset_t endingSignals()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : { SIGTERM, SIGHUP, SIGINT })
-        sigaddset(&set, sig);
-    return set;
-}
-
 void catchSignals()
 {
     if (s_pipe[0] >= 0
@@ -95,7 +87,7 @@ void catchSignals()
         ::sigaction(sig, &action, nullptr);
     // Started by a note or by plinnet-login, the note has them blocked until now: one that came
     // meanwhile arrives here.
-    const sigset_t held = endingSignals();
+    const sigset_t held = Spawn::endingSignals();
     ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
 }
 

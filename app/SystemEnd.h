@@ -15,10 +15,6 @@ namespace SystemEnd {
 // unopened. A signal that comes before install() waits there for it.
 void catchSignals();
 
-// Those signals. A program that starts a note starts it with them blocked: one sent before the
-// note's main runs then waits until catchSignals() lets it through, instead of ending the note.
-sigset_t endingSignals();
-
 // onEnd closes the note the way the close command does: on a signal, and when the session
 // manager ends the session. onSave saves the note and leaves it open: the session manager asks
 // for that before a logout (which may still be called off) and at checkpoints while the session

@@ -2,6 +2,7 @@
 #include "app/SessionPlatform.h"
 #include "app/SystemEnd.h"
 #include "app/Translation.h"
+#include "services/ProgramName.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -12,8 +13,8 @@ int main(int argc, char *argv[])
     SystemEnd::catchSignals();
     SessionPlatform::apply();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Plinnet"));
-    QApplication::setOrganizationName(QStringLiteral("Ventrask"));
+    QApplication::setApplicationName(QLatin1String(ProgramName::Title));
+    QApplication::setOrganizationName(QLatin1String(ProgramName::Vendor));
     // Ties the windows to the launcher and its icon (the application id on Wayland).
     QApplication::setDesktopFileName(QStringLiteral("org.ventrask.Plinnet"));
     QApplication::setQuitOnLastWindowClosed(false);

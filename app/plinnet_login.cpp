@@ -2,26 +2,24 @@
 // the other, the notes that were open when the last session ended, then ends. It has no window
 // of its own: each note is a copy of plinnet that takes its saved note through "IsNew".
 
-#include "app/DesktopHost.h"
-#include "app/SystemEnd.h"
+#include "app/Terminal.h"
+#include "platform/Process.h"
+#include "platform/Spawn.h"
 #include "savednotes/Drafts.h"
 #include "savednotes/LoginNotes.h"
-#include "savednotes/SettingsKeys.h"
-#include "services/DesktopSettingsService.h"
-#include "services/SqliteStateStore.h"
+#include "services/IniPreferences.h"
+#include "services/ProgramName.h"
+#include "services/SettingsService.h"
+#include "store/SqliteStateStore.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -32,6 +30,12 @@ constexpr int PauseMs = 50;
 constexpr int PatienceMs = 20000;
 // A note younger than this may still be starting and about to read "IsNew".
 constexpr double StartSeconds = 10.0;
+
+// The companion's own words; the saved-notes layer's go to the log.
+void tell(const QString &words)
+{
+    tellAtTerminal(ProgramName::LoginCompanion, words);
+}
 
 volatile std::sig_atomic_t s_ending = 0;
 
@@ -52,7 +56,7 @@ void catchSignals()
     sigemptyset(&action.sa_mask);
     for (int sig : { SIGTERM, SIGHUP, SIGINT })
         ::sigaction(sig, &action, nullptr);
-    const sigset_t caught = SystemEnd::endingSignals();
+    const sigset_t caught = Spawn::endingSignals();
     ::pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
 }
 
@@ -63,11 +67,11 @@ void catchSignals()
 qint64 startCopy(const QString &program)
 {
     qint64 pid = 0;
-    const int error = DesktopHost::spawn(program, &pid);
+    const int error = Spawn::start(program, &pid);
     if (error == 0)
         return pid;
-    std::fprintf(
-        stderr, "plinnet-login: cannot start %s: %s\n", qPrintable(program), std::strerror(error));
+    tell(QStringLiteral("cannot start %1: %2")
+             .arg(program, QString::fromLocal8Bit(std::strerror(error))));
     return 0;
 }
 
@@ -83,69 +87,25 @@ bool firstCompanion(const QString &folder)
     return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
 }
 
-QByteArray readProcFile(qint64 pid, const char *name)
+// The preferences as a note reads them. The companion never plays a sound nor shows a caption.
+class LoginSettings : public SettingsService
 {
-    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The fields of /proc/<pid>/stat from the state on; the command name may hold spaces.
-QList<QByteArray> statFields(qint64 pid)
-{
-    const QByteArray line = readProcFile(pid, "stat");
-    const qsizetype close = line.lastIndexOf(')');
-    return close < 0 ? QList<QByteArray>() : line.mid(close + 2).split(' ');
-}
-
-// A copy that ended stays a zombie, our child, until the companion ends.
-bool running(qint64 pid)
-{
-    const QList<QByteArray> fields = statFields(pid);
-    return !fields.isEmpty() && fields.first() != "Z" && fields.first() != "X";
-}
-
-QByteArray environmentValue(const QByteArray &environ, const QByteArray &name)
-{
-    for (const QByteArray &entry : environ.split('\0')) {
-        if (entry.startsWith(name + '='))
-            return entry.mid(name.size() + 1);
+public:
+    QVariant GetValue(const QString &, const QString &section, const SettingsKey &key,
+        const QVariant &defaultValue = QVariant()) override
+    {
+        return m_preferences.value(section, key.storedKey(), defaultValue);
     }
-    return QByteArray();
-}
-
-// A note of this user with this store (the same home and data folder) that started moments ago.
-// Other users' processes do not show their program, nor their environment.
-bool noteStarting()
-{
-    QFile uptimeFile(QStringLiteral("/proc/uptime"));
-    if (!uptimeFile.open(QIODevice::ReadOnly))
+    bool SaveValue(const QString &, const QString &, const SettingsKey &, const QVariant &) override
+    {
         return false;
-    const double uptime = uptimeFile.readAll().split(' ').value(0).toDouble();
-    const double ticks = double(::sysconf(_SC_CLK_TCK));
-    const QByteArray home = qgetenv("HOME");
-    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-    for (const QString &entry : entries) {
-        bool number = false;
-        const qint64 pid = entry.toLongLong(&number);
-        if (!number || pid == QCoreApplication::applicationPid())
-            continue;
-        // A program replaced since it started shows as "plinnet (deleted)".
-        const QString program
-            = QFileInfo(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget())
-                  .fileName();
-        if (program != QLatin1String("plinnet") && program != QLatin1String("plinnet (deleted)"))
-            continue;
-        const QList<QByteArray> fields = statFields(pid);
-        if (fields.size() < 20 || uptime - fields.at(19).toDouble() / ticks > StartSeconds)
-            continue;
-        const QByteArray environ = readProcFile(pid, "environ");
-        if (environmentValue(environ, "HOME") == home
-            && environmentValue(environ, "XDG_DATA_HOME") == dataHome)
-            return true;
     }
-    return false;
-}
+    void PlayWave(const QString &) override { }
+    void ApplyCaptions(QWidget *) override { }
+
+private:
+    IniPreferences m_preferences;
+};
 
 } // namespace
 
@@ -158,30 +118,33 @@ int main(int argc, char *argv[])
     if (!QFileInfo::exists(store))
         return 0;
     if (!firstCompanion(QFileInfo(store).absolutePath())) {
-        std::fprintf(stderr, "plinnet-login: another plinnet-login is opening the notes\n");
+        tell(QStringLiteral("another %1 is opening the notes")
+                 .arg(QLatin1String(ProgramName::LoginCompanion)));
         return 0;
     }
-    // The store and the preferences as a note sees them; the companion never plays a sound nor
-    // shows a caption.
-    DesktopSettingsService settings(SettingsKeys::preferenceNames());
-    if (!settings.open()) {
-        std::fprintf(stderr, "plinnet-login: %s\n", qPrintable(settings.errorString()));
+    // The store and the preferences as a note sees them.
+    LoginSettings settings;
+    SqliteStateStore notes;
+    if (!notes.open()) {
+        tell(notes.lastError());
         return 1;
     }
     // Turned off, the marks of the last session are dropped, so that turning it on again later
     // does not bring back notes from long ago.
     if (!LoginNotes::isOn(settings))
-        return LoginNotes::clear(settings) ? 0 : 1;
+        return LoginNotes::clear(notes) ? 0 : 1;
 
-    const QString program = DesktopHost::copyPath(QCoreApplication::applicationDirPath());
+    const QString program = ProgramName::besideProgram(
+        QCoreApplication::applicationDirPath(), ProgramName::Executable);
     LoginNotes::Launcher launcher;
     launcher.startCopy = [&program] { return startCopy(program); };
-    launcher.copyRunning = running;
-    launcher.noteStarting = noteStarting;
+    launcher.copyRunning = &Process::childRunning;
+    launcher.noteStarting
+        = [] { return Process::sameProgramStarting(ProgramName::Executable, StartSeconds); };
     launcher.ownerRunning = &Drafts::isRunning;
     launcher.pause = [] { QThread::msleep(PauseMs); };
     launcher.ending = [] { return s_ending != 0; };
     launcher.patience = PatienceMs / PauseMs;
-    const LoginNotes::Outcome outcome = LoginNotes::reopenMarked(settings, launcher);
+    const LoginNotes::Outcome outcome = LoginNotes::reopenMarked(notes, launcher);
     return outcome.stopped ? 1 : 0;
 }

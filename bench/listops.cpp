@@ -7,13 +7,16 @@
 //   listops save N      saves a 2 048-character note N times, putting the count back between
 //                       saves, so every save appends to a list of the same length
 #include "app/DesktopHost.h"
-#include "note/ColorCycle.h"
 #include "note/NoteText.h"
+#include "note/Palette.h"
 #include "note/frmMain.h"
+#include "savednotes/ColorCycle.h"
+#include "savednotes/Preferences.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
-#include "services/QtTrayService.h"
 #include "services/DesktopSettingsService.h"
+#include "services/QtTrayService.h"
+#include "store/SqliteStateStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,13 +63,21 @@ void idleFor(int ms)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// The services of a note process.
+struct Services
+{
+    DesktopSettingsService settings;
+    SqliteStateStore store;
+};
+
 // A note as a note process starts it, shown on the screen.
 struct ShownNote
 {
-    explicit ShownNote(DesktopSettingsService &settings)
-        : form(settings, tray, host)
+    explicit ShownNote(Services &services)
+        : form(services.settings, services.store, tray, host)
     {
-        form.startUp(ColorCycle::take(settings, ColorCycle::isOn(settings)));
+        form.startUp(ColorCycle::take(
+            services.store, Preferences::autocolor(services.settings), Palette::Count));
         waitShown(&form);
     }
     QtTrayService tray;
@@ -74,9 +85,9 @@ struct ShownNote
     frmMain form;
 };
 
-int menu(DesktopSettingsService &settings, int times)
+int menu(Services &services, int times)
 {
-    ShownNote note(settings);
+    ShownNote note(services);
     frmMain &form = note.form;
     auto *noteMenu = form.findChild<QMenu *>(QStringLiteral("pmnuTray"));
     auto *savedNotes = form.findChild<QMenu *>(QStringLiteral("mnuRecent"));
@@ -103,12 +114,12 @@ int menu(DesktopSettingsService &settings, int times)
     return 0;
 }
 
-int reopen(DesktopSettingsService &settings)
+int reopen(SqliteStateStore &store)
 {
     QElapsedTimer t;
     t.start();
-    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(settings);
-    if (!r.opened || !SavedNotesList::takeOut(settings, r.reopened))
+    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(store);
+    if (!r.opened || !SavedNotesList::takeOut(store, r.reopened))
         die("no saved note was taken out");
     const double ms = msSince(t);
     std::printf("%.3f\n", ms);
@@ -117,9 +128,9 @@ int reopen(DesktopSettingsService &settings)
 
 // Puts a text of that many characters in one line into a shown note's text box and waits until
 // it is painted.
-int put(DesktopSettingsService &settings, int chars)
+int put(Services &services, int chars)
 {
-    ShownNote note(settings);
+    ShownNote note(services);
     auto *text = note.form.findChild<QPlainTextEdit *>(QStringLiteral("txtWord"));
     QString line(chars, QLatin1Char('x'));
     QElapsedTimer t;
@@ -130,21 +141,21 @@ int put(DesktopSettingsService &settings, int chars)
     return 0;
 }
 
-int save(DesktopSettingsService &settings, int times)
+int save(SqliteStateStore &store, int times)
 {
     namespace K = SettingsKeys;
-    const QVariant count = K::read(settings, K::Notes);
+    const QVariant count = K::read(store, K::Notes);
     const QString body = QString(2048 - 30, QLatin1Char('x'));
     for (int i = 0; i < times; ++i) {
         QElapsedTimer t;
         t.start();
-        const auto result = SavedNotesList::saveNote(settings, QStringLiteral("Bench"), body);
+        const auto result = SavedNotesList::append(store, QStringLiteral("Bench"), body);
         const double ms = msSince(t);
         if (result != SavedNotesList::SaveResult::Saved)
             die("the note was not saved");
         std::printf("%.3f\n", ms);
         std::fflush(stdout);
-        if (!settings.RunUnit([&] { return K::write(settings, K::Notes, count); }))
+        if (!store.runUnit([&] { return K::write(store, K::Notes, count); }))
             die("cannot put the count back");
     }
     return 0;
@@ -161,16 +172,16 @@ int main(int argc, char *argv[])
         die("usage: listops menu N | reopen | put CHARS | save N");
     const int times = args.size() > 2 ? args.at(2).toInt() : 1;
 
-    DesktopSettingsService settings(SettingsKeys::preferenceNames());
-    if (!settings.open())
+    Services services;
+    if (!services.store.open())
         die("cannot open the store");
     if (args.at(1) == QLatin1String("menu"))
-        return menu(settings, times);
+        return menu(services, times);
     if (args.at(1) == QLatin1String("reopen"))
-        return reopen(settings);
+        return reopen(services.store);
     if (args.at(1) == QLatin1String("put"))
-        return put(settings, times);
+        return put(services, times);
     if (args.at(1) == QLatin1String("save"))
-        return save(settings, times);
+        return save(services.store, times);
     die("unknown operation");
 }

@@ -46,7 +46,9 @@ target_compile_definitions(plinnet_private_sqlite
 # amalgamation compiles in about half the time.
 target_compile_options(plinnet_private_sqlite PRIVATE -w -g0)
 
-add_executable(plinnet-recover services/plinnet_recover.cpp)
+add_executable(plinnet-recover store/plinnet_recover.cpp)
+# store/StoreFiles.h, plain C++ like the helper.
+target_include_directories(plinnet-recover PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(plinnet-recover PRIVATE plinnet_private_sqlite m)
 plinnet_warnings(plinnet-recover)
 # No Qt in either: nothing for moc.

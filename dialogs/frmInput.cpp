@@ -2,7 +2,6 @@
 
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SettingsKeys.h"
-#include "services/SettingsService.h"
 #include "services/Twips.h"
 
 #include <QApplication>
@@ -49,12 +48,12 @@ public:
 
 } // namespace
 
-void frmInput::showFor(QWidget *note, QLabel *title, SettingsService &settings)
+void frmInput::showFor(QWidget *note, QLabel *title, const Captions &captions)
 {
-    (new frmInput(note, title, settings))->exec();
+    (new frmInput(note, title, captions))->exec();
 }
 
-frmInput::frmInput(QWidget *note, QLabel *title, SettingsService &settings)
+frmInput::frmInput(QWidget *note, QLabel *title, const Captions &captions)
     // A child of its note, so the window manager keeps it above that note (which stays above
     // every other window) and the modality holds the note alone.
     : QDialog(note,
@@ -78,7 +77,7 @@ frmInput::frmInput(QWidget *note, QLabel *title, SettingsService &settings)
     setFixedSize(321, 105);
     createControls();
 
-    settings.ApplyCaptions(this);
+    captions(this);
     loadTitle();
     centreOnScreenOf(note);
 }

@@ -15,11 +15,11 @@ constexpr int PauseMs = 1000;
 
 } // namespace
 
-DraftKeeper::DraftKeeper(QWidget *window, Note note, SettingsService &settings, NoticeLine *notice)
+DraftKeeper::DraftKeeper(QWidget *window, Note note, NoteStore &store, NoticeLine *notice)
     : QObject(window)
     , m_window(window)
     , m_note(std::move(note))
-    , m_settings(settings)
+    , m_store(store)
     , m_notice(notice)
     , m_owner(Drafts::thisProcess())
 {
@@ -37,10 +37,10 @@ void DraftKeeper::start()
 bool DraftKeeper::takeOver(const SavedNotesList::Reopened &reopened, bool *tookOver)
 {
     const QString text = m_note.text();
-    *tookOver = Drafts::takeOver(m_settings, m_owner, reopened, m_note.title(), text);
+    *tookOver = Drafts::takeOver(m_store, m_owner, reopened, m_note.title(), text);
     if (*tookOver && !NoteRecord::trimSpaces(text).isEmpty())
         m_kept = NoteRecord::build(m_note.title(), text);
-    return *tookOver || !m_settings.storeBusy();
+    return *tookOver || !m_store.storeBusy();
 }
 
 bool DraftKeeper::recover()
@@ -50,8 +50,8 @@ bool DraftKeeper::recover()
     if (m_checkpointDue)
         checkpoint(m_markDue);
     // Counted over every try, so that one line tells them all.
-    m_recovered += Drafts::recover(m_settings);
-    if (m_settings.storeBusy())
+    m_recovered += Drafts::recover(m_store);
+    if (m_store.storeBusy())
         return false;
     if (m_recovered == 1)
         m_notice->showNotice(tr("1 note that did not close properly is back in Saved Notes."));
@@ -79,13 +79,13 @@ void DraftKeeper::keepNow()
     const QString record = blank ? QString() : NoteRecord::build(m_note.title(), text);
     if (record == m_kept)
         return;
-    if (Drafts::keep(m_settings, m_owner, m_note.title(), text))
+    if (Drafts::keep(m_store, m_owner, m_note.title(), text))
         m_kept = record;
-    else if (m_settings.storeBusy())
+    else if (m_store.storeBusy())
         m_pause.start(); // tried again after a pause, until the store is free
     else
         qCWarning(
-            lcNote, "the note's draft could not be kept: %s", qPrintable(m_settings.lastError()));
+            lcNote, "the note's draft could not be kept: %s", qPrintable(m_store.lastError()));
 }
 
 void DraftKeeper::checkpoint(bool markForLogin)
@@ -101,11 +101,11 @@ void DraftKeeper::checkpoint(bool markForLogin)
     m_pause.stop();
     const QString text = m_note.text();
     const bool blank = NoteRecord::trimSpaces(text).isEmpty();
-    if (Drafts::checkpoint(m_settings, m_owner, m_note.title(), text, markForLogin))
+    if (Drafts::checkpoint(m_store, m_owner, m_note.title(), text, markForLogin))
         m_kept = blank ? QString() : NoteRecord::build(m_note.title(), text);
     else
         qCWarning(lcNote, "the note could not be saved for the session: %s",
-            qPrintable(m_settings.lastError()));
+            qPrintable(m_store.lastError()));
 }
 
 SavedNotesList::SaveResult DraftKeeper::saveAndDropDraft(const QString &title, const QString &text,
@@ -114,7 +114,7 @@ SavedNotesList::SaveResult DraftKeeper::saveAndDropDraft(const QString &title, c
     using SavedNotesList::SaveResult;
     m_pause.stop();
     const SaveResult result
-        = Drafts::saveNote(m_settings, m_owner, title, text, replacing, keepLoginMark);
+        = Drafts::saveInPlaceOfDraft(m_store, m_owner, title, text, replacing, keepLoginMark);
     if (result == SaveResult::Saved || result == SaveResult::NothingToSave) {
         m_saved = true;
         m_kept.clear();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "savednotes/NoteStore.h"
 #include "savednotes/SavedNotesList.h"
-#include "services/SettingsService.h"
 
 #include <QObject>
 #include <QTimer>
@@ -26,7 +26,7 @@ public:
 
     // window: the note's window, whose hiding keeps the draft at once; notice: the line over the
     // text where the note says what it recovered.
-    DraftKeeper(QWidget *window, Note note, SettingsService &settings, NoticeLine *notice);
+    DraftKeeper(QWidget *window, Note note, NoteStore &store, NoticeLine *notice);
 
     // The window is up: drafts are kept from now on.
     void start();
@@ -57,7 +57,7 @@ protected:
 private:
     QWidget *m_window;
     Note m_note;
-    SettingsService &m_settings;
+    NoteStore &m_store;
     NoticeLine *m_notice;
     DraftOwner m_owner;
     QTimer m_pause;

@@ -3,18 +3,18 @@
 #include "note/NoteHost.h"
 #include "note/NoticeLine.h"
 #include "note/StoreWait.h"
+#include "savednotes/NoteStore.h"
 #include "savednotes/SavedNotesList.h"
-#include "services/SettingsService.h"
 
 namespace {
 const QString AppTitle = QStringLiteral("Plinnet");
 }
 
 SavedNotesMenu::SavedNotesMenu(
-    QWidget *window, SettingsService &settings, NoteHost &host, NoticeLine *notice, StoreWait *wait)
+    QWidget *window, NoteStore &store, NoteHost &host, NoticeLine *notice, StoreWait *wait)
     : QObject(window)
     , m_window(window)
-    , m_settings(settings)
+    , m_store(store)
     , m_host(host)
     , m_notice(notice)
     , m_wait(wait)
@@ -29,7 +29,7 @@ QString SavedNotesMenu::itemText(QString caption)
 
 SavedNotesMenu::Items SavedNotesMenu::read() const
 {
-    const SavedNotesList::Listing listing = SavedNotesList::readListing(m_settings);
+    const SavedNotesList::Listing listing = SavedNotesList::readListing(m_store);
     Items items;
     items.count = listing.count;
     for (const QString &caption : listing.captions)
@@ -66,12 +66,12 @@ void SavedNotesMenu::deleteAll()
 bool SavedNotesMenu::deleteAllNow()
 {
     SavedNotesList::DeletedCopy copy;
-    if (!SavedNotesList::deleteAll(m_settings, &copy)) {
-        if (m_settings.storeBusy())
+    if (!SavedNotesList::deleteAll(m_store, &copy)) {
+        if (m_store.storeBusy())
             return false;
         m_host.warning(m_window, AppTitle,
             tr("The saved notes could not be deleted: %1\n\nThey are all still in the list.")
-                .arg(m_settings.lastError()));
+                .arg(m_store.lastError()));
         return true;
     }
     if (copy.id == 0)
@@ -89,8 +89,8 @@ bool SavedNotesMenu::undoDeleteAll(qint64 copy)
 {
     using SavedNotesList::SaveResult;
     qint16 restored = 0;
-    const SaveResult result = SavedNotesList::restoreDeleted(m_settings, copy, &restored);
-    if (result == SaveResult::Failed && m_settings.storeBusy())
+    const SaveResult result = SavedNotesList::restoreDeleted(m_store, copy, &restored);
+    if (result == SaveResult::Failed && m_store.storeBusy())
         return false;
     switch (result) {
     case SaveResult::Saved:
@@ -112,7 +112,7 @@ bool SavedNotesMenu::undoDeleteAll(qint64 copy)
         m_host.warning(m_window, AppTitle,
             tr("The deleted notes could not come back: %1\n\nTheir copy is still kept in the "
                "notes store.")
-                .arg(m_settings.lastError()));
+                .arg(m_store.lastError()));
         break;
     }
     return true;
@@ -120,17 +120,17 @@ bool SavedNotesMenu::undoDeleteAll(qint64 copy)
 
 bool SavedNotesMenu::reopenInNewCopy(qint16 number)
 {
-    if (!SavedNotesList::handOver(m_settings, number)) {
-        if (m_settings.storeBusy())
+    if (!SavedNotesList::handOver(m_store, number)) {
+        if (m_store.storeBusy())
             return false;
         m_host.warning(m_window, AppTitle,
-            tr("The saved note could not be opened: %1").arg(m_settings.lastError()));
+            tr("The saved note could not be opened: %1").arg(m_store.lastError()));
         return true;
     }
     QString error;
     if (!m_host.startCopy(&error)) {
         // Nobody will take the note: let the next note that starts be a new one.
-        SavedNotesList::handOver(m_settings, 0);
+        SavedNotesList::handOver(m_store, 0);
         m_host.copyNotStarted(m_window, error);
     }
     return true;

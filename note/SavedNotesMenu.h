@@ -9,7 +9,7 @@
 class QWidget;
 class NoteHost;
 class NoticeLine;
-class SettingsService;
+class NoteStore;
 class StoreWait;
 
 // The saved-notes submenu's side of the store: what its items are to show, read anew before every
@@ -23,7 +23,7 @@ public:
 
     // window: the parent of the messages; notice: the line over the note's text that offers to
     // take a deletion back. What finds the store busy waits for it in wait, where there is one.
-    SavedNotesMenu(QWidget *window, SettingsService &settings, NoteHost &host, NoticeLine *notice,
+    SavedNotesMenu(QWidget *window, NoteStore &store, NoteHost &host, NoticeLine *notice,
         StoreWait *wait = nullptr);
 
     struct Items
@@ -50,7 +50,7 @@ private:
     void whenFree(std::function<bool()> attempt);
 
     QWidget *m_window;
-    SettingsService &m_settings;
+    NoteStore &m_store;
     NoteHost &m_host;
     NoticeLine *m_notice;
     StoreWait *m_wait;

@@ -1,8 +1,7 @@
 #include "TrayBridge.h"
 
 #include "note/TrayTip.h"
-#include "savednotes/SettingValue.h"
-#include "savednotes/SettingsKeys.h"
+#include "savednotes/Preferences.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
 #include "services/Twips.h"
@@ -26,19 +25,17 @@ int TrayBridge::messageOf(float x)
 
 void TrayBridge::hide(const QIcon &icon, const QString &text, const QString &closeSound)
 {
-    namespace K = SettingsKeys;
     m_tray.HideToTray(m_window, icon, TrayTip::fromText(text));
-    if (SettingValue::equalsOne(K::read(m_settings, K::Closesound)))
+    if (Preferences::closesound(m_settings))
         m_settings.PlayWave(closeSound);
 }
 
 void TrayBridge::restore(const QIcon &icon, const QString &openSound)
 {
-    namespace K = SettingsKeys;
     m_window->setWindowState(
         m_window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     m_tray.RestoreFromTray(m_window, icon);
-    if (SettingValue::equalsOne(K::read(m_settings, K::Playsound)))
+    if (Preferences::playsound(m_settings))
         m_settings.PlayWave(openSound);
 }
 

@@ -5,7 +5,6 @@
 #include "note/AutoRepeat.h"
 #include "note/CaretRest.h"
 #include "note/ChromeLayout.h"
-#include "note/ColorCycle.h"
 #include "note/DesktopHints.h"
 #include "note/DraftKeeper.h"
 #include "note/Geometry.h"
@@ -27,8 +26,10 @@
 #include "note/TrayBridge.h"
 #include "note/TrayPicture.h"
 #include "note/WindowDrag.h"
+#include "savednotes/ColorCycle.h"
 #include "savednotes/LoginNotes.h"
-#include "savednotes/SettingValue.h"
+#include "savednotes/NoteStore.h"
+#include "savednotes/Preferences.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
@@ -67,9 +68,11 @@ QIcon trayIcon(int box)
 
 } // namespace
 
-frmMain::frmMain(SettingsService &settings, TrayService &tray, NoteHost &host, QWidget *parent)
+frmMain::frmMain(
+    SettingsService &settings, NoteStore &store, TrayService &tray, NoteHost &host, QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
     , m_settings(settings)
+    , m_store(store)
     , m_tray(tray)
     , m_host(host)
 {
@@ -224,7 +227,7 @@ void frmMain::createNotices()
 
 void frmMain::createSavedNotesMenu()
 {
-    m_savedNotesMenu = new SavedNotesMenu(this, m_settings, m_host, m_notice, m_storeWait);
+    m_savedNotesMenu = new SavedNotesMenu(this, m_store, m_host, m_notice, m_storeWait);
 }
 
 void frmMain::createTray()
@@ -242,7 +245,7 @@ void frmMain::createDrafts()
 {
     const DraftKeeper::Note note { [this] { return Label1->text(); },
         [this] { return NoteText::take(txtWord); } };
-    m_draftKeeper = new DraftKeeper(this, note, m_settings, m_notice);
+    m_draftKeeper = new DraftKeeper(this, note, m_store, m_notice);
     connect(txtWord, &QPlainTextEdit::textChanged, m_draftKeeper, &DraftKeeper::textChanged);
 }
 
@@ -281,7 +284,7 @@ void frmMain::takeColorWhenFree(bool cycleOn)
 {
     m_storeWait->later([this, cycleOn] {
         bool busy = false;
-        const qint16 taken = ColorCycle::take(m_settings, cycleOn, &busy);
+        const qint16 taken = ColorCycle::take(m_store, cycleOn, Palette::Count, &busy);
         if (busy)
             return false;
         if (taken != m_shownColor)
@@ -365,7 +368,7 @@ void frmMain::mnuClear_Click()
 
 void frmMain::mnuRename_Click()
 {
-    frmInput::showFor(this, Label1, m_settings);
+    frmInput::showFor(this, Label1, [this](QWidget *dialog) { m_settings.ApplyCaptions(dialog); });
     NoteAccessibility::titleChanged(this, Label1->text());
     m_draftKeeper->keepNow();
 }
@@ -416,12 +419,12 @@ bool frmMain::Form_QueryUnload()
         return false;
     case SaveResult::Failed:
         // Another program holds the store: the close waits for it, and the notice line says so.
-        if (m_settings.storeBusy())
+        if (m_store.storeBusy())
             return false;
         m_host.warning(this, AppTitle,
             tr("This note could not be saved: %1\n\nIt stays open so that its text is not "
                "lost.")
-                .arg(m_settings.lastError()));
+                .arg(m_store.lastError()));
         return false;
     }
     return false;
@@ -444,7 +447,7 @@ void frmMain::saveAtLastChance()
     if (r == SaveResult::Failed || r == SaveResult::ListFull)
         qCWarning(lcNote, "the note could not be saved: %s",
             r == SaveResult::ListFull ? "the list of saved notes is full"
-                                      : qPrintable(m_settings.lastError()));
+                                      : qPrintable(m_store.lastError()));
 }
 
 void frmMain::saveForSession()
@@ -518,7 +521,7 @@ void frmMain::closeEvent(QCloseEvent *e)
     m_closing = false;
     if (!saved) {
         e->ignore();
-        if (m_settings.storeBusy())
+        if (m_store.storeBusy())
             waitToClose();
         // A note that could not be saved must not stay out of sight in the tray.
         else if (!isVisible())
@@ -552,11 +555,10 @@ void frmMain::loadHoverCursors()
 
 void frmMain::loadSounds()
 {
-    namespace K = SettingsKeys;
     const QString dir = m_host.programDirectory();
-    strOpenSound = K::read(m_settings, K::OpenSnd, dir).toString();
-    strCloseSound = K::read(m_settings, K::CloseSnd, dir).toString();
-    if (SettingValue::equalsOne(K::read(m_settings, K::Playsound)))
+    strOpenSound = Preferences::openSound(m_settings, dir);
+    strCloseSound = Preferences::closeSound(m_settings, dir);
+    if (Preferences::playsound(m_settings))
         m_settings.PlayWave(strOpenSound);
 }
 
@@ -584,8 +586,8 @@ void frmMain::paintColor(qint16 color)
 
 void frmMain::reopenOrTitle()
 {
-    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_settings);
-    const bool busy = r.failed && m_settings.storeBusy();
+    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_store);
+    const bool busy = r.failed && m_store.storeBusy();
     if (busy && !newNoteAnyway()) {
         // Another program holds the store and a saved note may be waiting to open here: the
         // note shows as a new one, takes no typing until it knows, and opens it once it can.
@@ -608,8 +610,8 @@ bool frmMain::newNoteAnyway()
     // whoever holds the store.
     namespace K = SettingsKeys;
     qint16 reopen = -1;
-    m_settings.RunReadUnit([&] {
-        reopen = K::readInt16(m_settings, K::IsNew);
+    m_store.runReadUnit([&] {
+        reopen = K::readInt16(m_store, K::IsNew);
         return true;
     });
     return reopen == 0;
@@ -623,7 +625,7 @@ void frmMain::useReopen(const SavedNotesList::Reopen &r, bool shown)
         m_host.warning(nullptr, AppTitle,
             tr("The list of saved notes could not be read: %1\n\nA saved note that was "
                "to open here stays in the list; this note opens empty.")
-                .arg(m_settings.lastError()));
+                .arg(m_store.lastError()));
     }
     if (!r.opened)
         return;
@@ -643,8 +645,8 @@ void frmMain::useReopen(const SavedNotesList::Reopen &r, bool shown)
 
 bool frmMain::reopenWhenFree()
 {
-    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_settings);
-    if (r.failed && m_settings.storeBusy())
+    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_store);
+    if (r.failed && m_store.storeBusy())
         return false;
     txtWord->setReadOnly(false);
     useReopen(r, true);
@@ -782,7 +784,7 @@ bool frmMain::closeWhenSaved()
     m_closing = true;
     const bool saved = Form_QueryUnload();
     m_closing = false;
-    if (!saved && m_settings.storeBusy())
+    if (!saved && m_store.storeBusy())
         return false;
     m_closeWaits = false;
     if (saved)

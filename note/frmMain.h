@@ -24,6 +24,7 @@ class ResizeGrip;
 class TitleColor;
 class WindowDrag;
 class NoteHost;
+class NoteStore;
 class SavedNotesMenu;
 class SettingsService;
 class StoreWait;
@@ -37,8 +38,8 @@ class frmMain : public QWidget, public GripWindow
 {
     Q_OBJECT
 public:
-    frmMain(
-        SettingsService &settings, TrayService &tray, NoteHost &host, QWidget *parent = nullptr);
+    frmMain(SettingsService &settings, NoteStore &store, TrayService &tray, NoteHost &host,
+        QWidget *parent = nullptr);
     ~frmMain() override;
 
 private:
@@ -193,6 +194,7 @@ public:
 
 private:
     SettingsService &m_settings;
+    NoteStore &m_store;
     TrayService &m_tray;
     NoteHost &m_host;
     HoverButtons *m_hoverButtons = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/SettingsService.h"
+#include "NoteStore.h"
 
 #include <functional>
 
@@ -19,7 +19,7 @@ bool isOn(SettingsService &settings);
 // the list. The list moves records only down (a note before it reopened) or adds them after it
 // (notes saved since), so the record is looked for where it was saved and below, as the very
 // record it was saved as; of twins, the nearest one.
-qint16 find(SettingsService &settings, const LoginMark &mark);
+qint16 find(NoteStore &store, const LoginMark &mark);
 
 struct Launcher
 {
@@ -54,9 +54,9 @@ struct Outcome
 // true. A mark leaves the store in the unit that hands its note over, so no note is started
 // twice; one that no copy took is marked again. Notes still open keep their marks; the drafts
 // of marked notes that died open go into the list first, their marks with them.
-Outcome reopenMarked(SettingsService &settings, const Launcher &launcher);
+Outcome reopenMarked(NoteStore &store, const Launcher &launcher);
 
 // Drops every mark, as when reopening at login is turned off.
-bool clear(SettingsService &settings);
+bool clear(NoteStore &store);
 
 } // namespace LoginNotes

@@ -1,10 +1,9 @@
 #include "SavedNotesList.h"
 
+#include "NoteStore.h"
+#include "SavedNotesLog.h"
 #include "SettingValue.h"
 #include "SettingsKeys.h"
-#include "services/SettingsService.h"
-
-#include <cstdio>
 
 namespace K = SettingsKeys;
 
@@ -22,45 +21,45 @@ std::optional<qint16> soundCount(const QVariant &stored)
 }
 
 // The count as stored; a missing one is a list that never held a note.
-QVariant storedCount(SettingsService &settings)
+QVariant storedCount(NoteStore &store)
 {
-    return K::read(settings, K::Notes);
+    return K::read(store, K::Notes);
 }
 
 void tellLost(const QVariant &stored)
 {
-    std::fprintf(stderr,
-        "plinnet: the saved-notes count \"%s\" cannot be read, counting the saved notes instead\n",
+    qCWarning(lcSavedNotes,
+        "the saved-notes count \"%s\" cannot be read, counting the saved notes instead",
         qPrintable(stored.toString()));
 }
 
 // Inside a unit: closes the gaps between the records 1 to upTo that exist, keeping their order,
 // and sets the count to them. Records above the count stay where they are, unread.
-std::optional<qint16> rebuild(SettingsService &settings, qint16 upTo)
+std::optional<qint16> rebuild(NoteStore &store, qint16 upTo)
 {
     qint16 kept = 0;
     for (qint16 k = 1; k <= upTo && k > 0; ++k) {
-        const QVariant record = K::readRecord(settings, k);
+        const QVariant record = K::readRecord(store, k);
         if (!record.isValid())
             continue;
         ++kept;
-        if (kept != k && !K::writeRecord(settings, kept, record))
+        if (kept != k && !K::writeRecord(store, kept, record))
             return std::nullopt;
     }
-    if (!K::write(settings, K::Notes, kept))
+    if (!K::write(store, K::Notes, kept))
         return std::nullopt;
     return kept;
 }
 
 // Inside a unit: finds the record, nearest to where it stood first, and closes the gap.
-bool removeRecord(SettingsService &settings, const Reopened &reopened)
+bool removeRecord(NoteStore &store, const Reopened &reopened)
 {
-    const std::optional<qint16> listed = count(settings);
+    const std::optional<qint16> listed = count(store);
     if (!listed)
         return false;
     const qint16 notes = *listed;
     const auto holds
-        = [&](qint16 k) { return K::readRecord(settings, k).toString() == reopened.record; };
+        = [&](qint16 k) { return K::readRecord(store, k).toString() == reopened.record; };
     qint16 found = 0;
     if (reopened.number >= 1 && reopened.number <= notes && holds(reopened.number))
         found = reopened.number;
@@ -76,16 +75,16 @@ bool removeRecord(SettingsService &settings, const Reopened &reopened)
     if (!found)
         return true;
     for (qint16 k = found; k < notes; ++k) {
-        if (!K::writeRecord(settings, k, K::readRecord(settings, qint16(k + 1))))
+        if (!K::writeRecord(store, k, K::readRecord(store, qint16(k + 1))))
             return false;
     }
-    return K::write(settings, K::Notes, qint16(notes - 1));
+    return K::write(store, K::Notes, qint16(notes - 1));
 }
 
 // Inside a unit: appends the record as N + 1.
-bool append(SettingsService &settings, const QString &record, bool *full, qint16 *n)
+bool appendInUnit(NoteStore &store, const QString &record, bool *full, qint16 *n)
 {
-    const std::optional<qint16> listed = count(settings);
+    const std::optional<qint16> listed = count(store);
     if (!listed)
         return false;
     if (*listed >= MaxNotes) {
@@ -94,34 +93,34 @@ bool append(SettingsService &settings, const QString &record, bool *full, qint16
     }
     *n = qint16(*listed + 1);
     // The count goes out before the record, as older versions wrote them.
-    return K::write(settings, K::Notes, *n) && K::writeRecord(settings, *n, record);
+    return K::write(store, K::Notes, *n) && K::writeRecord(store, *n, record);
 }
 
 } // namespace
 
-std::optional<qint16> count(SettingsService &settings)
+std::optional<qint16> count(NoteStore &store)
 {
-    const QVariant stored = storedCount(settings);
+    const QVariant stored = storedCount(store);
     if (const auto n = soundCount(stored))
         return n;
     tellLost(stored);
-    return rebuild(settings, MaxNotes);
+    return rebuild(store, MaxNotes);
 }
 
-qint16 listedCount(SettingsService &settings)
+qint16 listedCount(NoteStore &store)
 {
-    const QVariant stored = storedCount(settings);
+    const QVariant stored = storedCount(store);
     if (const auto n = soundCount(stored))
         return *n;
     tellLost(stored);
     qint16 found = 0;
     for (qint16 k = 1; k <= MaxNotes && k > 0; ++k)
-        found += K::readRecord(settings, k).isValid() ? 1 : 0;
+        found += K::readRecord(store, k).isValid() ? 1 : 0;
     return found;
 }
 
-SaveResult saveNote(SettingsService &settings, const QString &title, const QString &text,
-    qint16 *number, const Reopened *replacing)
+SaveResult append(NoteStore &store, const QString &title, const QString &text, qint16 *number,
+    const Reopened *replacing)
 {
     const bool blank = NoteRecord::trimSpaces(text).isEmpty();
     if (blank && !replacing)
@@ -130,12 +129,12 @@ SaveResult saveNote(SettingsService &settings, const QString &title, const QStri
     const QString record = NoteRecord::build(title, text);
     bool full = false;
     qint16 n = 0;
-    const bool saved = settings.RunUnit([&] {
-        if (replacing && !removeRecord(settings, *replacing))
+    const bool saved = store.runUnit([&] {
+        if (replacing && !removeRecord(store, *replacing))
             return false;
         if (blank)
             return true;
-        return append(settings, record, &full, &n);
+        return appendInUnit(store, record, &full, &n);
     });
     if (full)
         return SaveResult::ListFull;
@@ -148,31 +147,31 @@ SaveResult saveNote(SettingsService &settings, const QString &title, const QStri
     return SaveResult::Saved;
 }
 
-SaveResult appendRecord(SettingsService &settings, const QString &record)
+SaveResult appendRecord(NoteStore &store, const QString &record)
 {
     bool full = false;
     qint16 n = 0;
-    const bool saved = settings.RunUnit([&] { return append(settings, record, &full, &n); });
+    const bool saved = store.runUnit([&] { return appendInUnit(store, record, &full, &n); });
     if (full)
         return SaveResult::ListFull;
     return saved ? SaveResult::Saved : SaveResult::Failed;
 }
 
-Listing readListing(SettingsService &settings)
+Listing readListing(NoteStore &store)
 {
     Listing listing;
-    settings.RunReadUnit([&] {
+    store.runReadUnit([&] {
         listing = Listing();
-        const QVariant stored = storedCount(settings);
+        const QVariant stored = storedCount(store);
         if (const std::optional<qint16> sound = soundCount(stored)) {
             listing.captions.reserve(*sound);
             for (qint16 i = 1; i <= *sound && i > 0; ++i)
-                listing.captions << NoteRecord::caption(K::readRecord(settings, i).toString());
+                listing.captions << NoteRecord::caption(K::readRecord(store, i).toString());
         } else {
             // The list as the next writer rebuilds it: every record there is, in order.
             tellLost(stored);
             for (qint16 k = 1; k <= MaxNotes && k > 0; ++k) {
-                const QVariant record = K::readRecord(settings, k);
+                const QVariant record = K::readRecord(store, k);
                 if (record.isValid())
                     listing.captions << NoteRecord::caption(record.toString());
             }
@@ -183,29 +182,28 @@ Listing readListing(SettingsService &settings)
     return listing;
 }
 
-Reopen reopenSavedNote(SettingsService &settings)
+Reopen reopenSavedNote(NoteStore &store)
 {
     Reopen r;
-    const bool ok = settings.RunUnit([&] {
+    const bool ok = store.runUnit([&] {
         r = Reopen();
-        const std::optional<qint16> notes = count(settings);
+        const std::optional<qint16> notes = count(store);
         if (!notes)
             return false;
         r.notes = *notes;
-        r.reopen = K::readInt16(settings, K::IsNew);
+        r.reopen = K::readInt16(store, K::IsNew);
         if (r.reopen == 0)
             return true;
         if (r.reopen < 1 || r.reopen > r.notes) {
             // The list changed since the menu was built: nothing to take out.
-            std::fprintf(stderr,
-                "plinnet: saved note %d is not in the list of %d, opening a new note\n",
+            qCWarning(lcSavedNotes, "saved note %d is not in the list of %d, opening a new note",
                 int(r.reopen), int(r.notes));
-            return K::write(settings, K::IsNew, qint16(0));
+            return K::write(store, K::IsNew, qint16(0));
         }
-        r.reopened = { K::readRecord(settings, r.reopen).toString(), r.reopen };
+        r.reopened = { K::readRecord(store, r.reopen).toString(), r.reopen };
         r.note = NoteRecord::split(r.reopened.record);
         r.opened = true;
-        return K::write(settings, K::IsNew, qint16(0));
+        return K::write(store, K::IsNew, qint16(0));
     });
     if (!ok) {
         r = Reopen();
@@ -214,17 +212,17 @@ Reopen reopenSavedNote(SettingsService &settings)
     return r;
 }
 
-bool takeOut(SettingsService &settings, const Reopened &reopened)
+bool takeOut(NoteStore &store, const Reopened &reopened)
 {
-    return settings.RunUnit([&] { return removeRecord(settings, reopened); });
+    return store.runUnit([&] { return removeRecord(store, reopened); });
 }
 
-bool deleteAll(SettingsService &settings, DeletedCopy *copy)
+bool deleteAll(NoteStore &store, DeletedCopy *copy)
 {
     DeletedCopy kept;
-    const bool ok = settings.RunUnit([&] {
+    const bool ok = store.runUnit([&] {
         kept = DeletedCopy();
-        const std::optional<qint16> notes = count(settings);
+        const std::optional<qint16> notes = count(store);
         if (!notes)
             return false;
         kept.notes = *notes;
@@ -232,28 +230,28 @@ bool deleteAll(SettingsService &settings, DeletedCopy *copy)
             QStringList records;
             records.reserve(kept.notes);
             for (qint16 i = 1; i <= kept.notes && i > 0; ++i)
-                records << K::readRecord(settings, i).toString();
-            kept.id = settings.keepDeletedList(records);
+                records << K::readRecord(store, i).toString();
+            kept.id = store.keepDeletedList(records);
             if (kept.id == 0)
                 return false;
         }
-        return K::write(settings, K::Notes, qint16(0));
+        return K::write(store, K::Notes, qint16(0));
     });
     if (copy)
         *copy = ok ? kept : DeletedCopy();
     return ok;
 }
 
-SaveResult restoreDeleted(SettingsService &settings, qint64 copy, qint16 *restored)
+SaveResult restoreDeleted(NoteStore &store, qint64 copy, qint16 *restored)
 {
     bool full = false;
     qint16 n = 0;
-    const bool ok = settings.RunUnit([&] {
+    const bool ok = store.runUnit([&] {
         n = 0;
-        const QStringList records = settings.deletedList(copy);
+        const QStringList records = store.deletedList(copy);
         if (records.isEmpty())
             return true;
-        const std::optional<qint16> listed = count(settings);
+        const std::optional<qint16> listed = count(store);
         if (!listed)
             return false;
         const qint16 notes = *listed;
@@ -262,11 +260,11 @@ SaveResult restoreDeleted(SettingsService &settings, qint64 copy, qint16 *restor
             return false;
         }
         for (qsizetype i = 0; i < records.size(); ++i) {
-            if (!K::writeRecord(settings, qint16(notes + 1 + i), records.at(i)))
+            if (!K::writeRecord(store, qint16(notes + 1 + i), records.at(i)))
                 return false;
         }
         n = qint16(records.size());
-        return K::write(settings, K::Notes, qint16(notes + n)) && settings.dropDeletedList(copy);
+        return K::write(store, K::Notes, qint16(notes + n)) && store.dropDeletedList(copy);
     });
     if (full)
         return SaveResult::ListFull;
@@ -277,23 +275,22 @@ SaveResult restoreDeleted(SettingsService &settings, qint64 copy, qint16 *restor
     return n ? SaveResult::Saved : SaveResult::NothingToSave;
 }
 
-int mendAfterRescue(SettingsService &settings)
+int mendAfterRescue(NoteStore &store)
 {
     qint16 kept = 0;
-    const bool ok = settings.RunUnit([&] {
+    const bool ok = store.runUnit([&] {
         // A count that did not come back (missing here) or came back unreadable was lost.
-        const std::optional<qint16> sound
-            = soundCount(settings.GetValue(K::App, K::Section, "Notes"));
-        const std::optional<qint16> rebuilt = rebuild(settings, sound.value_or(MaxNotes));
+        const std::optional<qint16> sound = soundCount(store.readValue(K::setting(K::Notes).name));
+        const std::optional<qint16> rebuilt = rebuild(store, sound.value_or(MaxNotes));
         kept = rebuilt.value_or(0);
-        return rebuilt && K::write(settings, K::IsNew, qint16(0));
+        return rebuilt && K::write(store, K::IsNew, qint16(0));
     });
     return ok ? kept : -1;
 }
 
-bool handOver(SettingsService &settings, qint16 number)
+bool handOver(NoteStore &store, qint16 number)
 {
-    return settings.RunUnit([&] { return K::write(settings, K::IsNew, number); });
+    return store.runUnit([&] { return K::write(store, K::IsNew, number); });
 }
 
 } // namespace SavedNotesList

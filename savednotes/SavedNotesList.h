@@ -6,9 +6,9 @@
 
 #include <optional>
 
-class SettingsService;
+class NoteStore;
 
-// The saved-notes list in the settings store: the count "Notes" and records 1 to N, oldest
+// The saved-notes list in the store store: the count "Notes" and records 1 to N, oldest
 // first, and "IsNew", through which one note tells the copy it starts which record to open.
 // Every read-modify-write runs as one unit of the store, so notes closing or starting together
 // each get their own numbers and a process killed midway leaves the list whole.
@@ -34,18 +34,18 @@ enum class SaveResult { NothingToSave, Saved, ListFull, Failed };
 
 // Inside a writing unit: the count N. A lost count is rebuilt, the records closing up any gaps,
 // and written back in the same unit. Nothing when the store could not be changed.
-std::optional<qint16> count(SettingsService &settings);
+std::optional<qint16> count(NoteStore &store);
 // Inside any unit, read only: N as count() gives it, without writing anything.
-qint16 listedCount(SettingsService &settings);
+qint16 listedCount(NoteStore &store);
 
-// Appends the note as record N + 1 unless its text is blank (spaces only).
+// The one way a note is saved: appends it as record N + 1 unless its text is blank (spaces only).
 // With replacing, the reopened record that the note came from leaves the list in the same unit,
 // whether or not the note is then blank.
-SaveResult saveNote(SettingsService &settings, const QString &title, const QString &text,
+SaveResult append(NoteStore &store, const QString &title, const QString &text,
     qint16 *number = nullptr, const Reopened *replacing = nullptr);
 
 // Appends a record as it stands, as N + 1.
-SaveResult appendRecord(SettingsService &settings, const QString &record);
+SaveResult appendRecord(NoteStore &store, const QString &record);
 
 struct Listing
 {
@@ -57,7 +57,7 @@ struct Listing
 
 // The count and every record's caption, read in one short read transaction. A lost count is
 // shown as count() will rebuild it, and left as it is.
-Listing readListing(SettingsService &settings);
+Listing readListing(NoteStore &store);
 
 struct Reopen
 {
@@ -72,11 +72,11 @@ struct Reopen
 // The start-up step: when "IsNew" names a record of the list, reads it and resets "IsNew". The
 // record stays in the list until takeOut(). A number outside the list resets "IsNew" and opens
 // nothing.
-Reopen reopenSavedNote(SettingsService &settings);
+Reopen reopenSavedNote(NoteStore &store);
 // Takes a reopened note's record out of the list (later records move down by one). Other notes
 // may have changed the list meanwhile, so the record is looked for where it stood, then
 // elsewhere; one that is gone already needs nothing. False when the store could not be changed.
-bool takeOut(SettingsService &settings, const Reopened &reopened);
+bool takeOut(NoteStore &store, const Reopened &reopened);
 
 // The safety copy that Delete All keeps of the list it empties.
 struct DeletedCopy
@@ -87,18 +87,18 @@ struct DeletedCopy
 
 // Empties the list; the records stay in the store above the count. A copy of the list is kept
 // in the same unit first, so a list is never emptied without one; copy says which it is.
-bool deleteAll(SettingsService &settings, DeletedCopy *copy = nullptr);
+bool deleteAll(NoteStore &store, DeletedCopy *copy = nullptr);
 // Appends the notes of a kept copy after the current ones, in their order, and drops the copy,
 // in one unit. NothingToSave when the copy is gone (taken back already, or dropped as too old).
-SaveResult restoreDeleted(SettingsService &settings, qint64 copy, qint16 *restored = nullptr);
+SaveResult restoreDeleted(NoteStore &store, qint64 copy, qint16 *restored = nullptr);
 // Puts the list of a store rebuilt from a damaged one in order, in one unit: the records that
 // came back move up to close the gaps that lost ones left, in their order, and the count follows.
 // When the count itself was lost (missing or unreadable), every record found counts, as in
 // count(). "IsNew" goes back to 0. Returns the saved notes in the list, or -1 when the store
 // could not be changed.
-int mendAfterRescue(SettingsService &settings);
+int mendAfterRescue(NoteStore &store);
 
 // Sets "IsNew" for the copy about to start.
-bool handOver(SettingsService &settings, qint16 number);
+bool handOver(NoteStore &store, qint16 number);
 
 } // namespace SavedNotesList

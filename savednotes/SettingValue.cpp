@@ -1,6 +1,7 @@
 #include "SettingValue.h"
 
-#include <cstdio>
+#include "SavedNotesLog.h"
+
 #include <limits>
 
 namespace SettingValue {
@@ -65,7 +66,7 @@ qint16 toInt16(const QVariant &value, const char *key, qint16 fallback)
     const auto n = toInteger(value);
     if (n && *n >= std::numeric_limits<qint16>::min() && *n <= std::numeric_limits<qint16>::max())
         return qint16(*n);
-    std::fprintf(stderr, "plinnet: ignoring the stored %s value \"%s\", using %d\n", key,
+    qCWarning(lcSavedNotes, "ignoring the stored %s value \"%s\", using %d", key,
         qPrintable(value.toString()), int(fallback));
     return fallback;
 }

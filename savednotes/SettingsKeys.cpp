@@ -1,19 +1,9 @@
 #include "SettingsKeys.h"
 
+#include "NoteStore.h"
 #include "SettingValue.h"
-#include "services/SettingsService.h"
 
 namespace SettingsKeys {
-
-QStringList preferenceNames()
-{
-    QStringList names;
-    for (const Setting &s : Table) {
-        if (s.home == Home::Preference)
-            names << QString::fromLatin1(s.name);
-    }
-    return names;
-}
 
 QVariant defaultValue(Id id, const QString &programDir)
 {
@@ -31,32 +21,33 @@ QVariant defaultValue(Id id, const QString &programDir)
     return QVariant();
 }
 
-QVariant read(SettingsService &settings, Id id, const QString &programDir)
+QVariant read(NoteStore &store, Id id)
 {
-    return settings.GetValue(App, Section, setting(id).name, defaultValue(id, programDir));
+    Q_ASSERT_X(!isPreference(id), setting(id).name, "a preference is read through Preferences");
+    return store.readValue(setting(id).name, defaultValue(id));
 }
 
-qint16 readInt16(SettingsService &settings, Id id)
+qint16 readInt16(NoteStore &store, Id id)
 {
     const Setting &s = setting(id);
     Q_ASSERT(s.kind == DefaultKind::Number);
-    return SettingValue::toInt16(read(settings, id), s.name, qint16(s.number));
+    return SettingValue::toInt16(read(store, id), s.name, qint16(s.number));
 }
 
-bool write(SettingsService &settings, Id id, const QVariant &value)
+bool write(NoteStore &store, Id id, const QVariant &value)
 {
-    Q_ASSERT_X(setting(id).home == Home::State, setting(id).name, "preferences are never written");
-    return settings.SaveValue(App, Section, setting(id).name, value);
+    Q_ASSERT_X(!isPreference(id), setting(id).name, "preferences are never written");
+    return store.writeValue(setting(id).name, value);
 }
 
-QVariant readRecord(SettingsService &settings, qint16 number)
+QVariant readRecord(NoteStore &store, qint16 number)
 {
-    return settings.GetValue(App, Section, number);
+    return store.readValue(number);
 }
 
-bool writeRecord(SettingsService &settings, qint16 number, const QVariant &record)
+bool writeRecord(NoteStore &store, qint16 number, const QVariant &record)
 {
-    return settings.SaveValue(App, Section, number, record);
+    return store.writeValue(number, record);
 }
 
 } // namespace SettingsKeys

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/ProgramName.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -7,15 +9,17 @@
 #include <array>
 #include <cstddef>
 
-class SettingsService;
+class NoteStore;
 
 // Every named setting the program reads or writes, in one table: its name, where it lives and
-// what it is when missing. Readers go through read() and write(), never pairing a key with a
-// default themselves. All settings live under one application and section.
+// what it is when missing. Where it lives decides what reads it: a preference is read through
+// the settings service by its accessor in Preferences, a state setting through the note store by
+// read() and write() here. Nobody pairs a key with a default themselves. All settings live under
+// one application and section.
 namespace SettingsKeys {
 
-inline const QString App = QStringLiteral("Ventrask");
-inline const QString Section = QStringLiteral("Plinnet");
+inline const QString App = QString::fromLatin1(ProgramName::Vendor);
+inline const QString Section = QString::fromLatin1(ProgramName::Title);
 
 enum class Id {
     Font,
@@ -91,22 +95,25 @@ constexpr const Setting &setting(Id id)
     return Table[std::size_t(id)];
 }
 
-// The names of the settings that live in the preferences file.
-QStringList preferenceNames();
+constexpr bool isPreference(Id id)
+{
+    return setting(id).home == Home::Preference;
+}
 
 // What the setting is when missing. The sounds' defaults are files in programDir.
 QVariant defaultValue(Id id, const QString &programDir = QString());
+
+// State settings, in the note store.
 // The setting, or its default when missing.
-QVariant read(SettingsService &settings, Id id, const QString &programDir = QString());
-// A 16-bit number; a stored value that is no such number gives the default, with one line on
-// stderr. Not for the saved-notes count, which is never read as its default: a lost count is
+QVariant read(NoteStore &store, Id id);
+// A 16-bit number; a stored value that is no such number gives the default, with one line in
+// the log. Not for the saved-notes count, which is never read as its default: a lost count is
 // rebuilt from the records (SavedNotesList::count).
-qint16 readInt16(SettingsService &settings, Id id);
-// Writes a state setting; preferences are never written.
-bool write(SettingsService &settings, Id id, const QVariant &value);
+qint16 readInt16(NoteStore &store, Id id);
+bool write(NoteStore &store, Id id, const QVariant &value);
 
 // Saved-note record n, or an invalid value when there is none.
-QVariant readRecord(SettingsService &settings, qint16 number);
-bool writeRecord(SettingsService &settings, qint16 number, const QVariant &record);
+QVariant readRecord(NoteStore &store, qint16 number);
+bool writeRecord(NoteStore &store, qint16 number, const QVariant &record);
 
 } // namespace SettingsKeys

@@ -1,5 +1,7 @@
 #include "IniPreferences.h"
 
+#include "ProgramName.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -7,7 +9,7 @@
 
 namespace {
 
-const QString FileInFolder = QStringLiteral("/Ventrask/Ventrask.conf");
+const QString FileInFolder = QStringLiteral("/%1/%1.conf").arg(QLatin1String(ProgramName::Vendor));
 
 QString configHome()
 {

@@ -1,5 +1,6 @@
 #include "QtTrayService.h"
 
+#include "ServicesLog.h"
 #include "StatusNotifierHostWatch.h"
 #include "Twips.h"
 
@@ -12,8 +13,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
-
-#include <cstdio>
 
 QtTrayService::QtTrayService(QObject *parent)
     : TrayService(parent)
@@ -34,7 +33,7 @@ void QtTrayService::HideToTray(QWidget *form, const QIcon &icon, const QString &
 {
     // Hiding with no tray to come back from would strand the note: it stays on the screen.
     if (!isTrayAvailable()) {
-        std::fprintf(stderr, "plinnet: no system tray, the note stays on the screen\n");
+        qCWarning(lcServices, "no system tray, the note stays on the screen");
         if (!m_toldNoTray) {
             m_toldNoTray = true;
             QMessageBox::information(form, QStringLiteral("Plinnet"),
@@ -177,7 +176,7 @@ void QtTrayService::giveWindowBack()
 {
     if (!m_inTray)
         return;
-    std::fprintf(stderr, "plinnet: the system tray went away, the note shows again\n");
+    qCWarning(lcServices, "the system tray went away, the note shows again");
     emit trayLost();
 }
 

@@ -1,10 +1,11 @@
 #include "WavePlayer.h"
 
+#include "ProgramName.h"
+#include "ServicesLog.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
-
-#include <cstdio>
 
 WavePlayer::WavePlayer(QString helperPath)
     : m_helper(std::move(helperPath))
@@ -13,7 +14,8 @@ WavePlayer::WavePlayer(QString helperPath)
 
 QString WavePlayer::defaultHelperPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/plinnet-sound");
+    return ProgramName::besideProgram(
+        QCoreApplication::applicationDirPath(), ProgramName::SoundHelper);
 }
 
 void WavePlayer::play(const QString &path)
@@ -36,11 +38,10 @@ void WavePlayer::start(const QString &path)
 {
     const QFileInfo file(path);
     if (!file.isFile()) {
-        std::fprintf(
-            stderr, "plinnet: sound file %s not found, playing nothing\n", qPrintable(path));
+        qCWarning(lcServices, "sound file %s not found, playing nothing", qPrintable(path));
         return;
     }
     // Never through a shell: the file name is passed as it stands.
     if (!QProcess::startDetached(m_helper, { file.absoluteFilePath() }))
-        std::fprintf(stderr, "plinnet: cannot start %s, playing no sound\n", qPrintable(m_helper));
+        qCWarning(lcServices, "cannot start %s, playing no sound", qPrintable(m_helper));
 }

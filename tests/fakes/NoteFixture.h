@@ -1,11 +1,14 @@
 #pragma once
 
 #include "FakeNoteHost.h"
+#include "FakeNoteStore.h"
 #include "FakeSettingsService.h"
 #include "FakeTrayService.h"
 
-#include "note/ColorCycle.h"
+#include "note/Palette.h"
 #include "note/frmMain.h"
+#include "savednotes/ColorCycle.h"
+#include "savednotes/Preferences.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -18,11 +21,15 @@
 struct NoteFixture
 {
     FakeSettingsService settings;
+    FakeNoteStore store;
     FakeTrayService tray;
     FakeNoteHost host;
-    std::unique_ptr<frmMain> form = std::make_unique<frmMain>(settings, tray, host);
+    std::unique_ptr<frmMain> form = std::make_unique<frmMain>(settings, store, tray, host);
 
-    void startUp() { form->startUp(ColorCycle::take(settings, ColorCycle::isOn(settings))); }
+    void startUp()
+    {
+        form->startUp(ColorCycle::take(store, Preferences::autocolor(settings), Palette::Count));
+    }
 
     // The window's fixed controls, found by name as any user of the window finds them.
     template <typename T> T *control(const char *name) const

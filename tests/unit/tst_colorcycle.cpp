@@ -1,6 +1,7 @@
-#include "FakeSettingsService.h"
+#include "FakeNoteStore.h"
 
-#include "note/ColorCycle.h"
+#include "note/Palette.h"
+#include "savednotes/ColorCycle.h"
 
 #include <QTest>
 
@@ -35,11 +36,11 @@ void tst_ColorCycle::take()
     QFETCH(bool, cycleOn);
     QFETCH(int, taken);
     QFETCH(int, next);
-    FakeSettingsService settings;
+    FakeNoteStore store;
     if (stored.isValid())
-        settings.set("Color", stored);
-    QCOMPARE(ColorCycle::take(settings, cycleOn), qint16(taken));
-    QCOMPARE(settings.get("Color"), QVariant(qint16(next)));
+        store.set("Color", stored);
+    QCOMPARE(ColorCycle::take(store, cycleOn, Palette::Count), qint16(taken));
+    QCOMPARE(store.get("Color"), QVariant(qint16(next)));
 }
 
 QTEST_GUILESS_MAIN(tst_ColorCycle)

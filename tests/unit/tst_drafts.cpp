@@ -1,12 +1,12 @@
+#include "TempHome.h"
+
 #include "savednotes/Drafts.h"
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SettingsKeys.h"
-#include "services/DesktopSettingsService.h"
-#include "services/SqliteStateStore.h"
+#include "store/SqliteStateStore.h"
 
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
@@ -21,7 +21,7 @@ Q_DECLARE_METATYPE(DraftOwner)
 
 namespace {
 
-QStringList listedRecords(SettingsService &s)
+QStringList listedRecords(NoteStore &s)
 {
     QStringList records;
     const qint16 count = K::readInt16(s, K::Notes);
@@ -60,25 +60,23 @@ private slots:
 
 private:
     // Two connections to one store, as two note processes have.
-    std::unique_ptr<DesktopSettingsService> openStore();
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<DesktopSettingsService> m_a;
-    std::unique_ptr<DesktopSettingsService> m_b;
+    std::unique_ptr<SqliteStateStore> openStore();
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<SqliteStateStore> m_a;
+    std::unique_ptr<SqliteStateStore> m_b;
 };
 
-std::unique_ptr<DesktopSettingsService> tst_Drafts::openStore()
+std::unique_ptr<SqliteStateStore> tst_Drafts::openStore()
 {
-    auto s = std::make_unique<DesktopSettingsService>(K::preferenceNames());
+    auto s = std::make_unique<SqliteStateStore>();
     if (!s->open())
-        qFatal("cannot open the store: %s", qPrintable(s->errorString()));
+        qFatal("cannot open the store: %s", qPrintable(s->lastError()));
     return s;
 }
 
 void tst_Drafts::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_DATA_HOME", m_dir->path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", m_dir->path().toLocal8Bit());
+    m_home = std::make_unique<TempHome>();
     m_a = openStore();
     m_b = openStore();
 }
@@ -87,7 +85,7 @@ void tst_Drafts::cleanup()
 {
     m_a.reset();
     m_b.reset();
-    m_dir.reset();
+    m_home.reset();
 }
 
 void tst_Drafts::closeSavesTheNoteAndDropsItsDraft()
@@ -99,7 +97,7 @@ void tst_Drafts::closeSavesTheNoteAndDropsItsDraft()
     QCOMPARE(m_b->readDraft(self).toString(),
         NoteRecord::build(QStringLiteral("Shopping"), QStringLiteral("milk\nbread")));
 
-    QCOMPARE(Drafts::saveNote(
+    QCOMPARE(Drafts::saveInPlaceOfDraft(
                  *m_a, self, QStringLiteral("Shopping"), QStringLiteral("milk\nbread"), nullptr),
         SavedNotesList::SaveResult::Saved);
     QCOMPARE(listedRecords(*m_b),
@@ -115,7 +113,8 @@ void tst_Drafts::blankNoteKeepsNoDraft()
     // Emptied to spaces: what was kept goes too.
     QVERIFY(Drafts::keep(*m_a, self, QStringLiteral("t"), QStringLiteral("   ")));
     QVERIFY(m_b->draftOwners().isEmpty());
-    QCOMPARE(Drafts::saveNote(*m_a, self, QStringLiteral("t"), QStringLiteral(" "), nullptr),
+    QCOMPARE(
+        Drafts::saveInPlaceOfDraft(*m_a, self, QStringLiteral("t"), QStringLiteral(" "), nullptr),
         SavedNotesList::SaveResult::NothingToSave);
     QCOMPARE(K::readInt16(*m_b, K::Notes), qint16(0));
 }
@@ -192,10 +191,10 @@ namespace {
 // How the note that was asked to save ends.
 enum class End { WithTheSession, ClosedByUser, Died };
 
-QList<LoginMark> savedMarks(SettingsService &s)
+QList<LoginMark> savedMarks(NoteStore &s)
 {
     QList<LoginMark> marks;
-    s.RunReadUnit([&] {
+    s.runReadUnit([&] {
         marks = s.loginMarks();
         return true;
     });
@@ -242,7 +241,7 @@ void tst_Drafts::aLoginMarkFollowsItsNote()
     if (end == End::Died)
         QCOMPARE(Drafts::recover(*m_b), 1);
     else
-        Drafts::saveNote(
+        Drafts::saveInPlaceOfDraft(
             *m_a, note, QStringLiteral("t"), text, nullptr, end == End::WithTheSession);
     const QList<LoginMark> marks = savedMarks(*m_b);
     QCOMPARE(marks.size(), marked ? 1 : 0);

@@ -1,4 +1,5 @@
-#include "FakeSettingsService.h"
+#include "FakeNoteStore.h"
+#include "SeededList.h"
 
 #include "savednotes/Drafts.h"
 #include "savednotes/LoginNotes.h"
@@ -46,7 +47,7 @@ private:
     // The copies the companion started, moved on by one step at each of its pauses.
     void stepCopies();
 
-    FakeSettingsService s;
+    FakeNoteStore s;
     LoginNotes::Launcher launcher;
     int pauses = 0;
     QList<Copy> behaviours; // how each next copy gets on; Opens once the list runs out
@@ -65,7 +66,7 @@ private:
 
 void tst_LoginNotes::init()
 {
-    s = FakeSettingsService();
+    s = FakeNoteStore();
     pauses = 0;
     behaviours.clear();
     opened.clear();
@@ -114,9 +115,7 @@ void tst_LoginNotes::stepCopies()
 
 void tst_LoginNotes::setList(const QStringList &records)
 {
-    s.set("Notes", int(records.size()));
-    for (int i = 0; i < records.size(); ++i)
-        s.set(qint16(i + 1), records.at(i));
+    QVERIFY(seedList(s, records));
 }
 
 QStringList tst_LoginNotes::list() const

@@ -1,19 +1,18 @@
-#include "note/ColorCycle.h"
+#include "TempHome.h"
+
+#include "note/Palette.h"
+#include "savednotes/ColorCycle.h"
 #include "savednotes/Drafts.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
-#include "services/DesktopSettingsService.h"
+#include "store/SqliteStateStore.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlite3.h>
 
 namespace {
-const QString App = QStringLiteral("Ventrask");
-const QString Section = QStringLiteral("Plinnet");
-
 // Makes the next statement on the connection fail, once, the way SQLite fails it when it is
 // interrupted: a write inside a transaction then takes the whole transaction with it.
 void failNextStep(sqlite3 *db)
@@ -64,20 +63,18 @@ private:
     void seed(const QStringList &titles);
     void runSql(const QByteArray &sql);
     QVariantList snapshot();
-    int count() { return m_store->GetValue(App, Section, "Notes", 0).toInt(); }
-    QString record(qint16 n) { return m_store->GetValue(App, Section, n).toString(); }
+    int count() { return m_store->readValue("Notes", 0).toInt(); }
+    QString record(qint16 n) { return m_store->readValue(n).toString(); }
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<DesktopSettingsService> m_store;
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<SqliteStateStore> m_store;
 };
 
 void tst_SavedNotesList::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
-    m_store = std::make_unique<DesktopSettingsService>(SettingsKeys::preferenceNames());
-    QVERIFY2(m_store->open(), qPrintable(m_store->errorString()));
+    m_home = std::make_unique<TempHome>();
+    m_store = std::make_unique<SqliteStateStore>();
+    QVERIFY2(m_store->open(), qPrintable(m_store->lastError()));
 }
 
 void tst_SavedNotesList::cleanup()
@@ -89,7 +86,7 @@ void tst_SavedNotesList::cleanup()
 void tst_SavedNotesList::seed(const QStringList &titles)
 {
     for (const QString &t : titles)
-        QCOMPARE(SavedNotesList::saveNote(*m_store, t, t + QStringLiteral(" body")),
+        QCOMPARE(SavedNotesList::append(*m_store, t, t + QStringLiteral(" body")),
             SavedNotesList::SaveResult::Saved);
 }
 
@@ -97,13 +94,13 @@ void tst_SavedNotesList::appendKeepsOrderAndTextExactly()
 {
     qint16 n = 0;
     const QString text = QStringLiteral("  first line\n\tsecond  \n");
-    QCOMPARE(SavedNotesList::saveNote(*m_store, QStringLiteral("One"), text, &n),
+    QCOMPARE(SavedNotesList::append(*m_store, QStringLiteral("One"), text, &n),
         SavedNotesList::SaveResult::Saved);
     QCOMPARE(n, qint16(1));
     seed({ QStringLiteral("Two") });
     QCOMPARE(count(), 2);
     QCOMPARE(record(1), NoteRecord::build(QStringLiteral("One"), text));
-    QCOMPARE(m_store->GetValue(App, Section, "Notes").typeId(), int(QMetaType::Int));
+    QCOMPARE(m_store->readValue("Notes").typeId(), int(QMetaType::Int));
     const SavedNotesList::Listing l = SavedNotesList::readListing(*m_store);
     QCOMPARE(l.count, qint16(2));
     QCOMPARE(l.captions, (QStringList { "One", "Two" }));
@@ -111,11 +108,11 @@ void tst_SavedNotesList::appendKeepsOrderAndTextExactly()
 
 void tst_SavedNotesList::blankTextIsNotSaved()
 {
-    QCOMPARE(SavedNotesList::saveNote(*m_store, QStringLiteral("T"), QStringLiteral("    ")),
+    QCOMPARE(SavedNotesList::append(*m_store, QStringLiteral("T"), QStringLiteral("    ")),
         SavedNotesList::SaveResult::NothingToSave);
     QCOMPARE(count(), 0);
     // Line breaks are not spaces: such a note is kept.
-    QCOMPARE(SavedNotesList::saveNote(*m_store, QStringLiteral("T"), QStringLiteral("\n\n")),
+    QCOMPARE(SavedNotesList::append(*m_store, QStringLiteral("T"), QStringLiteral("\n\n")),
         SavedNotesList::SaveResult::Saved);
     QCOMPARE(count(), 1);
 }
@@ -148,7 +145,7 @@ void tst_SavedNotesList::reopen()
     QCOMPARE(r.notes, qint16(total));
     QCOMPARE(r.note.title, titles.at(chosen - 1));
     QCOMPARE(r.note.body, titles.at(chosen - 1) + QStringLiteral(" body"));
-    QCOMPARE(m_store->GetValue(App, Section, "IsNew").toInt(), 0);
+    QCOMPARE(m_store->readValue("IsNew").toInt(), 0);
     // The record stays in the list until the note's window is up.
     QCOMPARE(count(), total);
     QVERIFY(SavedNotesList::takeOut(*m_store, r.reopened));
@@ -174,7 +171,7 @@ void tst_SavedNotesList::reopenNumberOutsideTheList()
     QVERIFY(!r.opened);
     QVERIFY(!r.failed);
     QCOMPARE(count(), 2);
-    QCOMPARE(m_store->GetValue(App, Section, "IsNew").toInt(), 0);
+    QCOMPARE(m_store->readValue("IsNew").toInt(), 0);
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "A", "B" }));
 }
 
@@ -201,7 +198,7 @@ void tst_SavedNotesList::takeOutFollowsTheList()
     QVERIFY(SavedNotesList::handOver(*m_store, 3));
     const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(*m_store);
     QVERIFY(r.opened);
-    QVERIFY(m_store->SaveValue(App, Section, "Notes", 0));
+    QVERIFY(m_store->writeValue("Notes", 0));
     seed(listMeanwhile);
 
     QVERIFY(SavedNotesList::takeOut(*m_store, r.reopened));
@@ -224,7 +221,7 @@ void tst_SavedNotesList::savingAReopenedNoteReplacesIt()
     QVERIFY(SavedNotesList::handOver(*m_store, 2));
     const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(*m_store);
     // The note ends before its window was up: its record is still in the list.
-    SavedNotesList::saveNote(*m_store, r.note.title, text, nullptr, &r.reopened);
+    SavedNotesList::append(*m_store, r.note.title, text, nullptr, &r.reopened);
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, after);
 }
 
@@ -282,7 +279,7 @@ void tst_SavedNotesList::onlyTheLastFewCopiesAreKept()
 void tst_SavedNotesList::runSql(const QByteArray &sql)
 {
     sqlite3 *db = nullptr;
-    const QByteArray path = QFile::encodeName(m_store->stateStore().path());
+    const QByteArray path = QFile::encodeName(m_store->path());
     QCOMPARE(sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
     char *error = nullptr;
     const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
@@ -316,12 +313,12 @@ void tst_SavedNotesList::lostCountIsRebuiltNeverReadAsZero()
     seed({ "A", "B", "C" });
     const QStringList saved { record(1), record(2), record(3) };
     runSql("UPDATE settings SET value = " + stored + " WHERE key = 'Notes'");
-    const QVariant lost = m_store->GetValue(App, Section, "Notes");
+    const QVariant lost = m_store->readValue("Notes");
 
     QStringList listed { "A", "B", "C" };
     if (reader == QLatin1String("save")) {
         qint16 n = 0;
-        QCOMPARE(SavedNotesList::saveNote(*m_store, "D", "D body", &n), SaveResult::Saved);
+        QCOMPARE(SavedNotesList::append(*m_store, "D", "D body", &n), SaveResult::Saved);
         QCOMPARE(n, qint16(4));
         listed << "D";
     } else if (reader == QLatin1String("menu listing")) {
@@ -329,7 +326,7 @@ void tst_SavedNotesList::lostCountIsRebuiltNeverReadAsZero()
         QCOMPARE(l.count, qint16(3));
         QCOMPARE(SavedNotesList::listedCount(*m_store), qint16(3));
         // A read changes nothing: the count is written back by the next unit that writes.
-        QCOMPARE(m_store->GetValue(App, Section, "Notes"), lost);
+        QCOMPARE(m_store->readValue("Notes"), lost);
     } else if (reader == QLatin1String("reopen")) {
         QVERIFY(SavedNotesList::handOver(*m_store, 2));
         const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(*m_store);
@@ -344,7 +341,7 @@ void tst_SavedNotesList::lostCountIsRebuiltNeverReadAsZero()
         QCOMPARE(SavedNotesList::restoreDeleted(*m_store, copy.id), SaveResult::Saved);
     } else if (reader == QLatin1String("recovered draft")) {
         const DraftOwner gone { 1, 1, QStringLiteral("an earlier boot") };
-        QVERIFY(m_store->RunUnit([&] { return m_store->putDraft(gone, record(1) + "!"); }));
+        QVERIFY(m_store->runUnit([&] { return m_store->putDraft(gone, record(1) + "!"); }));
         QCOMPARE(Drafts::recover(*m_store, [](const DraftOwner &) { return false; }), 1);
         listed << "A";
     } else {
@@ -372,7 +369,7 @@ void tst_SavedNotesList::lostCountIsEveryRecordThereIs()
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "E", "F", "D" }));
     qint16 n = 0;
     QCOMPARE(
-        SavedNotesList::saveNote(*m_store, "G", "G body", &n), SavedNotesList::SaveResult::Saved);
+        SavedNotesList::append(*m_store, "G", "G body", &n), SavedNotesList::SaveResult::Saved);
     QCOMPARE(n, qint16(4));
     QCOMPARE(count(), 4);
     QCOMPARE(record(3), NoteRecord::build("D", "D body"));
@@ -381,10 +378,10 @@ void tst_SavedNotesList::lostCountIsEveryRecordThereIs()
 
 void tst_SavedNotesList::fullListDoesNotWrap()
 {
-    QVERIFY(m_store->SaveValue(App, Section, "Notes", 32767));
-    QCOMPARE(SavedNotesList::saveNote(*m_store, "T", "text"), SavedNotesList::SaveResult::ListFull);
+    QVERIFY(m_store->writeValue("Notes", 32767));
+    QCOMPARE(SavedNotesList::append(*m_store, "T", "text"), SavedNotesList::SaveResult::ListFull);
     QCOMPARE(count(), 32767);
-    QVERIFY(!m_store->GetValue(App, Section, qint16(-32768)).isValid());
+    QVERIFY(!m_store->readValue(qint16(-32768)).isValid());
 }
 
 void tst_SavedNotesList::listingIsReadFresh()
@@ -392,9 +389,9 @@ void tst_SavedNotesList::listingIsReadFresh()
     seed({ "A" });
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, QStringList { "A" });
     // Another note saves meanwhile.
-    DesktopSettingsService other(SettingsKeys::preferenceNames());
+    SqliteStateStore other;
     QVERIFY(other.open());
-    QCOMPARE(SavedNotesList::saveNote(other, "B", "b"), SavedNotesList::SaveResult::Saved);
+    QCOMPARE(SavedNotesList::append(other, "B", "b"), SavedNotesList::SaveResult::Saved);
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "A", "B" }));
 }
 
@@ -402,105 +399,102 @@ QVariantList tst_SavedNotesList::snapshot()
 {
     QVariantList all;
     for (const char *key : { "Notes", "IsNew", "Color" })
-        all << m_store->GetValue(App, Section, key);
+        all << m_store->readValue(key);
     for (qint16 n = 1; n <= 6; ++n)
-        all << m_store->GetValue(App, Section, n);
+        all << m_store->readValue(n);
     return all;
 }
 
 void tst_SavedNotesList::failureInsideAUnitChangesNothing_data()
 {
     QTest::addColumn<QString>("unit");
-    QTest::addColumn<int>("steps");
-    QTest::addColumn<int>("failing");
     QTest::addColumn<bool>("rolledBack");
 
-    // How many reads and writes each unit makes on the fixture below.
-    const std::pair<const char *, int> units[] = { { "save", 3 }, { "reopen", 4 },
-        { "take out", 9 }, { "save replacing", 12 }, { "delete-all", 16 }, { "colour", 2 } };
-    for (const auto &[unit, steps] : units) {
-        QTest::addRow("%s, no failure", unit) << unit << steps << 0 << false;
-        for (int k = 1; k <= steps; ++k) {
-            QTest::addRow("%s, step %d fails", unit, k) << unit << steps << k << false;
-            QTest::addRow("%s, step %d fails, transaction gone", unit, k)
-                << unit << steps << k << true;
-        }
+    // Each unit fails at each of its reads and writes in turn, however many it makes.
+    for (const char *unit :
+        { "save", "reopen", "take out", "save replacing", "delete-all", "colour" }) {
+        QTest::addRow("%s, a step fails", unit) << unit << false;
+        QTest::addRow("%s, a step fails, transaction gone", unit) << unit << true;
     }
 }
 
 void tst_SavedNotesList::failureInsideAUnitChangesNothing()
 {
     QFETCH(QString, unit);
-    QFETCH(int, steps);
-    QFETCH(int, failing);
     QFETCH(bool, rolledBack);
-    seed({ "A", "B", "C", "D", "E" });
-    QVERIFY(SavedNotesList::handOver(*m_store, 2));
-    QVERIFY(m_store->SaveValue(App, Section, "Color", 3));
-    const QVariantList before = snapshot();
-    const SavedNotesList::Reopened second { record(2), 2 };
+    // The step that fails moves on by one until the unit has no step left to fail: then it
+    // went through.
+    for (int failing = 1;; ++failing) {
+        cleanup();
+        init();
+        seed({ "A", "B", "C", "D", "E" });
+        QVERIFY(SavedNotesList::handOver(*m_store, 2));
+        QVERIFY(m_store->writeValue("Color", 3));
+        const QVariantList before = snapshot();
+        const SavedNotesList::Reopened second { record(2), 2 };
 
-    // Whether the unit went through, and whether a failure was reported as one.
-    bool told = false;
-    const auto runUnit = [&] {
-        if (unit == QLatin1String("save")) {
-            const auto result = SavedNotesList::saveNote(*m_store, "F", "text");
-            told = result == SavedNotesList::SaveResult::Failed;
-            return result == SavedNotesList::SaveResult::Saved;
-        }
-        if (unit == QLatin1String("reopen")) {
-            const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(*m_store);
-            told = r.failed && !r.opened;
-            return r.opened;
-        }
-        if (unit == QLatin1String("take out")) {
-            told = !SavedNotesList::takeOut(*m_store, second);
-            return !told;
-        }
-        if (unit == QLatin1String("save replacing")) {
-            const auto result = SavedNotesList::saveNote(*m_store, "F", "text", nullptr, &second);
-            told = result == SavedNotesList::SaveResult::Failed;
-            return result == SavedNotesList::SaveResult::Saved;
-        }
-        if (unit == QLatin1String("delete-all")) {
-            told = !SavedNotesList::deleteAll(*m_store);
-            return !told;
-        }
-        // The colour unit tells nobody: the note starts whatever happens. Whether it went
-        // through shows in the store, read once the fault is out of the way.
-        ColorCycle::take(*m_store, true);
-        told = true;
-        return false;
-    };
-    const auto colourMoved
-        = [&] { return m_store->GetValue(App, Section, "Color") != before.at(2); };
+        // Whether the unit went through, and whether a failure was reported as one.
+        bool told = false;
+        const auto runUnit = [&] {
+            if (unit == QLatin1String("save")) {
+                const auto result = SavedNotesList::append(*m_store, "F", "text");
+                told = result == SavedNotesList::SaveResult::Failed;
+                return result == SavedNotesList::SaveResult::Saved;
+            }
+            if (unit == QLatin1String("reopen")) {
+                const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(*m_store);
+                told = r.failed && !r.opened;
+                return r.opened;
+            }
+            if (unit == QLatin1String("take out")) {
+                told = !SavedNotesList::takeOut(*m_store, second);
+                return !told;
+            }
+            if (unit == QLatin1String("save replacing")) {
+                const auto result = SavedNotesList::append(*m_store, "F", "text", nullptr, &second);
+                told = result == SavedNotesList::SaveResult::Failed;
+                return result == SavedNotesList::SaveResult::Saved;
+            }
+            if (unit == QLatin1String("delete-all")) {
+                told = !SavedNotesList::deleteAll(*m_store);
+                return !told;
+            }
+            // The colour unit tells nobody: the note starts whatever happens. Whether it went
+            // through shows in the store, read once the fault is out of the way.
+            ColorCycle::take(*m_store, true, Palette::Count);
+            told = true;
+            return false;
+        };
+        const auto colourMoved = [&] { return m_store->readValue("Color") != before.at(2); };
 
-    int step = 0;
-    m_store->stateStore().setStepHook([&](SqliteStateStore::Access, sqlite3 *db) {
-        if (++step != failing)
+        int step = 0;
+        m_store->setStepHook([&](SqliteStateStore::Access, sqlite3 *db) {
+            if (++step != failing)
+                return;
+            // I/O errors, a full disk or lost memory make SQLite drop the transaction itself.
+            if (rolledBack)
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            failNextStep(db);
+        });
+        bool done = runUnit();
+        m_store->setStepHook({});
+        if (unit == QLatin1String("colour"))
+            done = colourMoved();
+
+        if (step < failing) {
+            // No step was left to fail: the unit went through, after at least one step.
+            QVERIFY(done);
+            QVERIFY(failing > 1);
             return;
-        // I/O errors, a full disk or lost memory make SQLite drop the transaction itself.
-        if (rolledBack)
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        failNextStep(db);
-    });
-    bool done = runUnit();
-    m_store->stateStore().setStepHook({});
-    if (unit == QLatin1String("colour"))
-        done = colourMoved();
-
-    if (failing == 0) {
-        QVERIFY(done);
-        QCOMPARE(step, steps);
-        return;
+        }
+        // Nothing after the failed step was tried, nothing was kept, and the failure was told.
+        QCOMPARE(step, failing);
+        QVERIFY2(!done, qPrintable(QStringLiteral("step %1").arg(failing)));
+        QVERIFY(told);
+        QCOMPARE(snapshot(), before);
+        // The store is not left inside a transaction: the same unit goes through now.
+        QVERIFY(runUnit() || colourMoved());
     }
-    // Nothing after the failed step was tried, nothing was kept, and the failure was told.
-    QCOMPARE(step, failing);
-    QVERIFY(!done);
-    QVERIFY(told);
-    QCOMPARE(snapshot(), before);
-    // The store is not left inside a transaction: the same unit goes through now.
-    QVERIFY(runUnit() || colourMoved());
 }
 
 QTEST_GUILESS_MAIN(tst_SavedNotesList)

@@ -1,12 +1,17 @@
+#include "TempHome.h"
+
+#include "savednotes/NoteRecord.h"
+#include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/DesktopSettingsService.h"
+#include "store/Schema.h"
+#include "store/SqliteStateStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -16,15 +21,16 @@
 
 namespace {
 
-const QString App = QStringLiteral("Ventrask");
-const QString Section = QStringLiteral("Plinnet");
+namespace K = SettingsKeys;
+const QString App = K::App;
+const QString Section = K::Section;
 
 // One note's close: read the count, append the record after it, in one unit.
-bool appendNote(DesktopSettingsService &s, const QString &text)
+bool appendNote(SqliteStateStore &s, const QString &text)
 {
-    return s.RunUnit([&] {
-        const int n = s.GetValue(App, Section, "Notes", 0).toInt() + 1;
-        return s.SaveValue(App, Section, "Notes", n) && s.SaveValue(App, Section, qint16(n), text);
+    return s.runUnit([&] {
+        const int n = s.readValue("Notes", 0).toInt() + 1;
+        return s.writeValue("Notes", n) && s.writeValue(qint16(n), text);
     });
 }
 
@@ -55,9 +61,9 @@ QString firstRecordInFileAlone(const QString &store, const QString &scratch)
 // Runs in a child process started by the tests below, against the store its environment names.
 int worker(const QByteArray &mode)
 {
-    DesktopSettingsService s(SettingsKeys::preferenceNames());
+    SqliteStateStore s;
     if (!s.open()) {
-        std::fprintf(stderr, "worker: %s\n", qPrintable(s.errorString()));
+        std::fprintf(stderr, "worker: %s\n", qPrintable(s.lastError()));
         return 2;
     }
     if (mode.startsWith("append:")) {
@@ -69,9 +75,9 @@ int worker(const QByteArray &mode)
         return 0;
     }
     if (mode == "die-inside-unit") {
-        s.RunUnit([&] {
-            s.SaveValue(App, Section, "Notes", 999);
-            s.SaveValue(App, Section, qint16(1), QStringLiteral("torn"));
+        s.runUnit([&] {
+            s.writeValue("Notes", 999);
+            s.writeValue(qint16(1), QStringLiteral("torn"));
             std::printf("inside\n");
             std::fflush(stdout);
             std::this_thread::sleep_for(std::chrono::seconds(60));
@@ -106,22 +112,21 @@ private slots:
     void concurrentAppendsLoseNothing();
     void killInsideUnitLeavesStoreAsItWas();
     void unopenableStoreSaysWhy();
+    void storeOfAnEarlierVersionOpensWithItsNotes();
 
 private:
     QProcess *startWorker(const QByteArray &mode);
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<DesktopSettingsService> m_store;
+    std::unique_ptr<TempHome> m_home;
+    std::unique_ptr<SqliteStateStore> m_store;
 };
 
 void tst_SettingsService::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
+    m_home = std::make_unique<TempHome>();
     QVERIFY(m_home->isValid());
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("config"))));
-    m_store = std::make_unique<DesktopSettingsService>(SettingsKeys::preferenceNames());
-    QVERIFY2(m_store->open(), qPrintable(m_store->errorString()));
+    m_store = std::make_unique<SqliteStateStore>();
+    QVERIFY2(m_store->open(), qPrintable(m_store->lastError()));
 }
 
 void tst_SettingsService::cleanup()
@@ -153,14 +158,14 @@ void tst_SettingsService::valuesReadBackExactly_data()
 void tst_SettingsService::valuesReadBackExactly()
 {
     QFETCH(QVariant, value);
-    QVERIFY(m_store->SaveValue(App, Section, "Color", value));
-    QVERIFY(m_store->SaveValue(App, Section, qint16(3), value));
+    QVERIFY(m_store->writeValue("Color", value));
+    QVERIFY(m_store->writeValue(qint16(3), value));
 
     // Read back through a fresh connection, as another note would.
-    DesktopSettingsService other(SettingsKeys::preferenceNames());
+    SqliteStateStore other;
     QVERIFY(other.open());
     for (const SettingsKey &key : { SettingsKey("Color"), SettingsKey(qint16(3)) }) {
-        const QVariant back = other.GetValue(App, Section, key, QStringLiteral("default"));
+        const QVariant back = other.readValue(key, QStringLiteral("default"));
         QCOMPARE(back.typeId(),
             value.typeId() == QMetaType::QString ? int(QMetaType::QString) : int(QMetaType::Int));
         QCOMPARE(back, value);
@@ -171,8 +176,8 @@ void tst_SettingsService::strayHalfOfASurrogatePairStaysOneCharacter()
 {
     // Cutting a title after 30 code units can split a pair; what follows must survive.
     const QString cut = QStringLiteral("abc") + QChar(0xD83D) + QStringLiteral("body");
-    QVERIFY(m_store->SaveValue(App, Section, qint16(1), cut));
-    const QString back = m_store->GetValue(App, Section, qint16(1)).toString();
+    QVERIFY(m_store->writeValue(qint16(1), cut));
+    const QString back = m_store->readValue(qint16(1)).toString();
     QCOMPARE(back.size(), cut.size());
     QCOMPARE(back.left(3), QStringLiteral("abc"));
     QCOMPARE(back.mid(4), QStringLiteral("body"));
@@ -180,26 +185,24 @@ void tst_SettingsService::strayHalfOfASurrogatePairStaysOneCharacter()
 
 void tst_SettingsService::missingKeys()
 {
-    QCOMPARE(m_store->GetValue(App, Section, "Notes", 0), QVariant(0));
-    QCOMPARE(m_store->GetValue(App, Section, "Notes", QStringLiteral("x")),
-        QVariant(QStringLiteral("x")));
-    const QVariant none = m_store->GetValue(App, Section, qint16(5));
+    QCOMPARE(m_store->readValue("Notes", 0), QVariant(0));
+    QCOMPARE(m_store->readValue("Notes", QStringLiteral("x")), QVariant(QStringLiteral("x")));
+    const QVariant none = m_store->readValue(qint16(5));
     QVERIFY(!none.isValid());
     QCOMPARE(none.toString(), QString()); // callers take it as text
     // Reading with a default writes nothing.
-    QVERIFY(!m_store->GetValue(App, Section, "Notes").isValid());
+    QVERIFY(!m_store->readValue("Notes").isValid());
 }
 
 void tst_SettingsService::numberedAndNamedKeysNeverMeet()
 {
-    QVERIFY(m_store->SaveValue(App, Section, "Notes", 2));
-    QVERIFY(m_store->SaveValue(App, Section, qint16(1), QStringLiteral("first")));
-    QVERIFY(m_store->SaveValue(App, Section, qint16(-1), QStringLiteral("negative")));
-    QCOMPARE(m_store->GetValue(App, Section, qint16(1)).toString(), QStringLiteral("first"));
-    QCOMPARE(m_store->GetValue(App, Section, qint16(-1)).toString(), QStringLiteral("negative"));
-    QCOMPARE(m_store->GetValue(App, Section, "Notes").toInt(), 2);
+    QVERIFY(m_store->writeValue("Notes", 2));
+    QVERIFY(m_store->writeValue(qint16(1), QStringLiteral("first")));
+    QVERIFY(m_store->writeValue(qint16(-1), QStringLiteral("negative")));
+    QCOMPARE(m_store->readValue(qint16(1)).toString(), QStringLiteral("first"));
+    QCOMPARE(m_store->readValue(qint16(-1)).toString(), QStringLiteral("negative"));
+    QCOMPARE(m_store->readValue("Notes").toInt(), 2);
     // Another application or section is another place.
-    QVERIFY(!m_store->GetValue(App, QStringLiteral("Other"), qint16(1)).isValid());
 }
 
 void tst_SettingsService::preferencesComeFromTheIniFile()
@@ -211,8 +214,7 @@ void tst_SettingsService::preferencesComeFromTheIniFile()
     f.write("; my own comment\n[Plinnet]\nFont=DejaVu Serif, Book\nFontSize=12\nPlaysound=0\n");
     f.close();
 
-    DesktopSettingsService s(SettingsKeys::preferenceNames());
-    QVERIFY(s.open());
+    DesktopSettingsService s;
     QCOMPARE(s.GetValue(App, Section, "Font", QStringLiteral("Tahoma")).toString(),
         QStringLiteral("DejaVu Serif, Book"));
     QCOMPARE(
@@ -228,22 +230,17 @@ void tst_SettingsService::preferencesComeFromTheIniFile()
 
 void tst_SettingsService::eachKeyLivesInOnePlace_data()
 {
-    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("id");
     QTest::addColumn<bool>("preference");
-    for (const char *key : { "Font", "FontBold", "FontItalic", "FontSize", "ForeColor", "OpenSnd",
-             "CloseSnd", "Playsound", "Closesound", "Autocolor", "ReopenAtLogin" })
-        QTest::newRow(key) << key << true;
-    for (const char *key : { "Color", "Notes", "IsNew" })
-        QTest::newRow(key) << key << false;
-    QTest::newRow("record 1") << "1" << false;
+    for (const K::Setting &setting : K::Table)
+        QTest::newRow(setting.name) << int(setting.id) << (setting.home == K::Home::Preference);
 }
 
 void tst_SettingsService::eachKeyLivesInOnePlace()
 {
-    QFETCH(QString, key);
+    QFETCH(int, id);
     QFETCH(bool, preference);
-    const SettingsKey settingsKey
-        = key == QLatin1String("1") ? SettingsKey(qint16(1)) : SettingsKey(key);
+    const QString key = QLatin1String(K::setting(K::Id(id)).name);
 
     // The same key in both places, as a hand-edited file or a foreign row could have it.
     const QString path = IniPreferences::userFilePath();
@@ -252,16 +249,20 @@ void tst_SettingsService::eachKeyLivesInOnePlace()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("[Plinnet]\n" + key.toUtf8() + "=from file\n");
     f.close();
-    QVERIFY(m_store->stateStore().put(App, Section, key, QStringLiteral("from store")));
+    QVERIFY(m_store->writeValue(key, QStringLiteral("from store")));
 
-    DesktopSettingsService s(SettingsKeys::preferenceNames());
-    QVERIFY(s.open());
-    QCOMPARE(s.GetValue(App, Section, settingsKey).toString(),
-        preference ? QStringLiteral("from file") : QStringLiteral("from store"));
-    // Preferences are never written, not even into the store.
-    QCOMPARE(s.SaveValue(App, Section, settingsKey, QStringLiteral("written")), !preference);
-    QCOMPARE(m_store->stateStore().get(App, Section, key, QVariant()).toString(),
-        preference ? QStringLiteral("from store") : QStringLiteral("written"));
+    // A preference is read from the file and never written, not even into the store; state is
+    // the store's.
+    DesktopSettingsService settings;
+    if (preference) {
+        QCOMPARE(settings.GetValue(App, Section, key).toString(), QStringLiteral("from file"));
+        QVERIFY(!settings.SaveValue(App, Section, key, QStringLiteral("written")));
+        QCOMPARE(m_store->readValue(key).toString(), QStringLiteral("from store"));
+    } else {
+        QCOMPARE(K::read(*m_store, K::Id(id)).toString(), QStringLiteral("from store"));
+        QVERIFY(K::write(*m_store, K::Id(id), QStringLiteral("written")));
+        QCOMPARE(m_store->readValue(key).toString(), QStringLiteral("written"));
+    }
 }
 
 void tst_SettingsService::storeIsPrivate()
@@ -285,7 +286,7 @@ void tst_SettingsService::storeIsPrivate()
     for (const QString &file : files)
         QVERIFY(QFile::setPermissions(
             file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
-    m_store = std::make_unique<DesktopSettingsService>(SettingsKeys::preferenceNames());
+    m_store = std::make_unique<SqliteStateStore>();
     QVERIFY(m_store->open());
     for (const QString &file : files)
         QVERIFY2(mode(file) == 0600u, qPrintable(file));
@@ -293,15 +294,15 @@ void tst_SettingsService::storeIsPrivate()
 
 void tst_SettingsService::unitRollsBackWhenWorkFails()
 {
-    QVERIFY(m_store->SaveValue(App, Section, "Notes", 1));
-    const bool committed = m_store->RunUnit([&] {
-        m_store->SaveValue(App, Section, "Notes", 2);
+    QVERIFY(m_store->writeValue("Notes", 1));
+    const bool committed = m_store->runUnit([&] {
+        m_store->writeValue("Notes", 2);
         return false;
     });
     QVERIFY(!committed);
-    QCOMPARE(m_store->GetValue(App, Section, "Notes").toInt(), 1);
+    QCOMPARE(m_store->readValue("Notes").toInt(), 1);
     QVERIFY(appendNote(*m_store, QStringLiteral("after")));
-    QCOMPARE(m_store->GetValue(App, Section, "Notes").toInt(), 2);
+    QCOMPARE(m_store->readValue("Notes").toInt(), 2);
 }
 
 void tst_SettingsService::savingUnitReachesStoreFile_data()
@@ -320,11 +321,10 @@ void tst_SettingsService::savingUnitReachesStoreFile()
     const QString store = SqliteStateStore::defaultPath();
     // Another note with the store open, as SQLite folds the journal back on close only for the
     // last connection.
-    DesktopSettingsService other(SettingsKeys::preferenceNames());
+    SqliteStateStore other;
     if (otherNoteOpen) {
         QVERIFY(other.open());
-        QVERIFY(
-            other.RunReadUnit([&] { return !other.GetValue(App, Section, "Notes").isValid(); }));
+        QVERIFY(other.runReadUnit([&] { return !other.readValue("Notes").isValid(); }));
     }
     QVERIFY(appendNote(*m_store, QStringLiteral("kept")));
     // The commit itself leaves it in the journal: the unit does not wait for the copy.
@@ -340,7 +340,7 @@ void tst_SettingsService::savingUnitReachesStoreFile()
 void tst_SettingsService::busyStoreFailsAsBusyAndFreesAgain()
 {
     QVERIFY(appendNote(*m_store, QStringLiteral("first")));
-    m_store->stateStore().setBusyTimeout(20);
+    m_store->setBusyTimeout(20);
     sqlite3 *holder = nullptr;
     QCOMPARE(sqlite3_open_v2(QFile::encodeName(SqliteStateStore::defaultPath()).constData(),
                  &holder, SQLITE_OPEN_READWRITE, nullptr),
@@ -350,14 +350,14 @@ void tst_SettingsService::busyStoreFailsAsBusyAndFreesAgain()
     QVERIFY(!appendNote(*m_store, QStringLiteral("waits")));
     QVERIFY(m_store->storeBusy());
     // Reading goes on meanwhile.
-    QCOMPARE(m_store->GetValue(App, Section, qint16(1)).toString(), QStringLiteral("first"));
+    QCOMPARE(m_store->readValue(qint16(1)).toString(), QStringLiteral("first"));
 
     QCOMPARE(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close_v2(holder);
     QVERIFY(appendNote(*m_store, QStringLiteral("waits")));
     QVERIFY(!m_store->storeBusy());
     // A failure of another kind is no busy store.
-    QVERIFY(!m_store->RunUnit([] { return false; }));
+    QVERIFY(!m_store->runUnit([] { return false; }));
     QVERIFY(!m_store->storeBusy());
 }
 
@@ -380,10 +380,10 @@ void tst_SettingsService::concurrentAppendsLoseNothing()
     QCOMPARE(a->exitCode(), 0);
     QCOMPARE(b->exitCode(), 0);
 
-    QCOMPARE(m_store->GetValue(App, Section, "Notes").toInt(), 200);
+    QCOMPARE(m_store->readValue("Notes").toInt(), 200);
     QSet<QString> seen;
     for (qint16 n = 1; n <= 200; ++n)
-        seen.insert(m_store->GetValue(App, Section, n).toString());
+        seen.insert(m_store->readValue(n).toString());
     QCOMPARE(seen.size(), 200);
     QVERIFY(seen.contains(QStringLiteral("A99")) && seen.contains(QStringLiteral("B0")));
 }
@@ -397,10 +397,10 @@ void tst_SettingsService::killInsideUnitLeavesStoreAsItWas()
     p->kill();
     QVERIFY(p->waitForFinished(20000));
 
-    DesktopSettingsService after(SettingsKeys::preferenceNames());
+    SqliteStateStore after;
     QVERIFY(after.open());
-    QCOMPARE(after.GetValue(App, Section, "Notes").toInt(), 1);
-    QCOMPARE(after.GetValue(App, Section, qint16(1)).toString(), QStringLiteral("kept"));
+    QCOMPARE(after.readValue("Notes").toInt(), 1);
+    QCOMPARE(after.readValue(qint16(1)).toString(), QStringLiteral("kept"));
     // And the store is usable again at once.
     QVERIFY(appendNote(after, QStringLiteral("next")));
 }
@@ -412,11 +412,82 @@ void tst_SettingsService::unopenableStoreSaysWhy()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     qputenv("XDG_DATA_HOME", QFile::encodeName(blocker.fileName()));
-    DesktopSettingsService s(SettingsKeys::preferenceNames());
+    SqliteStateStore s;
     QVERIFY(!s.open());
-    QVERIFY2(s.errorString().contains(QStringLiteral("blocked")), qPrintable(s.errorString()));
-    QVERIFY(!s.SaveValue(App, Section, "Notes", 1));
-    QVERIFY(!s.RunUnit([] { return true; }));
+    QVERIFY2(s.lastError().contains(QStringLiteral("blocked")), qPrintable(s.lastError()));
+    QVERIFY(!s.writeValue("Notes", 1));
+    QVERIFY(!s.runUnit([] { return true; }));
+}
+
+void tst_SettingsService::storeOfAnEarlierVersionOpensWithItsNotes()
+{
+    m_store->close();
+    const QString path = SqliteStateStore::defaultPath();
+    for (const char *suffix : { "", "-wal", "-shm" })
+        QFile::remove(path + QLatin1String(suffix));
+    // A store as versions before the schema's version made it (user_version 0): its login marks
+    // in their first form, without the columns that name an open note.
+    sqlite3 *old = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &old), SQLITE_OK);
+    const auto text = [](const QString &t) {
+        return QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QStringLiteral("''"))
+            + QLatin1Char('\'');
+    };
+    const QString first = NoteRecord::build(QStringLiteral("First"), QStringLiteral("one"));
+    const QString second = NoteRecord::build(QStringLiteral("Second"), QStringLiteral("two"));
+    const QString made
+        = QStringLiteral("PRAGMA journal_mode = WAL;"
+                         "CREATE TABLE settings(app TEXT, section TEXT, key TEXT, value,"
+                         " PRIMARY KEY(app, section, key));"
+                         "CREATE TABLE drafts(pid INTEGER, started INTEGER, boot TEXT,"
+                         " record TEXT, PRIMARY KEY(pid, started, boot));"
+                         "CREATE TABLE login_notes(id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                         " number INTEGER, record TEXT);"
+                         "INSERT INTO settings VALUES('Ventrask', 'Plinnet', 'Notes', 2),"
+                         " ('Ventrask', 'Plinnet', '1', %1), ('Ventrask', 'Plinnet', '2', %2),"
+                         " ('Ventrask', 'Plinnet', 'Color', 4);"
+                         "INSERT INTO drafts VALUES(41, 7, 'boot', 'a draft');"
+                         "INSERT INTO login_notes(number, record) VALUES(2, %2);")
+              .arg(text(first), text(second));
+    QCOMPARE(sqlite3_exec(old, made.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(old);
+
+    const auto version = [&] {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr);
+        const int v = stmt && sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : -1;
+        sqlite3_finalize(stmt);
+        sqlite3_close(db);
+        return v;
+    };
+    QCOMPARE(version(), 0);
+
+    SqliteStateStore s;
+    QVERIFY2(s.open(), qPrintable(s.lastError()));
+    QCOMPARE(version(), Schema::Version);
+    // Everything it held is there, and everything this version does works on it.
+    QCOMPARE(SavedNotesList::readListing(s).captions, (QStringList { "First", "Second" }));
+    QCOMPARE(K::readInt16(s, K::Color), qint16(4));
+    const DraftOwner owner { 41, 7, QStringLiteral("boot") };
+    QCOMPARE(s.draftOwners(), QList<DraftOwner> { owner });
+    QCOMPARE(s.readDraft(owner).toString(), QStringLiteral("a draft"));
+    QVERIFY(s.runUnit([&] { return s.markOpenNote(owner); }));
+    const QList<LoginMark> marks = s.loginMarks();
+    QCOMPARE(marks.size(), 2);
+    QCOMPARE(marks.at(0).number, qint16(2));
+    QCOMPARE(marks.at(0).record, second);
+    QCOMPARE(marks.at(1).owner, owner);
+    QCOMPARE(SavedNotesList::append(s, QStringLiteral("Third"), QStringLiteral("three")),
+        SavedNotesList::SaveResult::Saved);
+    QVERIFY(s.runUnit([&] { return s.keepDeletedList({ QStringLiteral("kept") }) != 0; }));
+
+    // Opened again, it stays as it is now.
+    s.close();
+    QVERIFY(s.open());
+    QCOMPARE(version(), Schema::Version);
+    QCOMPARE(SavedNotesList::readListing(s).captions, (QStringList { "First", "Second", "Third" }));
 }
 
 int main(int argc, char *argv[])

@@ -1,17 +1,19 @@
+#include "TempHome.h"
+
 #include "app/DamagedStore.h"
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
-#include "services/DesktopSettingsService.h"
-#include "services/RecoveredRows.h"
-#include "services/StoreRescue.h"
+#include "store/RecoveredRows.h"
+#include "store/SqliteStateStore.h"
+#include "store/StoreCheck.h"
+#include "store/StoreRescue.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -70,7 +72,7 @@ QStringList namesIn(const QString &folder)
 // The step at which a child process's rescue is cut off.
 QByteArray cutAt;
 
-QStringList listedRecords(SettingsService &s)
+QStringList listedRecords(NoteStore &s)
 {
     QStringList records;
     const qint16 count = K::readInt16(s, K::Notes);
@@ -147,15 +149,13 @@ private:
     void overwritePageOf(const QString &name, bool keepJournal = false);
     QStringList damagedCopies() const;
 
-    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<TempHome> m_home;
     QString m_path;
 };
 
 void tst_StoreRescue::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
+    m_home = std::make_unique<TempHome>();
     m_path = SqliteStateStore::defaultPath();
 }
 
@@ -167,13 +167,13 @@ void tst_StoreRescue::cleanup()
 void tst_StoreRescue::makeStore(int records)
 {
     {
-        DesktopSettingsService s(K::preferenceNames());
+        SqliteStateStore s;
         QVERIFY(s.open());
         QVERIFY(K::write(s, K::Color, 5));
         for (int n = 1; n <= records; ++n)
             QCOMPARE(
                 SavedNotesList::appendRecord(s, noteRecord(n)), SavedNotesList::SaveResult::Saved);
-        QVERIFY(s.RunUnit([&] { return s.putDraft({ 77, 8, QStringLiteral("boot") }, "draft"); }));
+        QVERIFY(s.runUnit([&] { return s.putDraft({ 77, 8, QStringLiteral("boot") }, "draft"); }));
     }
     Raw raw(m_path);
     sqlite3_exec(raw.db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
@@ -248,12 +248,12 @@ void tst_StoreRescue::damagedStoreIsSetAsideAndReadBack()
     }
     const QByteArray damaged = readAll(m_path);
 
-    DesktopSettingsService s(K::preferenceNames());
+    SqliteStateStore s;
     // Opening, or reading the list, is where SQLite tells.
     if (s.open())
         SavedNotesList::readListing(s);
-    QVERIFY(s.storeIsDamaged());
-    const DesktopSettingsService::Rescue r = DamagedStore::rescue(s);
+    QVERIFY(s.isDamaged());
+    const DamagedStoreRescue::Outcome r = DamagedStore::rescue(s);
     QVERIFY2(r.rescued && r.open, qPrintable(r.error));
 
     QCOMPARE(damagedCopies(), QStringList { QFileInfo(r.damagedCopy).fileName() });
@@ -281,9 +281,9 @@ void tst_StoreRescue::damagedIndexLosesNothing()
     // The table itself reads: only the full check finds the damage.
     QCOMPARE(SqliteStateStore::checkHealth(m_path), SqliteStateStore::Health::Damaged);
 
-    DesktopSettingsService s(K::preferenceNames());
+    SqliteStateStore s;
     QVERIFY(s.open());
-    const DesktopSettingsService::Rescue r = DamagedStore::rescue(s);
+    const DamagedStoreRescue::Outcome r = DamagedStore::rescue(s);
     QVERIFY2(r.rescued && r.open, qPrintable(r.error));
     QStringList all;
     for (int n = 1; n <= Records; ++n)
@@ -300,11 +300,11 @@ void tst_StoreRescue::twoNotesFindingItDamagedRescueItOnce()
     f.write(randomBytes(32 * 1024, 3));
     f.close();
 
-    DesktopSettingsService a(K::preferenceNames());
-    DesktopSettingsService b(K::preferenceNames());
+    SqliteStateStore a;
+    SqliteStateStore b;
     QVERIFY(!a.open() && !b.open());
-    DesktopSettingsService::Rescue ra;
-    DesktopSettingsService::Rescue rb;
+    DamagedStoreRescue::Outcome ra;
+    DamagedStoreRescue::Outcome rb;
     std::thread ta([&] { ra = DamagedStore::rescue(a); });
     std::thread tb([&] { rb = DamagedStore::rescue(b); });
     ta.join();
@@ -312,8 +312,8 @@ void tst_StoreRescue::twoNotesFindingItDamagedRescueItOnce()
     QVERIFY(ra.open && rb.open);
     QCOMPARE(int(ra.rescued) + int(rb.rescued), 1);
     QCOMPARE(damagedCopies().size(), 1);
-    QVERIFY(a.SaveValue(K::App, K::Section, "Color", 2));
-    QCOMPARE(b.GetValue(K::App, K::Section, "Color"), QVariant(2));
+    QVERIFY(a.writeValue("Color", 2));
+    QCOMPARE(b.readValue("Color"), QVariant(2));
 }
 
 void tst_StoreRescue::anEarlierCopyIsNeverOverwritten_data()
@@ -352,17 +352,17 @@ void tst_StoreRescue::otherNotesMoveOverToTheNewStore()
 {
     makeStore();
     overwritePageOf(QStringLiteral("sqlite_autoindex_settings_1"));
-    DesktopSettingsService other(K::preferenceNames());
+    SqliteStateStore other;
     QVERIFY(other.open());
 
-    DesktopSettingsService s(K::preferenceNames());
+    SqliteStateStore s;
     QVERIFY(s.open());
-    const DesktopSettingsService::Rescue r = DamagedStore::rescue(s);
+    const DamagedStoreRescue::Outcome r = DamagedStore::rescue(s);
     QVERIFY(r.rescued);
     const QByteArray damaged = readAll(r.damagedCopy);
 
     // The other note's next save lands in the new store, not in the damaged copy.
-    QCOMPARE(SavedNotesList::saveNote(other, QStringLiteral("Late"), QStringLiteral("late")),
+    QCOMPARE(SavedNotesList::append(other, QStringLiteral("Late"), QStringLiteral("late")),
         SavedNotesList::SaveResult::Saved);
     other.close();
     QCOMPARE(listedRecords(s).size(), Records + 1);
@@ -435,9 +435,9 @@ void tst_StoreRescue::everyNoteOnASoundPageComesBack()
     }
     QCOMPARE(sound.size() < ManyRecords, someLost);
 
-    DesktopSettingsService s(K::preferenceNames());
+    SqliteStateStore s;
     s.open();
-    const DesktopSettingsService::Rescue r = DamagedStore::rescue(s);
+    const DamagedStoreRescue::Outcome r = DamagedStore::rescue(s);
     QVERIFY2(r.rescued && r.open, qPrintable(r.error));
     // Numbered from 1 again, and counted.
     const QStringList listed = listedRecords(s);
@@ -481,21 +481,21 @@ void tst_StoreRescue::aLinkedStoreIsRescuedWhereItLives()
     QVERIFY(QFile::link(target, m_path));
     makeStore();
     // A note that stays open, and one saved by a note that has closed since.
-    DesktopSettingsService open(K::preferenceNames());
+    SqliteStateStore open;
     QVERIFY(open.open());
     {
-        DesktopSettingsService saver(K::preferenceNames());
+        SqliteStateStore saver;
         QVERIFY(saver.open());
-        QCOMPARE(SavedNotesList::saveNote(saver, QStringLiteral("Saved"), QStringLiteral("saved")),
+        QCOMPARE(SavedNotesList::append(saver, QStringLiteral("Saved"), QStringLiteral("saved")),
             SavedNotesList::SaveResult::Saved);
     }
     overwritePageOf(QStringLiteral("sqlite_autoindex_settings_1"), true);
     const QByteArray damaged = readAll(target);
     const QByteArray journal = readAll(target + QStringLiteral("-wal"));
 
-    DesktopSettingsService s(K::preferenceNames());
+    SqliteStateStore s;
     QVERIFY(s.open());
-    const DesktopSettingsService::Rescue r = DamagedStore::rescue(s);
+    const DamagedStoreRescue::Outcome r = DamagedStore::rescue(s);
     QVERIFY2(r.rescued && r.open, qPrintable(r.error));
 
     // The link is still a link, to a sound store that has every note; the rescue happened
@@ -513,7 +513,7 @@ void tst_StoreRescue::aLinkedStoreIsRescuedWhereItLives()
     QCOMPARE(listedRecords(s), all);
 
     // The note that stayed open saves into the new store, not into the copy.
-    QCOMPARE(SavedNotesList::saveNote(open, QStringLiteral("Late"), QStringLiteral("late")),
+    QCOMPARE(SavedNotesList::append(open, QStringLiteral("Late"), QStringLiteral("late")),
         SavedNotesList::SaveResult::Saved);
     open.close();
     QCOMPARE(listedRecords(s), all << NoteRecord::build("Late", "late"));
@@ -552,9 +552,9 @@ void tst_StoreRescue::aRescueCutOffIsDoneAgain()
         QCOMPARE(sqlite3_exec(
                      reader.db, "BEGIN; SELECT count(*) FROM settings", nullptr, nullptr, nullptr),
             SQLITE_OK);
-        DesktopSettingsService s(K::preferenceNames());
+        SqliteStateStore s;
         QVERIFY(s.open());
-        QCOMPARE(SavedNotesList::saveNote(s, QStringLiteral("Newest"), QStringLiteral("newest")),
+        QCOMPARE(SavedNotesList::append(s, QStringLiteral("Newest"), QStringLiteral("newest")),
             SavedNotesList::SaveResult::Saved);
         s.close();
         sqlite3_exec(reader.db, "COMMIT", nullptr, nullptr, nullptr);
@@ -572,7 +572,7 @@ void tst_StoreRescue::aRescueCutOffIsDoneAgain()
             if (cutAt == at)
                 ::raise(SIGKILL);
         });
-        DesktopSettingsService s(K::preferenceNames());
+        SqliteStateStore s;
         s.open();
         DamagedStore::rescue(s);
         ::_exit(0);
@@ -582,11 +582,11 @@ void tst_StoreRescue::aRescueCutOffIsDoneAgain()
     QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the rescue never got there");
 
     // The next start.
-    DesktopSettingsService s(K::preferenceNames());
+    SqliteStateStore s;
     const bool opened = s.open();
-    QCOMPARE(!opened && s.storeIsDamaged(), keptAlready);
+    QCOMPARE(!opened && s.isDamaged(), keptAlready);
     if (!done) {
-        const DesktopSettingsService::Rescue r = DamagedStore::rescue(s);
+        const DamagedStoreRescue::Outcome r = DamagedStore::rescue(s);
         QVERIFY2(r.rescued && r.open, qPrintable(r.error));
     }
 
@@ -654,15 +654,16 @@ void tst_StoreRescue::noNameBesideTheStoreIsFollowed()
         outside, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     QVERIFY(QFile::link(outside, folder + QLatin1Char('/') + name));
 
-    DesktopSettingsService s(K::preferenceNames());
+    SqliteStateStore s;
     if (use == QLatin1String("open")) {
         // Refused, with the reason.
         QVERIFY(!s.open());
-        QVERIFY2(s.errorString().contains(folder + QLatin1Char('/') + name + " is a link"),
-            qPrintable(s.errorString()));
+        QVERIFY2(s.lastError().contains(folder + QLatin1Char('/') + name + " is a link"),
+            qPrintable(s.lastError()));
     } else if (use == QLatin1String("check")) {
         QVERIFY(s.open());
-        s.checkStoreLater([] {});
+        StoreCheck check(s);
+        check.start([] {});
         // The stamp is made anew, as a file of its own.
         QTRY_VERIFY_WITH_TIMEOUT(modeOf(folder + QLatin1Char('/') + name) == 0600, 30000);
     } else {

@@ -1,4 +1,5 @@
 #include "NoteFixture.h"
+#include "SeededList.h"
 
 #include "savednotes/Drafts.h"
 #include "savednotes/NoteRecord.h"
@@ -52,28 +53,28 @@ void tst_DraftKeeper::typingKeepsOneDraftAfterThePause()
     startAndWaitForWindow();
     QTest::keyClicks(f->text(), QStringLiteral("buy milk"));
     // No key waits for the store.
-    QVERIFY(f->settings.draftWrites.isEmpty());
-    QTRY_COMPARE(f->settings.draftWrites.size(), 1);
-    QCOMPARE(f->settings.draftWrites.first(),
+    QVERIFY(f->store.draftWrites.isEmpty());
+    QTRY_COMPARE(f->store.draftWrites.size(), 1);
+    QCOMPARE(f->store.draftWrites.first(),
         NoteRecord::build(f->title()->text(), QStringLiteral("buy milk")));
-    QCOMPARE(f->settings.draftOwners(), QList<DraftOwner> { Drafts::thisProcess() });
+    QCOMPARE(f->store.draftOwners(), QList<DraftOwner> { Drafts::thisProcess() });
 }
 
 void tst_DraftKeeper::emptiedNoteDropsItsDraft()
 {
     startAndWaitForWindow();
     QTest::keyClicks(f->text(), QStringLiteral("x"));
-    QTRY_COMPARE(f->settings.drafts.size(), 1);
+    QTRY_COMPARE(f->store.drafts.size(), 1);
     f->text()->selectAll();
     QTest::keyClick(f->text(), Qt::Key_Space);
-    QTRY_VERIFY(f->settings.drafts.isEmpty());
+    QTRY_VERIFY(f->store.drafts.isEmpty());
 }
 
 void tst_DraftKeeper::renameKeepsTheDraftAtOnce()
 {
     startAndWaitForWindow();
     QTest::keyClicks(f->text(), QStringLiteral("list"));
-    QTRY_COMPARE(f->settings.draftWrites.size(), 1);
+    QTRY_COMPARE(f->store.draftWrites.size(), 1);
     QTimer::singleShot(0, this, [] {
         QWidget *dialog = QApplication::activeModalWidget();
         QVERIFY(dialog);
@@ -83,8 +84,8 @@ void tst_DraftKeeper::renameKeepsTheDraftAtOnce()
         QTest::keyClick(dialog, Qt::Key_Return);
     });
     f->form->mnuRename_Click();
-    QCOMPARE(f->settings.draftWrites.size(), 2);
-    QCOMPARE(f->settings.draftWrites.last(),
+    QCOMPARE(f->store.draftWrites.size(), 2);
+    QCOMPARE(f->store.draftWrites.last(),
         NoteRecord::build(QStringLiteral("Shopping"), QStringLiteral("list")));
 }
 
@@ -92,36 +93,35 @@ void tst_DraftKeeper::closeLeavesNoDraft()
 {
     startAndWaitForWindow();
     QTest::keyClicks(f->text(), QStringLiteral("keep me"));
-    QTRY_COMPARE(f->settings.drafts.size(), 1);
+    QTRY_COMPARE(f->store.drafts.size(), 1);
     QTest::keyClicks(f->text(), QStringLiteral(" too"));
     QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->close());
-    QCOMPARE(f->settings.get(qint16(1)).toString(),
+    QCOMPARE(f->store.get(qint16(1)).toString(),
         NoteRecord::build(f->title()->text(), QStringLiteral("keep me too")));
-    QVERIFY(f->settings.drafts.isEmpty());
+    QVERIFY(f->store.drafts.isEmpty());
     // Nothing keeps a draft once the note is saved, not even its window going away.
     f->form->hide();
-    QVERIFY(f->settings.drafts.isEmpty());
+    QVERIFY(f->store.drafts.isEmpty());
 }
 
 void tst_DraftKeeper::reopenedNoteIsKeptAsItLeavesTheList()
 {
     const QString record = NoteRecord::build(QStringLiteral("Plans"), QStringLiteral("walk"));
-    f->settings.set("Notes", 1);
-    f->settings.set(qint16(1), record);
-    f->settings.set("IsNew", 1);
+    QVERIFY(seedList(f->store, { record }));
+    f->store.set("IsNew", 1);
     startAndWaitForWindow();
-    QCOMPARE(f->settings.get("Notes"), QVariant(0));
-    QCOMPARE(f->settings.readDraft(Drafts::thisProcess()), QVariant(record));
+    QCOMPARE(f->store.get("Notes"), QVariant(0));
+    QCOMPARE(f->store.readDraft(Drafts::thisProcess()), QVariant(record));
 }
 
 void tst_DraftKeeper::recoveredNotesAreToldOnceWithoutTakingTheKeys()
 {
     const QString record = NoteRecord::build(QStringLiteral("Lost"), QStringLiteral("found"));
-    f->settings.putDraft({ 4242, 7, QStringLiteral("an-earlier-boot") }, record);
+    f->store.putDraft({ 4242, 7, QStringLiteral("an-earlier-boot") }, record);
     startAndWaitForWindow();
-    QCOMPARE(f->settings.get("Notes"), QVariant(1));
-    QCOMPARE(f->settings.get(qint16(1)), QVariant(record));
-    QVERIFY(f->settings.drafts.isEmpty());
+    QCOMPARE(f->store.get("Notes"), QVariant(1));
+    QCOMPARE(f->store.get(qint16(1)), QVariant(record));
+    QVERIFY(f->store.drafts.isEmpty());
 
     auto *notice = f->form->findChild<QLabel *>(QStringLiteral("noticeLine"));
     QVERIFY(notice);

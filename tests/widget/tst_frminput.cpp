@@ -93,7 +93,8 @@ void tst_frmInput::cleanup()
 
 frmInput *tst_frmInput::openDialog()
 {
-    auto *dialog = new frmInput(m_note.get(), m_title, m_settings);
+    auto *dialog
+        = new frmInput(m_note.get(), m_title, [this](QWidget *w) { m_settings.ApplyCaptions(w); });
     dialog->show();
     // The platform activates a window that shows a moment later.
     if (!QTest::qWaitFor([dialog] { return QApplication::activeWindow() == dialog; }))

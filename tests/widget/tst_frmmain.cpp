@@ -1,6 +1,7 @@
 #include "NoteFixture.h"
 
 #include "note/MainLoop.h"
+#include "savednotes/SettingsKeys.h"
 
 #include <QAction>
 #include <QLabel>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 class tst_frmMain : public QObject
 {
@@ -48,7 +51,7 @@ void tst_frmMain::startUpWithDefaults()
     QCOMPARE(f->settings.played, QStringList { "/opt/plinnet/OPEN.WAV" });
     QCOMPARE(f->form->strCloseSound, QStringLiteral("/opt/plinnet/CLOSE.WAV"));
     // The colour cycle moved on from the default 0.
-    QCOMPARE(f->settings.get("Color"), QVariant(1));
+    QCOMPARE(f->store.get("Color"), QVariant(1));
     QCOMPARE(f->form->intColor, qint16(1));
     QCOMPARE(f->form->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
     const QFont font = f->text()->font();
@@ -89,8 +92,17 @@ void tst_frmMain::startUpShowsEachSetting()
     QFETCH(QVariantHash, seeded);
     QFETCH(QString, part);
     QFETCH(QString, shows);
-    for (auto it = seeded.cbegin(); it != seeded.cend(); ++it)
-        f->settings.set(it.key(), it.value());
+    // Each key goes where the key table keeps it: the preferences or the note store.
+    for (auto it = seeded.cbegin(); it != seeded.cend(); ++it) {
+        const auto &table = SettingsKeys::Table;
+        const auto row = std::find_if(table.begin(), table.end(),
+            [&](const SettingsKeys::Setting &k) { return it.key() == QLatin1String(k.name); });
+        QVERIFY(row != table.end());
+        if (row->home == SettingsKeys::Home::State)
+            f->store.set(it.key(), it.value());
+        else
+            f->settings.set(it.key(), it.value());
+    }
     f->startUp();
 
     const QFont font = f->text()->font();
@@ -112,7 +124,7 @@ void tst_frmMain::startUpShowsEachSetting()
         shown = f->form->strCloseSound;
     else if (part == QLatin1String("colour"))
         shown = f->form->palette().color(QPalette::Window).name() + QStringLiteral(", stored ")
-            + f->settings.get("Color").toString();
+            + f->store.get("Color").toString();
     QCOMPARE(shown, shows);
 }
 

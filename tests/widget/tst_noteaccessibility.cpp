@@ -1,4 +1,5 @@
 #include "NoteFixture.h"
+#include "SeededList.h"
 
 #include "dialogs/frmInput.h"
 
@@ -113,7 +114,7 @@ void tst_NoteAccessibility::pressingAButtonRunsItsCommand()
         f->text()->setPlainText(QStringLiteral("kept"));
         QVERIFY_THROWS_EXCEPTION(
             FakeNoteHost::Ended, button->doAction(QAccessibleActionInterface::pressAction()));
-        QCOMPARE(f->settings.get("Notes").toInt(), 1);
+        QCOMPARE(f->store.get("Notes").toInt(), 1);
     } else if (face == QLatin1String("Image3")) {
         button->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(f->tray.calls.size(), 1);
@@ -130,8 +131,7 @@ void tst_NoteAccessibility::pressingAButtonRunsItsCommand()
 // the saved notes in the submenu included.
 void tst_NoteAccessibility::everyMenuCommandIsReachableByKeys()
 {
-    f->settings.set("Notes", 1);
-    f->settings.set(qint16(1), QStringLiteral("an old short note"));
+    QVERIFY(seedList(f->store, { QStringLiteral("an old short note") }));
     f->form->PopupFormMenu(30, 30);
     QMenu *menu = f->noteMenu();
     QVERIFY(menu->isVisible());

@@ -1,4 +1,5 @@
 #include "NoteFixture.h"
+#include "SeededList.h"
 
 #include "dialogs/frmInput.h"
 #include "note/NoteKeys.h"
@@ -190,8 +191,7 @@ void tst_NoteKeys::clearCanBeUndone()
 
 void tst_NoteKeys::menuOpensAsTheNoteMenu()
 {
-    f->settings.set("Notes", 1);
-    f->settings.set(qint16(1), NoteRecord::build("Kept", "k"));
+    QVERIFY(seedList(f->store, { NoteRecord::build("Kept", "k") }));
     // The items as hiding to the tray leaves them.
     item("mnuHide")->setVisible(false);
     item("mnuRename")->setVisible(false);
@@ -220,8 +220,7 @@ void tst_NoteKeys::menuFollowsTheStore()
     f->noteMenu()->hide();
 
     // Another note saved one since.
-    f->settings.set("Notes", 1);
-    f->settings.set(qint16(1), NoteRecord::build("One", "1"));
+    QVERIFY(seedList(f->store, { NoteRecord::build("One", "1") }));
     f->form->PopupFormMenu(30, 30);
     QVERIFY(item("mnuRecentAction")->isVisible());
     QCOMPARE(f->savedNotes()->actions().at(2)->text(), QStringLiteral("One"));

@@ -1,4 +1,5 @@
 #include "NoteFixture.h"
+#include "SeededList.h"
 
 #include "note/NoteText.h"
 #include "savednotes/NoteRecord.h"
@@ -138,15 +139,14 @@ void tst_NoteText::edits()
 void tst_NoteText::reopenedNoteSavesItsTextUnchanged()
 {
     NoteFixture f;
-    f.settings.set("Notes", 1);
-    f.settings.set(qint16(1), NoteRecord::build("Odd", Mixed));
-    f.settings.set("IsNew", 1);
+    QVERIFY(seedList(f.store, { NoteRecord::build("Odd", Mixed) }));
+    f.store.set("IsNew", 1);
     f.startUp();
-    QTRY_COMPARE(f.settings.get("Notes").toInt(), 0);
+    QTRY_COMPARE(f.store.get("Notes").toInt(), 0);
 
     QVERIFY(f.form->Form_QueryUnload());
-    QCOMPARE(f.settings.get("Notes").toInt(), 1);
-    QCOMPARE(f.settings.get(qint16(1)).toString(),
+    QCOMPARE(f.store.get("Notes").toInt(), 1);
+    QCOMPARE(f.store.get(qint16(1)).toString(),
         NoteRecord::build("Odd", "x\u00A0\n\u2029\u2028\n\uFDD1\nend\uFDD0\u2029"));
 }
 

@@ -1,4 +1,5 @@
 #include "NoteFixture.h"
+#include "SeededList.h"
 
 #include "note/SavedNotesMenu.h"
 #include "note/StoreWait.h"
@@ -61,9 +62,7 @@ void tst_SavedNotesMenu::cleanup()
 
 void tst_SavedNotesMenu::seed(const QStringList &records)
 {
-    f->settings.set("Notes", int(records.size()));
-    for (int i = 0; i < records.size(); ++i)
-        f->settings.set(qint16(i + 1), records.at(i));
+    QVERIFY(seedList(f->store, records));
 }
 
 QStringList tst_SavedNotesMenu::itemTexts() const
@@ -102,10 +101,10 @@ void tst_SavedNotesMenu::submenu()
     QFETCH(QVariant, count);
     QFETCH(bool, shown);
     QFETCH(QStringList, titles);
-    f->settings.set(qint16(1), NoteRecord::build("First", "one"));
-    f->settings.set(qint16(2), NoteRecord::build("Second", "two"));
+    f->store.set(qint16(1), NoteRecord::build("First", "one"));
+    f->store.set(qint16(2), NoteRecord::build("Second", "two"));
     if (count.isValid())
-        f->settings.set("Notes", count);
+        f->store.set("Notes", count);
 
     f->form->UnloadRecentItem();
     f->form->LoadRecentItem();
@@ -150,8 +149,8 @@ void tst_SavedNotesMenu::deleteAllAsksFirst()
     f->savedNotes()->actions().at(0)->trigger();
     QCOMPARE(
         f->host.messages, QStringList { "Plinnet: Are you sure you want to delete all notes?" });
-    QCOMPARE(f->settings.get("Notes").toInt(), countAfter);
-    QVERIFY(f->settings.get(qint16(2)).isValid()); // the records stay
+    QCOMPARE(f->store.get("Notes").toInt(), countAfter);
+    QVERIFY(f->store.get(qint16(2)).isValid()); // the records stay
 }
 
 void tst_SavedNotesMenu::deleteAllThenUndo_data()
@@ -175,10 +174,9 @@ void tst_SavedNotesMenu::deleteAllThenUndo()
     const QStringList before = menuItems();
 
     f->savedNotes()->actions().at(0)->trigger();
-    QCOMPARE(f->settings.get("Notes").toInt(), 0);
+    QCOMPARE(f->store.get("Notes").toInt(), 0);
     // Another note saves while the offer shows: the deleted ones come back after it.
-    f->settings.set("Notes", 1);
-    f->settings.set(qint16(1), NoteRecord::build("D", "d"));
+    QVERIFY(seedList(f->store, { NoteRecord::build("D", "d") }));
     auto *notice = f->form->findChild<QLabel *>(QStringLiteral("noticeLine"));
     auto *undo = f->form->findChild<QLabel *>(QStringLiteral("noticeAction"));
     QVERIFY(notice->isVisible() && undo->isVisible());
@@ -196,10 +194,10 @@ void tst_SavedNotesMenu::deleteAllThenUndo()
         QVERIFY(undo->isVisible());
         QTest::keyClick(f->text(), Qt::Key_Z, Qt::ControlModifier);
     }
-    QCOMPARE(f->settings.get("Notes").toInt(), 4);
+    QCOMPARE(f->store.get("Notes").toInt(), 4);
     for (int i = 0; i < records.size(); ++i)
-        QCOMPARE(f->settings.get(qint16(i + 2)).toString(), records.at(i));
-    QVERIFY(f->settings.deletedLists.isEmpty());
+        QCOMPARE(f->store.get(qint16(i + 2)).toString(), records.at(i));
+    QVERIFY(f->store.deletedLists.isEmpty());
     QVERIFY(!undo->isVisible());
     QVERIFY2(
         notice->text().contains(QLatin1String("3 notes are back")), qPrintable(notice->text()));
@@ -214,10 +212,10 @@ void tst_SavedNotesMenu::deleteAllThenUndo()
 void tst_SavedNotesMenu::deleteWithoutACopyDoesNotHappen()
 {
     seed({ NoteRecord::build("A", "a"), NoteRecord::build("B", "b") });
-    f->settings.failCopies = true;
+    f->store.failCopies = true;
     f->form->LoadRecentItem();
     f->savedNotes()->actions().at(0)->trigger();
-    QCOMPARE(f->settings.get("Notes").toInt(), 2);
+    QCOMPARE(f->store.get("Notes").toInt(), 2);
     QCOMPARE(f->host.messages.size(), 2);
     QVERIFY2(f->host.messages.at(1).contains(QLatin1String("still in the list")),
         qPrintable(f->host.messages.at(1)));
@@ -229,10 +227,10 @@ void tst_SavedNotesMenu::choosingANoteHandsItOver()
     seed({ NoteRecord::build("A", "a"), NoteRecord::build("B", "b") });
     f->form->LoadRecentItem();
     f->savedNotes()->actions().at(3)->trigger(); // the item of record 2
-    QCOMPARE(f->settings.get("IsNew").toInt(), 2);
+    QCOMPARE(f->store.get("IsNew").toInt(), 2);
     QCOMPARE(f->host.copiesStarted, 1);
     QVERIFY(f->host.messages.isEmpty());
-    QCOMPARE(f->settings.get("Notes").toInt(), 2); // the new copy takes it out, not this one
+    QCOMPARE(f->store.get("Notes").toInt(), 2); // the new copy takes it out, not this one
 }
 
 void tst_SavedNotesMenu::copyThatCannotStartIsTold()
@@ -241,7 +239,7 @@ void tst_SavedNotesMenu::copyThatCannotStartIsTold()
     f->host.startSucceeds = false;
     f->form->LoadRecentItem();
     f->savedNotes()->actions().at(2)->trigger();
-    QCOMPARE(f->settings.get("IsNew").toInt(), 0);
+    QCOMPARE(f->store.get("IsNew").toInt(), 0);
     QCOMPARE(f->host.messages.size(), 1);
     QVERIFY2(f->host.messages.at(0).contains(QStringLiteral("/nowhere/plinnet")),
         qPrintable(f->host.messages.at(0)));
@@ -251,22 +249,22 @@ void tst_SavedNotesMenu::reopenedNoteTakesItsTitleAndText()
 {
     seed({ NoteRecord::build("A", "a"), NoteRecord::build("  Bee", "\n line\n"),
         NoteRecord::build("C", "c") });
-    f->settings.set("IsNew", 2);
+    f->store.set("IsNew", 2);
     f->startUp();
     QCOMPARE(f->title()->text(), QStringLiteral("Bee"));
     QCOMPARE(f->text()->toPlainText(), QStringLiteral("\n line\n"));
     QCOMPARE(f->form->intReopen, qint16(2));
     QVERIFY(f->host.clockReads.isEmpty());
     // It leaves the list once the window is up.
-    QTRY_COMPARE(f->settings.get("Notes").toInt(), 2);
-    QCOMPARE(f->settings.get("IsNew").toInt(), 0);
+    QTRY_COMPARE(f->store.get("Notes").toInt(), 2);
+    QCOMPARE(f->store.get("IsNew").toInt(), 0);
     QTRY_COMPARE(itemTexts().mid(2), (QStringList { "A", "C" }));
 }
 
 void tst_SavedNotesMenu::olderRecordIsAnnouncedBeforeTheWindowShows()
 {
     seed({ QStringLiteral("an old short note") });
-    f->settings.set("IsNew", 1);
+    f->store.set("IsNew", 1);
     bool visibleDuringMessage = true;
     f->host.onMessage = [&] { visibleDuringMessage = f->form->isVisible(); };
     f->startUp();
@@ -295,10 +293,9 @@ void tst_SavedNotesMenu::closeSaves()
     f->startUp();
     f->text()->setPlainText(text);
     QVERIFY(f->form->Form_QueryUnload());
-    QCOMPARE(f->settings.get("Notes").toInt(), count);
+    QCOMPARE(f->store.get("Notes").toInt(), count);
     if (count)
-        QCOMPARE(
-            f->settings.get(qint16(1)).toString(), NoteRecord::build("27.01.03 - 21:05", text));
+        QCOMPARE(f->store.get(qint16(1)).toString(), NoteRecord::build("27.01.03 - 21:05", text));
 }
 
 void tst_SavedNotesMenu::unsavedNoteStaysOpen_data()
@@ -316,9 +313,9 @@ void tst_SavedNotesMenu::unsavedNoteStaysOpen()
     f->startUp();
     f->text()->setPlainText(QStringLiteral("precious"));
     if (full)
-        f->settings.set("Notes", 32767);
+        f->store.set("Notes", 32767);
     else
-        f->settings.failWrites = true;
+        f->store.failWrites = true;
 
     QCloseEvent close;
     QApplication::sendEvent(f->form.get(), &close);
@@ -333,16 +330,16 @@ void tst_SavedNotesMenu::endAskedAgainTriesTheSave()
 {
     f->startUp();
     f->text()->setPlainText(QStringLiteral("precious"));
-    f->settings.failWrites = true;
+    f->store.failWrites = true;
     // While the message is open the user makes room and the system asks the note to end again.
     f->host.onMessage = [this] {
-        f->settings.failWrites = false;
+        f->store.failWrites = false;
         f->form->endFromOutside();
     };
     QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->endFromOutside());
     QCOMPARE(f->host.messages.size(), 1);
-    QCOMPARE(f->settings.get("Notes").toInt(), 1);
-    QCOMPARE(f->settings.get(qint16(1)).toString(),
+    QCOMPARE(f->store.get("Notes").toInt(), 1);
+    QCOMPARE(f->store.get(qint16(1)).toString(),
         NoteRecord::build("27.01.03 - 21:05", QStringLiteral("precious")));
 }
 
@@ -373,36 +370,34 @@ void tst_SavedNotesMenu::aSaveRequestMarksTheNoteUntilTheUserClosesIt()
         f->settings.set("ReopenAtLogin", reopenAtLogin);
     // The note was reopened from record 1 and still stands there: the save moves it to the end.
     const QString other = NoteRecord::build("Other", QStringLiteral("other"));
-    f->settings.set("Notes", 2);
-    f->settings.set(qint16(1), NoteRecord::build("Mine", QStringLiteral("mine")));
-    f->settings.set(qint16(2), other);
-    f->settings.set("IsNew", 1);
+    QVERIFY(seedList(f->store, { NoteRecord::build("Mine", QStringLiteral("mine")), other }));
+    f->store.set("IsNew", 1);
     f->startUp();
     f->text()->setPlainText(text);
     // The window is up once the reopened note has left the list to be the note's own.
-    QTRY_COMPARE(f->settings.get("Notes").toInt(), 1);
+    QTRY_COMPARE(f->store.get("Notes").toInt(), 1);
 
     const bool blank = text.trimmed().isEmpty();
     for (int i = 0; i < saveRequests; ++i) {
         f->form->saveForSession();
         // Saved and still open: the text is in the store as the note's draft.
         QVERIFY(f->form->isVisible());
-        QCOMPARE(f->settings.drafts.size(), blank ? 0 : 1);
-        QCOMPARE(f->settings.marks.size(), !blank && reopenAtLogin != QVariant(0) ? 1 : 0);
+        QCOMPARE(f->store.drafts.size(), blank ? 0 : 1);
+        QCOMPARE(f->store.marks.size(), !blank && reopenAtLogin != QVariant(0) ? 1 : 0);
     }
     if (endedFromOutside)
         QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->endFromOutside());
     else
         QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->mnuClose_Click());
-    QCOMPARE(f->settings.get("Notes").toInt(), blank ? 1 : 2);
-    QCOMPARE(f->settings.get(qint16(1)).toString(), other);
-    QVERIFY(f->settings.drafts.isEmpty());
-    QCOMPARE(f->settings.marks.size(), marked ? 1 : 0);
+    QCOMPARE(f->store.get("Notes").toInt(), blank ? 1 : 2);
+    QCOMPARE(f->store.get(qint16(1)).toString(), other);
+    QVERIFY(f->store.drafts.isEmpty());
+    QCOMPARE(f->store.marks.size(), marked ? 1 : 0);
     if (marked) {
-        QCOMPARE(f->settings.marks.first().number, qint16(2));
-        QCOMPARE(f->settings.marks.first().record, NoteRecord::build("Mine", text));
-        QCOMPARE(f->settings.marks.first().owner, DraftOwner());
-        QCOMPARE(f->settings.get(qint16(2)).toString(), f->settings.marks.first().record);
+        QCOMPARE(f->store.marks.first().number, qint16(2));
+        QCOMPARE(f->store.marks.first().record, NoteRecord::build("Mine", text));
+        QCOMPARE(f->store.marks.first().owner, DraftOwner());
+        QCOMPARE(f->store.get(qint16(2)).toString(), f->store.marks.first().record);
     }
 }
 
@@ -422,12 +417,12 @@ void tst_SavedNotesMenu::busyStoreWaits()
     const QString a = NoteRecord::build("A", "a");
     const QString b = NoteRecord::build("B", "b");
     seed({ a, b });
-    f->settings.set("Color", 3);
+    f->store.set("Color", 3);
     if (work == QLatin1String("reopen"))
-        f->settings.set("IsNew", 2);
+        f->store.set("IsNew", 2);
     // Another program holds the store from before the note starts, or from now on.
     const bool atStart = work == QLatin1String("reopen") || work == QLatin1String("colour");
-    f->settings.busy = atStart;
+    f->store.busy = atStart;
     f->startUp();
     if (work == QLatin1String("colour"))
         f->form->takeColorWhenFree(true);
@@ -436,7 +431,7 @@ void tst_SavedNotesMenu::busyStoreWaits()
     auto *notice = f->form->findChild<QLabel *>(QStringLiteral("noticeLine"));
     // The rest of the start, once the window is up, lists the saved notes.
     QTRY_COMPARE(f->form->intLoaded, qint16(2));
-    f->settings.busy = true;
+    f->store.busy = true;
     if (work == QLatin1String("end")) {
         f->text()->setPlainText(QStringLiteral("precious"));
         f->form->endFromOutside();
@@ -452,8 +447,8 @@ void tst_SavedNotesMenu::busyStoreWaits()
     QVERIFY(f->form->isVisible());
     QVERIFY2(notice->isVisible() && notice->text().contains(QLatin1String("busy")),
         qPrintable(notice->text()));
-    QCOMPARE(f->settings.get("Notes").toInt(), 2);
-    QCOMPARE(f->settings.get("Color").toInt(), atStart ? 3 : 4);
+    QCOMPARE(f->store.get("Notes").toInt(), 2);
+    QCOMPARE(f->store.get("Color").toInt(), atStart ? 3 : 4);
     QCOMPARE(f->host.copiesStarted, 0);
     if (work == QLatin1String("reopen")) {
         QVERIFY(f->text()->isReadOnly());
@@ -461,16 +456,16 @@ void tst_SavedNotesMenu::busyStoreWaits()
     }
     if (work == QLatin1String("colour")) {
         QCOMPARE(f->form->intColor, qint16(4)); // the colour shown is 3, the cycle's now
-        f->settings.set("Color", 5);
+        f->store.set("Color", 5);
     }
     if (work == QLatin1String("end"))
         f->text()->setPlainText(QStringLiteral("precious, and more"));
 
-    f->settings.busy = false;
+    f->store.busy = false;
     if (work == QLatin1String("end")) {
         QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, wait->retryNow());
-        QCOMPARE(f->settings.get("Notes").toInt(), 3);
-        QCOMPARE(f->settings.get(qint16(3)).toString(),
+        QCOMPARE(f->store.get("Notes").toInt(), 3);
+        QCOMPARE(f->store.get(qint16(3)).toString(),
             NoteRecord::build("27.01.03 - 21:05", QStringLiteral("precious, and more")));
         return;
     }
@@ -479,22 +474,22 @@ void tst_SavedNotesMenu::busyStoreWaits()
     QVERIFY(!notice->isVisible() || !notice->text().contains(QLatin1String("busy")));
     QVERIFY(f->host.messages.size() <= 1);
     if (work == QLatin1String("deleteAll")) {
-        QCOMPARE(f->settings.get("Notes").toInt(), 0);
+        QCOMPARE(f->store.get("Notes").toInt(), 0);
         QVERIFY(notice->isVisible());
     } else if (work == QLatin1String("choose")) {
-        QCOMPARE(f->settings.get("IsNew").toInt(), 2);
+        QCOMPARE(f->store.get("IsNew").toInt(), 2);
         QCOMPARE(f->host.copiesStarted, 1);
     } else if (work == QLatin1String("reopen")) {
         QCOMPARE(f->title()->text(), QStringLiteral("B"));
         QCOMPARE(f->text()->toPlainText(), QStringLiteral("b"));
         QVERIFY(!f->text()->isReadOnly());
         // It left the list too, in the same pass.
-        QCOMPARE(f->settings.get("Notes").toInt(), 1);
-        QCOMPARE(f->settings.get("IsNew").toInt(), 0);
+        QCOMPARE(f->store.get("Notes").toInt(), 1);
+        QCOMPARE(f->store.get("IsNew").toInt(), 0);
     } else {
         // Other notes moved the cycle on meanwhile: this one takes 5 and moves it to 6.
         QCOMPARE(f->form->intColor, qint16(6));
-        QCOMPARE(f->settings.get("Color").toInt(), 6);
+        QCOMPARE(f->store.get("Color").toInt(), 6);
     }
 }
 

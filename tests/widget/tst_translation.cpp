@@ -1,4 +1,5 @@
 #include "NoteFixture.h"
+#include "SeededList.h"
 
 #include "app/Translation.h"
 #include "dialogs/frmInput.h"
@@ -158,8 +159,7 @@ void tst_Translation::renameDialogAndToolkitTexts()
     QCOMPARE(seen, dialog);
 
     // Delete All asks through the host; the real host shows Qt's question box with these words.
-    f.settings.set("Notes", 1);
-    f.settings.set(qint16(1), NoteRecord::build("A", "a"));
+    QVERIFY(seedList(f.store, { NoteRecord::build("A", "a") }));
     f.form->LoadRecentItem();
     f.savedNotes()->actions().at(0)->trigger();
     QCOMPARE(f.host.messages, QStringList { "Plinnet: " + question.at(0) });
@@ -182,20 +182,19 @@ void tst_Translation::storedDataStaysEnglish()
 {
     speak(QStringLiteral("de"));
     NoteFixture f;
-    f.settings.set("Notes", 1);
-    f.settings.set(qint16(1), QStringLiteral("an old short note"));
-    f.settings.set("IsNew", 1);
+    QVERIFY(seedList(f.store, { QStringLiteral("an old short note") }));
+    f.store.set("IsNew", 1);
     f.startUp();
     QCOMPARE(f.host.messages,
         QStringList { "Plinnet – Text einer alten Version: Dies ist ein Text aus einer alten "
                       "Version des Programms. Speichern Sie ihn so, wie Sie möchten." });
     QCOMPARE(f.title()->text(), QStringLiteral("OLD VERSION TEXT"));
     QCOMPARE(f.form->accessibleName(), QStringLiteral("OLD VERSION TEXT"));
-    QTRY_COMPARE(f.settings.get("Notes").toInt(), 0);
+    QTRY_COMPARE(f.store.get("Notes").toInt(), 0);
 
     QVERIFY(f.form->Form_QueryUnload());
-    QCOMPARE(f.settings.get("Notes").toInt(), 1);
-    QCOMPARE(f.settings.get(qint16(1)).toString(),
+    QCOMPARE(f.store.get("Notes").toInt(), 1);
+    QCOMPARE(f.store.get(qint16(1)).toString(),
         NoteRecord::build(QStringLiteral("OLD VERSION TEXT"), QStringLiteral("an old short note")));
 
     NoteFixture fresh;

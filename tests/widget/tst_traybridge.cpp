@@ -1,4 +1,5 @@
 #include "NoteFixture.h"
+#include "SeededList.h"
 
 #include "note/Palette.h"
 #include "note/TrayBridge.h"
@@ -79,7 +80,7 @@ void tst_TrayBridge::iconIsTheNotesOwnColour_data()
 void tst_TrayBridge::iconIsTheNotesOwnColour()
 {
     QFETCH(int, color);
-    f->settings.set("Color", color);
+    f->store.set("Color", color);
     start();
     f->form->mnuHide_Click();
     // Every size the tray may ask for, and its sharp twin, is drawn in the note's colour.
@@ -95,7 +96,7 @@ void tst_TrayBridge::iconIsTheNotesOwnColour()
 
 void tst_TrayBridge::hideAndRestore()
 {
-    f->settings.set("Color", 4);
+    f->store.set("Color", 4);
     start();
     f->text()->setPlainText(QStringLiteral("   Call the plumber about the sink"));
     f->form->resize(260, 150);
@@ -157,8 +158,7 @@ void tst_TrayBridge::trayMenuListsTheStoreAsItStandsNow()
     start();
     hide();
     // Another note is closed while this one is hidden.
-    f->settings.set("Notes", 1);
-    f->settings.set(qint16(1), NoteRecord::build("Closed meanwhile", "x"));
+    QVERIFY(seedList(f->store, { NoteRecord::build("Closed meanwhile", "x") }));
     f->tray.calls.clear();
     f->tray.click(TrayBridge::RightButtonUp);
     QCOMPARE(f->tray.calls, QStringList { "ShowTrayMenu:2:mnuShow" });
@@ -228,8 +228,8 @@ void tst_TrayBridge::closeWhileHiddenRemovesTheIconFirstAndSaves()
         QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->mnuClose_Click());
     QCOMPARE(f->tray.calls, QStringList { "RemoveTrayIcon" });
     QCOMPARE(f->host.messages, QStringList());
-    QCOMPARE(f->settings.get("Notes").toInt(), 1);
-    QCOMPARE(f->settings.get(qint16(1)).toString(),
+    QCOMPARE(f->store.get("Notes").toInt(), 1);
+    QCOMPARE(f->store.get(qint16(1)).toString(),
         NoteRecord::build("27.01.03 - 21:05", QStringLiteral("keep me")));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SettingsService.h"
+#include "savednotes/NoteStore.h"
 
 #include <QString>
 #include <QVariant>
@@ -13,13 +13,18 @@ struct sqlite3;
 struct sqlite3_stmt;
 class QObject;
 
-// The program's own state (the colour cycle, the saved notes) in one SQLite table that only the
-// user can read. One connection per process; units keep other notes out while they run.
-class SqliteStateStore
+// The program's own state (the colour cycle, the saved notes, the drafts, ...) in an SQLite
+// store that only the user can read, its tables as Schema.h makes them. One connection per
+// process; units keep other notes out while they run.
+class SqliteStateStore : public NoteStore
 {
 public:
+    // How long a connection of its own (the full check, a rescue's guard) waits for the notes'
+    // units to let go of the store.
+    static constexpr int SideConnectionBusyMs = 5000;
+
     SqliteStateStore();
-    ~SqliteStateStore();
+    ~SqliteStateStore() override;
     SqliteStateStore(const SqliteStateStore &) = delete;
     SqliteStateStore &operator=(const SqliteStateStore &) = delete;
 
@@ -34,6 +39,9 @@ public:
     // Makes the folder of path (private to the user), resolves path and opens (and if need be
     // creates) the store there. On failure, lastError() says why.
     bool open(const QString &path = defaultPath());
+    // Opens again the store that open() found, by the name it resolved then: the note keeps to
+    // that file and its folder, where a rescue also puts the new store.
+    bool openAgain();
     // Opens (and if need be creates) the store at exactly this name, in a folder that exists. No
     // name is followed: the store's name, its journal's and the shared memory's must not be links.
     // A store that a rescue set aside and did not put a new store in place of is not opened: it
@@ -45,29 +53,29 @@ public:
     void closeAsIs();
     bool isOpen() const { return m_db != nullptr; }
 
-    // The stored value, else the default. Inside a unit, a failed read breaks the unit.
-    QVariant get(const QString &app, const QString &section, const QString &key,
-        const QVariant &defaultValue);
-    // Stores the value with its type. Inside a broken unit nothing is written.
-    bool put(const QString &app, const QString &section, const QString &key, const QVariant &value);
+    QVariant readValue(const SettingsKey &key, const QVariant &defaultValue = QVariant()) override;
+    bool writeValue(const SettingsKey &key, const QVariant &value) override;
 
     // True only when the work returned true, every read and write in it succeeded and the unit
     // was committed; otherwise nothing of it is in the store.
-    bool runUnit(const std::function<bool()> &work, SettingsService::Durability durability);
-    bool runReadUnit(const std::function<bool()> &work);
+    bool runUnit(
+        const std::function<bool()> &work, Durability durability = Durability::Synced) override;
+    bool runReadUnit(const std::function<bool()> &work) override;
 
     // The drafts of open notes, in a table of their own beside the settings.
-    bool putDraft(const DraftOwner &owner, const QString &record);
-    QVariant readDraft(const DraftOwner &owner);
-    bool removeDraft(const DraftOwner &owner);
-    QList<DraftOwner> draftOwners();
+    bool putDraft(const DraftOwner &owner, const QString &record) override;
+    QVariant readDraft(const DraftOwner &owner) override;
+    bool removeDraft(const DraftOwner &owner) override;
+    QList<DraftOwner> draftOwners() override;
 
     // The safety copies of emptied lists, in a table of their own beside the settings.
-    qint64 keepDeletedList(const QStringList &records);
-    QStringList deletedList(qint64 id);
-    bool dropDeletedList(qint64 id);
+    qint64 keepDeletedList(const QStringList &records) override;
+    QStringList deletedList(qint64 id) override;
+    bool dropDeletedList(qint64 id) override;
 
-    QString lastError() const { return m_lastError; }
+    QString lastError() const override { return m_lastError; }
+    // The last unit failed only because another connection held the store.
+    bool storeBusy() const override { return m_busy; }
 
     // A damaged store: SQLite found the file to be no database, or corrupt. Set once and kept
     // until the store is opened again.
@@ -82,11 +90,11 @@ public:
     // Runs, on the thread that met it, when SQLite first reports damage after an open.
     void setDamageHandler(std::function<void()> handler) { m_onDamage = std::move(handler); }
     // The notes to open again at the next login, in a table made when the first is marked.
-    bool putLoginMark(qint16 number, const QString &record);
-    bool markOpenNote(const DraftOwner &owner);
-    bool settleLoginMark(const DraftOwner &owner, qint16 number, const QString &record);
-    QList<LoginMark> loginMarks();
-    bool removeLoginMark(qint64 id);
+    bool putLoginMark(qint16 number, const QString &record) override;
+    bool markOpenNote(const DraftOwner &owner) override;
+    bool settleLoginMark(const DraftOwner &owner, qint16 number, const QString &record) override;
+    QList<LoginMark> loginMarks() override;
+    bool removeLoginMark(qint64 id) override;
 
     // Every unit that saves something folds the journal back into the store from the event
     // loop right after it commits (a draft waits for the next one, or for the close); closing
@@ -102,8 +110,6 @@ public:
     // busy; a note keeps it short and tries again from its event loop.
     void setBusyTimeout(int ms);
     int busyTimeout() const { return m_busyTimeoutMs; }
-    // The last unit failed only because another connection held the store.
-    bool isBusy() const { return m_busy; }
 
     enum class Access { Read, Write };
     // Test seam: runs just before each read or write reaches SQLite, with the connection, so a
@@ -112,6 +118,9 @@ public:
 
 private:
     bool exec(const char *sql);
+    int userVersion();
+    bool upgradeSchema();
+    bool addLoginOwnersIfMissing();
     bool runUnit(const char *beginSql, const std::function<bool()> &work);
     int step(sqlite3_stmt *stmt, Access access);
     // Runs one statement with its values bound in order, handing each row to onRow.
@@ -152,6 +161,8 @@ private:
     QString m_lastError;
     std::function<void(Access, sqlite3 *)> m_stepHook;
     QString m_path;
+    // The store's file as open() resolved it.
+    QString m_storeFile;
     std::pair<quint64, quint64> m_fileId;
     bool m_damaged = false;
     std::function<void()> m_onDamage;

@@ -1,5 +1,10 @@
 #include "RecoveredRows.h"
 
+#include "Schema.h"
+#include "StoreFiles.h"
+#include "savednotes/SettingsKeys.h"
+#include "services/ProgramName.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -35,22 +40,16 @@ struct Shape
 const Shape Shapes[] = {
     // Only the program's own settings: a wrong row here could pass for a saved note.
     { "settings", nullptr, "app, section, key, value", "c0, c1, c2, c3", 4,
-        "typeof(c0) = 'text' AND c0 = 'Ventrask' AND typeof(c1) = 'text' AND c1 = 'Plinnet'"
+        "typeof(c0) = 'text' AND c0 = :app AND typeof(c1) = 'text' AND c1 = :section"
         " AND typeof(c2) = 'text'" },
     { "drafts", nullptr, "pid, started, boot, record", "c0, c1, c2, c3", 4,
         "typeof(c0) = 'integer' AND typeof(c1) = 'integer' AND typeof(c2) = 'text'"
         " AND typeof(c3) = 'text'" },
-    { "deleted_lists",
-        "CREATE TABLE IF NOT EXISTS deleted_lists(list INTEGER, deleted INTEGER,"
-        " number INTEGER, record TEXT, PRIMARY KEY(list, number))",
-        "list, deleted, number, record", "c0, c1, c2, c3", 4,
+    { "deleted_lists", Schema::DeletedLists, "list, deleted, number, record", "c0, c1, c2, c3", 4,
         "typeof(c0) = 'integer' AND typeof(c1) = 'integer' AND typeof(c2) = 'integer'"
         " AND typeof(c3) = 'text'" },
     // The id is the row id; the record keeps a NULL in its place.
-    { "login_notes",
-        "CREATE TABLE IF NOT EXISTS login_notes(id INTEGER PRIMARY KEY AUTOINCREMENT,"
-        " number INTEGER, record TEXT)",
-        "id, number, record", "id, c1, c2", 3,
+    { "login_notes", Schema::LoginNotes, "id, number, record", "id, c1, c2", 3,
         "c0 IS NULL AND typeof(c1) = 'integer' AND typeof(c2) = 'text'" },
 };
 
@@ -60,9 +59,25 @@ QString quoted(const QString &name)
         + QLatin1Char('"');
 }
 
+// A text as an SQL literal.
+QString literal(const QString &text)
+{
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''"))
+        + QLatin1Char('\'');
+}
+
+// The shape's condition, with the program's application and section in place.
+QString matchOf(const Shape &shape)
+{
+    return QString::fromLatin1(shape.match)
+        .replace(QStringLiteral(":app"), literal(SettingsKeys::App))
+        .replace(QStringLiteral(":section"), literal(SettingsKeys::Section));
+}
+
 void removeDatabase(const QString &path)
 {
-    for (const char *suffix : { "", "-journal", "-wal", "-shm" })
+    QFile::remove(path);
+    for (const char *suffix : StoreFiles::AnyJournal)
         QFile::remove(path + QLatin1String(suffix));
 }
 
@@ -208,7 +223,7 @@ int copyLost(const Stores &db)
         const QString rows = QStringLiteral("FROM recovered.lost_and_found WHERE nfield = %1"
                                             " AND id IS NOT NULL AND %2")
                                  .arg(shape.fields)
-                                 .arg(QLatin1String(shape.match));
+                                 .arg(matchOf(shape));
         const QString table = QLatin1String(shape.table);
         if (!db.has(table, "main")) {
             if (!shape.create || db.rows(QStringLiteral("SELECT 1 %1 LIMIT 1").arg(rows)).isEmpty())
@@ -249,7 +264,8 @@ namespace RecoveredRows {
 
 QString defaultHelperPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/plinnet-recover");
+    return ProgramName::besideProgram(
+        QCoreApplication::applicationDirPath(), ProgramName::RecoverHelper);
 }
 
 int copy(const QString &helper, const QString &source, const QString &dest)

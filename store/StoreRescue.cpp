@@ -1,6 +1,8 @@
 #include "StoreRescue.h"
 
 #include "RecoveredRows.h"
+#include "SqliteStateStore.h"
+#include "StoreFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -8,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -19,8 +22,6 @@
 #include <unistd.h>
 
 namespace {
-
-const char *const JournalSuffixes[] = { "-wal", "-shm" };
 
 QByteArray local(const QString &path)
 {
@@ -204,7 +205,8 @@ void removeWithJournal(const QString &file)
 {
     if (file.isEmpty())
         return;
-    for (const char *suffix : { "", "-wal", "-shm", "-journal" })
+    ::unlink(local(file).constData());
+    for (const char *suffix : StoreFiles::AnyJournal)
         ::unlink(local(file + QLatin1String(suffix)).constData());
 }
 
@@ -307,7 +309,8 @@ QString StoreRescue::keptCopyOf(const QString &path, std::pair<quint64, quint64>
     const QString folder = store.absolutePath();
     for (const QString &name :
         namesStartingWith(folder, store.fileName() + QLatin1String(DamagedInfix))) {
-        if (name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")))
+        if (std::any_of(std::begin(StoreFiles::Journal), std::end(StoreFiles::Journal),
+                [&](const char *suffix) { return name.endsWith(QLatin1String(suffix)); }))
             continue;
         const QString copy = folder + QLatin1Char('/') + name;
         struct stat st
@@ -372,7 +375,7 @@ void StoreRescue::keepWritersOut()
     int persist = 1;
     sqlite3_file_control(m_guard, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
     sqlite3_db_config(m_guard, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(m_guard, 5000);
+    sqlite3_busy_timeout(m_guard, SqliteStateStore::SideConnectionBusyMs);
     sqlite3_exec(m_guard, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
 }
 
@@ -384,7 +387,7 @@ bool StoreRescue::setAside(const QDateTime &now)
     if (m_damagedCopy.isEmpty() && !linkFreeName(now))
         return false;
     cut("copy-linked");
-    for (const char *suffix : JournalSuffixes) {
+    for (const char *suffix : StoreFiles::Journal) {
         const QString kept = m_damagedCopy + QLatin1String(suffix);
         // Taken along by a rescue that was cut off: the store's own may be gone since, or new.
         if (exists(kept))
@@ -392,7 +395,7 @@ bool StoreRescue::setAside(const QDateTime &now)
         const QByteArray from = local(m_path + QLatin1String(suffix));
         if (::link(from.constData(), local(kept).constData()) != 0 && errno != ENOENT)
             return failWith(QStringLiteral("cannot keep %1%2").arg(m_path, QLatin1String(suffix)));
-        cut(std::strcmp(suffix, "-wal") == 0 ? "wal-linked" : "shm-linked");
+        cut(std::strcmp(suffix, StoreFiles::Wal) == 0 ? "wal-linked" : "shm-linked");
     }
     return true;
 }
@@ -404,7 +407,8 @@ bool StoreRescue::linkFreeName(const QDateTime &now)
         = m_path + QLatin1String(DamagedInfix) + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
-        if (exists(name + QLatin1String("-wal")) || exists(name + QLatin1String("-shm")))
+        if (std::any_of(std::begin(StoreFiles::Journal), std::end(StoreFiles::Journal),
+                [&](const char *suffix) { return exists(name + QLatin1String(suffix)); }))
             continue;
         // A second name for the same file: its bytes stay exactly as they were.
         if (::link(local(m_path).constData(), local(name).constData()) != 0) {
@@ -426,11 +430,11 @@ bool StoreRescue::copyToScratch()
     m_damagedRead = ::open(local(m_damagedCopy).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (m_damagedRead < 0 || !copyInto(m_damagedRead, m_scratch))
         return false;
-    const QString journal = m_damagedCopy + QStringLiteral("-wal");
+    const QString journal = m_damagedCopy + QLatin1String(StoreFiles::Wal);
     if (!exists(journal))
         return true;
     const int in = ::open(local(journal).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    const bool copied = in >= 0 && copyInto(in, m_scratch + QStringLiteral("-wal"));
+    const bool copied = in >= 0 && copyInto(in, m_scratch + QLatin1String(StoreFiles::Wal));
     if (in >= 0)
         ::close(in);
     return copied;
@@ -473,13 +477,13 @@ bool StoreRescue::finish()
     m_scratch.clear();
     cut("scratch-removed");
     // The damaged store's journal must not be taken for the new store's.
-    for (const char *suffix : JournalSuffixes) {
+    for (const char *suffix : StoreFiles::Journal) {
         const QString file = m_path + QLatin1String(suffix);
         if (::unlink(local(file).constData()) != 0 && errno != ENOENT)
             return failWith(QStringLiteral("cannot remove %1").arg(file));
-        cut(std::strcmp(suffix, "-wal") == 0 ? "wal-removed" : "shm-removed");
+        cut(std::strcmp(suffix, StoreFiles::Wal) == 0 ? "wal-removed" : "shm-removed");
     }
-    for (const char *suffix : { "-wal", "-shm", "-journal" })
+    for (const char *suffix : StoreFiles::AnyJournal)
         ::unlink(local(m_newStore + QLatin1String(suffix)).constData());
     cut("new-journal-removed");
     if (::rename(local(m_newStore).constData(), local(m_path).constData()) != 0)

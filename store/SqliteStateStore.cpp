@@ -1,6 +1,11 @@
 #include "SqliteStateStore.h"
 
+#include "Schema.h"
+#include "StoreFiles.h"
+#include "StoreLog.h"
 #include "StoreRescue.h"
+#include "savednotes/SettingsKeys.h"
+#include "services/ProgramName.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +14,6 @@
 #include <QTimer>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -30,9 +34,6 @@ constexpr int kCheckpointRetryMs = 200;
 constexpr int kCheckpointRetries = 8;
 // The most a closing connection waits for others to let it fold the whole journal back.
 constexpr int kClosingCheckpointMs = 250;
-
-// The full check reads the whole store on a thread of its own and may wait longer.
-constexpr int kCheckBusyTimeoutMs = 5000;
 
 bool isBusyCode(int rc)
 {
@@ -139,13 +140,13 @@ QString isALink(const QString &file)
 // would refuse it too, without one). Returns why the store cannot be used, or an empty string.
 QString makeJournalPrivate(const QString &store)
 {
-    for (const char *suffix : { "-wal", "-shm" }) {
+    for (const char *suffix : StoreFiles::Journal) {
         const QString file = store + QLatin1String(suffix);
         const int fd = ::open(QFile::encodeName(file).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             if (errno != ENOENT)
-                std::fprintf(stderr, "plinnet: cannot make %s private: %s\n", qPrintable(file),
-                    std::strerror(errno));
+                qCWarning(
+                    lcStore, "cannot make %s private: %s", qPrintable(file), std::strerror(errno));
             continue;
         }
         struct stat st
@@ -155,8 +156,8 @@ QString makeJournalPrivate(const QString &store)
         // A descriptor opened for its path alone takes no fchmod; its name in /proc does.
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
         if (!link && (st.st_mode & 07777) != 0600 && ::chmod(self.constData(), 0600) != 0)
-            std::fprintf(stderr, "plinnet: cannot make %s private: %s\n", qPrintable(file),
-                std::strerror(errno));
+            qCWarning(
+                lcStore, "cannot make %s private: %s", qPrintable(file), std::strerror(errno));
         ::close(fd);
         if (link)
             return isALink(file);
@@ -178,14 +179,15 @@ SqliteStateStore::~SqliteStateStore()
 
 QString SqliteStateStore::defaultPath()
 {
-    return dataHome() + QStringLiteral("/Ventrask/notes.sqlite");
+    return dataHome() + QLatin1Char('/') + QLatin1String(ProgramName::Vendor)
+        + QStringLiteral("/notes.sqlite");
 }
 
 bool SqliteStateStore::fail(const QString &what)
 {
     m_lastError
         = m_db ? QStringLiteral("%1: %2").arg(what, QString::fromUtf8(sqlite3_errmsg(m_db))) : what;
-    std::fprintf(stderr, "plinnet: %s\n", qPrintable(m_lastError));
+    qCWarning(lcStore, "%s", qPrintable(m_lastError));
     return false;
 }
 
@@ -229,7 +231,13 @@ bool SqliteStateStore::open(const QString &path)
         ::fchmod(dir, 0700);
         ::close(dir);
     }
-    return openFile(resolvePath(path));
+    m_storeFile = resolvePath(path);
+    return openFile(m_storeFile);
+}
+
+bool SqliteStateStore::openAgain()
+{
+    return openFile(m_storeFile);
 }
 
 bool SqliteStateStore::openFile(const QString &path)
@@ -274,10 +282,7 @@ bool SqliteStateStore::openFile(const QString &path)
     // Large pages suit records of a few kilobytes; this only takes effect on a new store.
     if (!exec("PRAGMA page_size = 16384") || !exec("PRAGMA journal_mode = WAL")
         || !exec("PRAGMA journal_size_limit = 1048576") || !exec("PRAGMA synchronous = FULL")
-        || !exec("CREATE TABLE IF NOT EXISTS settings(app TEXT, section TEXT, key TEXT, value,"
-                 " PRIMARY KEY(app, section, key))")
-        || !exec("CREATE TABLE IF NOT EXISTS drafts(pid INTEGER, started INTEGER, boot TEXT,"
-                 " record TEXT, PRIMARY KEY(pid, started, boot))")) {
+        || !upgradeSchema()) {
         const QString error = m_lastError;
         close();
         m_lastError = QStringLiteral("cannot use the notes store %1 (%2)").arg(path, error);
@@ -368,14 +373,14 @@ int SqliteStateStore::step(sqlite3_stmt *stmt, Access access)
     return rc;
 }
 
-QVariant SqliteStateStore::get(
-    const QString &app, const QString &section, const QString &key, const QVariant &defaultValue)
+QVariant SqliteStateStore::readValue(const SettingsKey &settingsKey, const QVariant &defaultValue)
 {
+    const QString key = settingsKey.storedKey();
     if (!m_db || (m_inUnit && m_unitBroken))
         return defaultValue;
 
-    bindText(m_get, 1, app);
-    bindText(m_get, 2, section);
+    bindText(m_get, 1, SettingsKeys::App);
+    bindText(m_get, 2, SettingsKeys::Section);
     bindText(m_get, 3, key);
     QVariant result = defaultValue;
     const int rc = step(m_get, Access::Read);
@@ -388,9 +393,9 @@ QVariant SqliteStateStore::get(
     return result;
 }
 
-bool SqliteStateStore::put(
-    const QString &app, const QString &section, const QString &key, const QVariant &value)
+bool SqliteStateStore::writeValue(const SettingsKey &settingsKey, const QVariant &value)
 {
+    const QString key = settingsKey.storedKey();
     if (!m_db) {
         m_lastError = QStringLiteral("the notes store is not open");
         return false;
@@ -400,8 +405,8 @@ bool SqliteStateStore::put(
     // SQLite ends a transaction on its own after some errors; a write then would stand alone.
     if (m_inUnit && sqlite3_get_autocommit(m_db))
         return breakUnit(QStringLiteral("the notes store dropped the unit before %1").arg(key));
-    bindText(m_put, 1, app);
-    bindText(m_put, 2, section);
+    bindText(m_put, 1, SettingsKeys::App);
+    bindText(m_put, 2, SettingsKeys::Section);
     bindText(m_put, 3, key);
     bindValue(m_put, 4, value);
     const int rc = step(m_put, Access::Write);
@@ -469,10 +474,9 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
     return fail(QStringLiteral("cannot commit to the notes store (%1)").arg(error));
 }
 
-bool SqliteStateStore::runUnit(
-    const std::function<bool()> &work, SettingsService::Durability durability)
+bool SqliteStateStore::runUnit(const std::function<bool()> &work, Durability durability)
 {
-    if (durability == SettingsService::Durability::Synced || m_inUnit)
+    if (durability == Durability::Synced || m_inUnit)
         return runUnit("BEGIN IMMEDIATE", work);
     // Without the sync at commit the journal still keeps the unit whole if the process dies.
     exec("PRAGMA synchronous = NORMAL");
@@ -622,8 +626,7 @@ void SqliteStateStore::checkpoint()
         scheduleCheckpoint(kCheckpointRetryMs);
 }
 
-// Safety copies. The table is made by the first Delete All, not by every start: most stores never
-// need it, and a start that skips the statement is that much quicker.
+// Safety copies, in a table made by the first Delete All.
 
 namespace {
 
@@ -634,9 +637,7 @@ constexpr int kDeletedListsKept = 5;
 
 bool SqliteStateStore::ensureDeletedLists()
 {
-    return run("CREATE TABLE IF NOT EXISTS deleted_lists(list INTEGER, deleted INTEGER,"
-               " number INTEGER, record TEXT, PRIMARY KEY(list, number))",
-        {}, Access::Write);
+    return run(Schema::DeletedLists, {}, Access::Write);
 }
 
 qint64 SqliteStateStore::keepDeletedList(const QStringList &records)
@@ -747,7 +748,8 @@ SqliteStateStore::Health SqliteStateStore::checkHealth(const QString &path)
         int persist = 1;
         sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        sqlite3_busy_timeout(db, kCheckBusyTimeoutMs);
+        // The full check reads the whole store on a thread of its own and may wait longer.
+        sqlite3_busy_timeout(db, SideConnectionBusyMs);
         sqlite3_stmt *stmt = nullptr;
         int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
         bool sound = true;
@@ -755,7 +757,7 @@ SqliteStateStore::Health SqliteStateStore::checkHealth(const QString &path)
             const auto *line = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
             if (!line || std::strcmp(line, "ok") != 0) {
                 sound = false;
-                std::fprintf(stderr, "plinnet: the notes store check says: %s\n", line ? line : "");
+                qCWarning(lcStore, "the notes store check says: %s", line ? line : "");
             }
         }
         sqlite3_finalize(stmt);
@@ -769,8 +771,7 @@ SqliteStateStore::Health SqliteStateStore::checkHealth(const QString &path)
     return health;
 }
 
-// The marks of notes to open again at the next login. Most stores never hold one, so the table
-// is made with the first mark rather than at every start.
+// The marks of notes to open again at the next login, in a table made with the first mark.
 bool SqliteStateStore::hasLoginMarks()
 {
     bool found = false;
@@ -779,8 +780,7 @@ bool SqliteStateStore::hasLoginMarks()
     return found;
 }
 
-// Tables made by earlier versions mark saved notes only; the columns that name an open note
-// come with the first such mark.
+// Tables made by earlier versions mark saved notes only (Schema::LoginNotesOwnerColumns).
 bool SqliteStateStore::loginMarksHaveOwners()
 {
     bool found = false;
@@ -791,15 +791,63 @@ bool SqliteStateStore::loginMarksHaveOwners()
 
 bool SqliteStateStore::ensureLoginMarks()
 {
-    if (!run("CREATE TABLE IF NOT EXISTS login_notes(id INTEGER PRIMARY KEY AUTOINCREMENT,"
-             " number INTEGER, record TEXT, pid INTEGER, started INTEGER, boot TEXT)",
-            {}, Access::Write))
-        return false;
+    return run(Schema::LoginNotes, {}, Access::Write) && addLoginOwnersIfMissing();
+}
+
+bool SqliteStateStore::addLoginOwnersIfMissing()
+{
     if (loginMarksHaveOwners())
         return true;
-    return run("ALTER TABLE login_notes ADD COLUMN pid INTEGER", {}, Access::Write)
-        && run("ALTER TABLE login_notes ADD COLUMN started INTEGER", {}, Access::Write)
-        && run("ALTER TABLE login_notes ADD COLUMN boot TEXT", {}, Access::Write);
+    for (const char *sql : Schema::LoginNotesOwnerColumns) {
+        if (!run(sql, {}, Access::Write))
+            return false;
+    }
+    return true;
+}
+
+// The schema's version. A store of an earlier version is brought up to this one in one unit.
+// Should another note hold the store just then, the store is used as it is (whatever its version,
+// the tables are made as they are needed, as version 0 did) and the next open upgrades it. A store
+// of a later version is used as it is.
+
+int SqliteStateStore::userVersion()
+{
+    int version = 0;
+    run("PRAGMA user_version", {}, Access::Read,
+        [&](sqlite3_stmt *stmt) { version = sqlite3_column_int(stmt, 0); });
+    return version;
+}
+
+bool SqliteStateStore::upgradeSchema()
+{
+    const int version = userVersion();
+    if (version >= Schema::Version)
+        return true;
+    const auto makeEveryTable = [this] {
+        for (const char *sql : Schema::EveryStore) {
+            if (!exec(sql))
+                return false;
+        }
+        return true;
+    };
+    m_busy = false;
+    if (!exec("BEGIN IMMEDIATE")) {
+        if (!m_busy)
+            return false;
+        m_busy = false;
+        return makeEveryTable();
+    }
+    // From 0: the tables every store has, and the owner columns of an older login_notes table.
+    const bool upgraded = makeEveryTable() && (!hasLoginMarks() || addLoginOwnersIfMissing())
+        && exec(
+            QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version).toLatin1().constData())
+        && exec("COMMIT");
+    if (!upgraded && !sqlite3_get_autocommit(m_db)) {
+        const QString error = m_lastError;
+        exec("ROLLBACK");
+        m_lastError = error;
+    }
+    return upgraded;
 }
 
 bool SqliteStateStore::putLoginMark(qint16 number, const QString &record)

@@ -6,6 +6,7 @@
 // beside OUT, removed at the end. Exits 0 when OUT holds all that could be read back.
 #include "sqlite3.h"
 #include "sqlite3recover.h"
+#include "store/StoreFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -99,7 +100,8 @@ bool mendHeader(const std::string &path, bool hasJournal)
 
 void removeDatabase(const std::string &path)
 {
-    for (const char *suffix : { "", "-wal", "-shm", "-journal" })
+    ::unlink(path.c_str());
+    for (const char *suffix : StoreFiles::AnyJournal)
         ::unlink((path + suffix).c_str());
 }
 
@@ -150,7 +152,8 @@ int main(int argc, char *argv[])
     removeDatabase(input);
     bool noJournal = false;
     bool ok = copyFile(damaged, input);
-    const bool hasJournal = ok && copyFile(damaged + "-wal", input + "-wal", &noJournal);
+    const bool hasJournal
+        = ok && copyFile(damaged + StoreFiles::Wal, input + StoreFiles::Wal, &noJournal);
     ok = ok && (hasJournal || noJournal) && mendHeader(input, hasJournal) && recover(input, out);
     removeDatabase(input);
     if (!ok) {

@@ -1,0 +1,3 @@
+#include "SavedNotesLog.h"
+
+Q_LOGGING_CATEGORY(lcSavedNotes, "plinnet.savednotes")

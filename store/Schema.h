@@ -1,0 +1,38 @@
+#pragma once
+
+// Every statement that shapes the notes store, in one place: the tables, and the steps that bring
+// a store made by an earlier version up to this one. The store keeps its version in
+// PRAGMA user_version: 0 for every store made before the version was kept.
+namespace Schema {
+
+// The version this program makes and upgrades to.
+inline constexpr int Version = 1;
+
+// The named settings and the saved-note records, under the program's application and section.
+inline constexpr char Settings[] = "CREATE TABLE IF NOT EXISTS settings(app TEXT, section TEXT,"
+                                   " key TEXT, value, PRIMARY KEY(app, section, key))";
+// One draft per open note that holds text.
+inline constexpr char Drafts[] = "CREATE TABLE IF NOT EXISTS drafts(pid INTEGER, started INTEGER,"
+                                 " boot TEXT, record TEXT, PRIMARY KEY(pid, started, boot))";
+// The last few lists that Delete All emptied. Made by the first Delete All, not by every start:
+// most stores never need it, and a start that skips the statement is that much quicker.
+inline constexpr char DeletedLists[]
+    = "CREATE TABLE IF NOT EXISTS deleted_lists(list INTEGER, deleted INTEGER, number INTEGER,"
+      " record TEXT, PRIMARY KEY(list, number))";
+// The notes to open again at the next login. Made with the first mark, as most stores never hold
+// one.
+inline constexpr char LoginNotes[]
+    = "CREATE TABLE IF NOT EXISTS login_notes(id INTEGER PRIMARY KEY AUTOINCREMENT,"
+      " number INTEGER, record TEXT, pid INTEGER, started INTEGER, boot TEXT)";
+// login_notes tables of earlier versions mark saved notes only; the columns that name an open
+// note come with the first such mark, or with the upgrade.
+inline constexpr const char *LoginNotesOwnerColumns[] = {
+    "ALTER TABLE login_notes ADD COLUMN pid INTEGER",
+    "ALTER TABLE login_notes ADD COLUMN started INTEGER",
+    "ALTER TABLE login_notes ADD COLUMN boot TEXT",
+};
+
+// The tables every store has from its first open.
+inline constexpr const char *EveryStore[] = { Settings, Drafts };
+
+} // namespace Schema

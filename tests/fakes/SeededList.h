@@ -1,0 +1,22 @@
+#pragma once
+
+#include "savednotes/NoteStore.h"
+#include "savednotes/SettingsKeys.h"
+
+#include <QStringList>
+
+// Puts a saved-notes list of these records, in order, into a store (the fake or a real one),
+// in one unit, as the count and the records 1 to N.
+inline bool seedList(NoteStore &store, const QStringList &records)
+{
+    namespace K = SettingsKeys;
+    return store.runUnit([&] {
+        if (!K::write(store, K::Notes, int(records.size())))
+            return false;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (!K::writeRecord(store, qint16(i + 1), records.at(i)))
+                return false;
+        }
+        return true;
+    });
+}
