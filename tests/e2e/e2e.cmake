@@ -3,12 +3,12 @@
 
 # Puts a window into the tray through the note's tray service and prints what the note would hear.
 add_executable(plinnet_trayprobe tests/e2e/trayprobe.cpp)
-target_link_libraries(plinnet_trayprobe PRIVATE plinnet_lib)
+target_link_libraries(plinnet_trayprobe PRIVATE plinnet_services)
 plinnet_warnings(plinnet_trayprobe)
 
 # A window with the note's desktop hints that hides and shows itself on SIGUSR1.
 add_executable(plinnet_hintprobe tests/e2e/hintprobe.cpp)
-target_link_libraries(plinnet_hintprobe PRIVATE plinnet_lib)
+target_link_libraries(plinnet_hintprobe PRIVATE plinnet_note)
 plinnet_warnings(plinnet_hintprobe)
 
 # Takes logind's name on a test's own bus and announces a shutdown when told.
