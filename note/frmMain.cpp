@@ -347,7 +347,7 @@ void frmMain::PopupFormMenu(float X, float Y)
 void frmMain::mnuHide_Click()
 {
     loadTrayIcons();
-    m_trayBridge->hide(Picture1[intColor], noteText(), strCloseSound);
+    m_trayBridge->hideNote(Picture1[intColor], noteText(), strCloseSound);
     setMenuForHidden(true);
 }
 
@@ -382,7 +382,7 @@ void frmMain::mnuClose_Click()
 void frmMain::mnuShow_Click()
 {
     // The menu items stay as they are until the note menu next opens.
-    m_trayBridge->restore(Picture1[intColor], strOpenSound);
+    m_trayBridge->restoreNote(Picture1[intColor], strOpenSound);
     // The text area is the note's only place for the keyboard.
     txtWord->setFocus();
 }
@@ -393,7 +393,7 @@ void frmMain::Picture1_MouseMove(qint16 Index, int Button, int Shift, float X, f
     Q_UNUSED(Button);
     Q_UNUSED(Shift);
     Q_UNUSED(Y);
-    m_trayBridge->mouseMove(X);
+    m_trayBridge->iconMouseMove(X);
 }
 
 void frmMain::DefaultSize()
@@ -452,7 +452,7 @@ void frmMain::saveAtLastChance()
 
 void frmMain::saveForSession()
 {
-    m_draftKeeper->checkpoint(LoginNotes::isOn(m_settings));
+    m_draftKeeper->checkpoint(LoginNotes::reopensAtLogin(m_settings));
 }
 
 int frmMain::widthTwips() const
@@ -743,7 +743,7 @@ void frmMain::openTrayMenu()
 {
     UnloadRecentItem();
     LoadRecentItem();
-    m_trayBridge->openMenu(pmnuTray, mnuShow);
+    m_trayBridge->openIconMenu(pmnuTray, mnuShow);
 }
 
 void frmMain::loadTrayIcons()
