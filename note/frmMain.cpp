@@ -31,6 +31,7 @@
 #include "savednotes/NoteStore.h"
 #include "savednotes/Preferences.h"
 #include "savednotes/SettingsKeys.h"
+#include "services/ProgramName.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
 #include "services/Twips.h"
@@ -50,7 +51,7 @@
 
 namespace {
 
-const QString AppTitle = QStringLiteral("Plinnet");
+const QString AppTitle = QLatin1String(ProgramName::Title);
 // A text longer than this takes the text box a noticeable time to lay out.
 constexpr qsizetype LongText = 64 * 1024;
 

@@ -316,9 +316,12 @@ void StoreRescue::removeLeftovers() const
     // so any found while holding it are those of a rescue that was cut off (with the files the
     // recovery helper makes beside the new store).
     const QFileInfo store(m_path);
+    QStringList journals;
+    for (const char *suffix : StoreFiles::AnyJournal)
+        journals << QRegularExpression::escape(QLatin1String(suffix));
     const QRegularExpression leftover(
-        QStringLiteral("^%1\\.(new|salvage)-\\d+(\\.recovered(-input)?)?(-wal|-shm|-journal)?$")
-            .arg(QRegularExpression::escape(store.fileName())));
+        QStringLiteral("^%1\\.(new|salvage)-\\d+(\\.recovered(-input)?)?(%2)?$")
+            .arg(QRegularExpression::escape(store.fileName()), journals.join(QLatin1Char('|'))));
     for (const QString &name :
         KeptCopy::namesStartingWith(store.absolutePath(), store.fileName())) {
         if (leftover.match(name).hasMatch())
