@@ -131,8 +131,8 @@ int main(int argc, char *argv[])
     }
     // Turned off, the marks of the last session are dropped, so that turning it on again later
     // does not bring back notes from long ago.
-    if (!LoginNotes::isOn(settings))
-        return LoginNotes::clear(notes) ? 0 : 1;
+    if (!LoginNotes::reopensAtLogin(settings))
+        return LoginNotes::dropAllMarks(notes) ? 0 : 1;
 
     const QString program = ProgramName::besideProgram(
         QCoreApplication::applicationDirPath(), ProgramName::Executable);

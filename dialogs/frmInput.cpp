@@ -12,19 +12,11 @@
 #include <QScreen>
 #include <QValidator>
 
-#include <cmath>
-
 namespace {
-
-// Rounded to the nearest pixel, as the note window rounds its own twips.
-int toPixels(int twips)
-{
-    return int(std::lround(double(twips) / TwipsPerPixel));
-}
 
 QRect twipsRect(int left, int top, int width, int height)
 {
-    return { toPixels(left), toPixels(top), toPixels(width), toPixels(height) };
+    return { twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height) };
 }
 
 // The text box cuts what is typed or pasted at its limit, and the cut can fall between the two

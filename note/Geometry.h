@@ -7,7 +7,6 @@
 #include <QSize>
 
 #include <algorithm>
-#include <cmath>
 
 // The window's geometry is kept in twips.
 namespace Geometry {
@@ -23,22 +22,12 @@ inline constexpr int DefaultWidth = 3030;
 inline constexpr int DefaultHeight = 1605;
 inline constexpr QPoint StartPlace { 8, 8 };
 
-inline int toPixels(double twips)
-{
-    return int(std::lround(twips / TwipsPerPixel));
-}
-
-inline int toTwips(int pixels)
-{
-    return pixels * TwipsPerPixel;
-}
-
 // The size, in twips, that the window takes while the grip is held: its bottom-right corner
 // 45 twips beyond the cursor, never smaller than the smallest size.
 inline QSize gripSize(const QPoint &cursorPixels, const QPoint &windowPixels)
 {
-    int w = cursorPixels.x() * TwipsPerPixel - (toTwips(windowPixels.x()) - GripOffset);
-    int h = cursorPixels.y() * TwipsPerPixel - (toTwips(windowPixels.y()) - GripOffset);
+    int w = pixelsToTwips(cursorPixels.x()) - (pixelsToTwips(windowPixels.x()) - GripOffset);
+    int h = pixelsToTwips(cursorPixels.y()) - (pixelsToTwips(windowPixels.y()) - GripOffset);
     if (w < MinWidth)
         w = MinWidth;
     if (h < MinHeight)

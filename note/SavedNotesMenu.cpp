@@ -5,9 +5,10 @@
 #include "note/StoreWait.h"
 #include "savednotes/NoteStore.h"
 #include "savednotes/SavedNotesList.h"
+#include "services/ProgramName.h"
 
 namespace {
-const QString AppTitle = QStringLiteral("Plinnet");
+const QString AppTitle = QLatin1String(ProgramName::Title);
 }
 
 SavedNotesMenu::SavedNotesMenu(

@@ -23,14 +23,14 @@ int TrayBridge::messageOf(float x)
     return n == float(int(n)) ? int(n) : 0;
 }
 
-void TrayBridge::hide(const QIcon &icon, const QString &text, const QString &closeSound)
+void TrayBridge::hideNote(const QIcon &icon, const QString &text, const QString &closeSound)
 {
     m_tray.HideToTray(m_window, icon, TrayTip::fromText(text));
     if (Preferences::closesound(m_settings))
         m_settings.PlayWave(closeSound);
 }
 
-void TrayBridge::restore(const QIcon &icon, const QString &openSound)
+void TrayBridge::restoreNote(const QIcon &icon, const QString &openSound)
 {
     m_window->setWindowState(
         m_window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
@@ -39,13 +39,13 @@ void TrayBridge::restore(const QIcon &icon, const QString &openSound)
         m_settings.PlayWave(openSound);
 }
 
-void TrayBridge::openMenu(QMenu *menu, QAction *defaultItem)
+void TrayBridge::openIconMenu(QMenu *menu, QAction *defaultItem)
 {
     // 2: the items answer either mouse button.
     m_tray.ShowTrayMenu(m_window, menu, 2, defaultItem);
 }
 
-void TrayBridge::mouseMove(float x)
+void TrayBridge::iconMouseMove(float x)
 {
     switch (messageOf(x)) {
     case LeftButtonUp:

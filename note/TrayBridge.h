@@ -27,13 +27,13 @@ public:
     static int messageOf(float x);
 
     // Hides the window to the tray with the start of text as the tip.
-    void hide(const QIcon &icon, const QString &text, const QString &closeSound);
+    void hideNote(const QIcon &icon, const QString &text, const QString &closeSound);
     // Shows the window again.
-    void restore(const QIcon &icon, const QString &openSound);
+    void restoreNote(const QIcon &icon, const QString &openSound);
     // Opens menu at the icon, defaultItem in bold; its items answer either mouse button.
-    void openMenu(QMenu *menu, QAction *defaultItem);
+    void openIconMenu(QMenu *menu, QAction *defaultItem);
     // The icon's mouse message: says which button came up, if one did.
-    void mouseMove(float x);
+    void iconMouseMove(float x);
 
 signals:
     void leftButtonUp();

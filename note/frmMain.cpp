@@ -31,8 +31,10 @@
 #include "savednotes/NoteStore.h"
 #include "savednotes/Preferences.h"
 #include "savednotes/SettingsKeys.h"
+#include "services/ProgramName.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
+#include "services/Twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,14 +51,14 @@
 
 namespace {
 
-const QString AppTitle = QStringLiteral("Plinnet");
+const QString AppTitle = QLatin1String(ProgramName::Title);
 // A text longer than this takes the text box a noticeable time to lay out.
 constexpr qsizetype LongText = 64 * 1024;
 
-QRect toPixels(const QRect &twips)
+QRect pixelRect(const QRect &twips)
 {
-    return QRect(Geometry::toPixels(twips.x()), Geometry::toPixels(twips.y()),
-        Geometry::toPixels(twips.width()), Geometry::toPixels(twips.height()));
+    return QRect(twipsToPixels(twips.x()), twipsToPixels(twips.y()), twipsToPixels(twips.width()),
+        twipsToPixels(twips.height()));
 }
 
 // Picture1(k) shows palette colour (k + 7) mod 8, so that Picture1(intColor), where intColor
@@ -80,8 +82,7 @@ frmMain::frmMain(
     NoteAccessibility::isWindow(this);
     setFont(NoteFont::windowFont());
     // The design size; ShowForm moves the window to its start place.
-    setGeometry(
-        17, 17, Geometry::toPixels(Geometry::OpenWidth), Geometry::toPixels(Geometry::OpenHeight));
+    setGeometry(17, 17, twipsToPixels(Geometry::OpenWidth), twipsToPixels(Geometry::OpenHeight));
     createControls();
     createChrome();
     createMenus();
@@ -272,7 +273,7 @@ void frmMain::startUp(qint16 takenColor)
 void frmMain::ShowForm()
 {
     // A frameless tool window that stays on top: no taskbar entry, no decorations.
-    const QSize size(Geometry::toPixels(widthTwips()), Geometry::toPixels(heightTwips()));
+    const QSize size(twipsToPixels(widthTwips()), twipsToPixels(heightTwips()));
     setGeometry(QRect(Geometry::StartPlace, size));
     DesktopHints::skipTaskbarAndPager(this);
     show();
@@ -337,7 +338,7 @@ void frmMain::PopupFormMenu(float X, float Y)
     LoadRecentItem();
     pmnuTray->setDefaultAction(mnuHide);
 
-    const QPoint wanted = mapToGlobal(QPoint(Geometry::toPixels(X), Geometry::toPixels(Y)));
+    const QPoint wanted = mapToGlobal(QPoint(twipsToPixels(X), twipsToPixels(Y)));
     // A note dragged to the edge of the screen still shows its whole menu.
     QScreen *at = QGuiApplication::screenAt(wanted);
     const QRect area = (at ? at : screen())->availableGeometry();
@@ -347,7 +348,7 @@ void frmMain::PopupFormMenu(float X, float Y)
 void frmMain::mnuHide_Click()
 {
     loadTrayIcons();
-    m_trayBridge->hide(Picture1[intColor], noteText(), strCloseSound);
+    m_trayBridge->hideNote(Picture1[intColor], noteText(), strCloseSound);
     setMenuForHidden(true);
 }
 
@@ -382,7 +383,7 @@ void frmMain::mnuClose_Click()
 void frmMain::mnuShow_Click()
 {
     // The menu items stay as they are until the note menu next opens.
-    m_trayBridge->restore(Picture1[intColor], strOpenSound);
+    m_trayBridge->restoreNote(Picture1[intColor], strOpenSound);
     // The text area is the note's only place for the keyboard.
     txtWord->setFocus();
 }
@@ -393,7 +394,7 @@ void frmMain::Picture1_MouseMove(qint16 Index, int Button, int Shift, float X, f
     Q_UNUSED(Button);
     Q_UNUSED(Shift);
     Q_UNUSED(Y);
-    m_trayBridge->mouseMove(X);
+    m_trayBridge->iconMouseMove(X);
 }
 
 void frmMain::DefaultSize()
@@ -452,32 +453,32 @@ void frmMain::saveAtLastChance()
 
 void frmMain::saveForSession()
 {
-    m_draftKeeper->checkpoint(LoginNotes::isOn(m_settings));
+    m_draftKeeper->checkpoint(LoginNotes::reopensAtLogin(m_settings));
 }
 
 int frmMain::widthTwips() const
 {
-    return Geometry::toTwips(width());
+    return pixelsToTwips(width());
 }
 
 int frmMain::heightTwips() const
 {
-    return Geometry::toTwips(height());
+    return pixelsToTwips(height());
 }
 
 void frmMain::setWidthTwips(int twips)
 {
-    resize(Geometry::toPixels(twips), height());
+    resize(twipsToPixels(twips), height());
 }
 
 void frmMain::setHeightTwips(int twips)
 {
-    resize(width(), Geometry::toPixels(twips));
+    resize(width(), twipsToPixels(twips));
 }
 
 void frmMain::setSizeTwips(int width, int height)
 {
-    resize(Geometry::toPixels(width), Geometry::toPixels(height));
+    resize(twipsToPixels(width), twipsToPixels(height));
 }
 
 bool frmMain::event(QEvent *e)
@@ -743,7 +744,7 @@ void frmMain::openTrayMenu()
 {
     UnloadRecentItem();
     LoadRecentItem();
-    m_trayBridge->openMenu(pmnuTray, mnuShow);
+    m_trayBridge->openIconMenu(pmnuTray, mnuShow);
 }
 
 void frmMain::loadTrayIcons()
@@ -801,13 +802,13 @@ QString frmMain::noteText() const
 void frmMain::layoutControls()
 {
     const ChromeLayout::Rects r = ChromeLayout::rects(widthTwips(), heightTwips());
-    ResizeConer->setGeometry(toPixels(r.ResizeConer));
-    txtWord->setGeometry(toPixels(r.txtWord));
-    Image1->setGeometry(toPixels(r.Image1));
-    Image2->setGeometry(toPixels(r.Image2));
-    Image3->setGeometry(toPixels(r.Image3));
-    Image4->setGeometry(toPixels(r.Image4));
-    Label1->setGeometry(toPixels(r.Label1));
-    Image5->setGeometry(toPixels(r.Image5));
-    Image6->setGeometry(toPixels(r.Image6));
+    ResizeConer->setGeometry(pixelRect(r.ResizeConer));
+    txtWord->setGeometry(pixelRect(r.txtWord));
+    Image1->setGeometry(pixelRect(r.Image1));
+    Image2->setGeometry(pixelRect(r.Image2));
+    Image3->setGeometry(pixelRect(r.Image3));
+    Image4->setGeometry(pixelRect(r.Image4));
+    Label1->setGeometry(pixelRect(r.Label1));
+    Image5->setGeometry(pixelRect(r.Image5));
+    Image6->setGeometry(pixelRect(r.Image6));
 }

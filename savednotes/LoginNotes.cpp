@@ -12,12 +12,12 @@ namespace K = SettingsKeys;
 
 namespace LoginNotes {
 
-bool isOn(SettingsService &settings)
+bool reopensAtLogin(SettingsService &settings)
 {
     return Preferences::reopenAtLogin(settings);
 }
 
-qint16 find(NoteStore &store, const LoginMark &mark)
+qint16 findMarked(NoteStore &store, const LoginMark &mark)
 {
     const qint16 count = SavedNotesList::count(store).value_or(0);
     for (qint16 k = qMin(mark.number, count); k >= 1; --k) {
@@ -173,7 +173,7 @@ Take takeNext(NoteStore &store, LoginMark *mark, qint16 *number)
             return true;
         }
         *mark = *next;
-        *number = find(store, *mark);
+        *number = findMarked(store, *mark);
         take = *number ? Take::HandedOver : Take::Gone;
         return store.removeLoginMark(mark->id)
             && (*number == 0 || K::write(store, K::IsNew, *number));
@@ -185,8 +185,8 @@ enum class Handed { Taken, NotTaken, Ended };
 
 // Starts the copy for the note just handed over and waits until it has taken the note out of the
 // list, or has ended: until then the numbers of the notes after it are not final.
-Handed startCopy(NoteStore &store, const Launcher &launcher, const LoginMark &mark, qint16 number,
-    Outcome *outcome)
+Handed handOverToCopy(NoteStore &store, const Launcher &launcher, const LoginMark &mark,
+    qint16 number, Outcome *outcome)
 {
     const qint64 pid = launcher.startCopy();
     if (!pid) {
@@ -244,14 +244,14 @@ Outcome reopenMarked(NoteStore &store, const Launcher &launcher)
         case Take::HandedOver:
             break;
         }
-        if (startCopy(store, launcher, mark, number, &outcome) != Handed::Taken) {
+        if (handOverToCopy(store, launcher, mark, number, &outcome) != Handed::Taken) {
             outcome.stopped = true;
             return outcome;
         }
     }
 }
 
-bool clear(NoteStore &store)
+bool dropAllMarks(NoteStore &store)
 {
     return store.runUnit([&] {
         for (const LoginMark &mark : store.loginMarks()) {

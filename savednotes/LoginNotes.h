@@ -13,13 +13,13 @@
 namespace LoginNotes {
 
 // Whether the preferences let notes come back at the next login.
-bool isOn(SettingsService &settings);
+bool reopensAtLogin(SettingsService &settings);
 
 // Inside a unit: the number the marked note stands at in the list now, or 0 when it has left
 // the list. The list moves records only down (a note before it reopened) or adds them after it
 // (notes saved since), so the record is looked for where it was saved and below, as the very
 // record it was saved as; of twins, the nearest one.
-qint16 find(NoteStore &store, const LoginMark &mark);
+qint16 findMarked(NoteStore &store, const LoginMark &mark);
 
 struct Launcher
 {
@@ -57,6 +57,6 @@ struct Outcome
 Outcome reopenMarked(NoteStore &store, const Launcher &launcher);
 
 // Drops every mark, as when reopening at login is turned off.
-bool clear(NoteStore &store);
+bool dropAllMarks(NoteStore &store);
 
 } // namespace LoginNotes

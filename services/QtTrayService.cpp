@@ -1,5 +1,6 @@
 #include "QtTrayService.h"
 
+#include "ProgramName.h"
 #include "ServicesLog.h"
 #include "StatusNotifierHostWatch.h"
 #include "Twips.h"
@@ -36,7 +37,7 @@ void QtTrayService::HideToTray(QWidget *form, const QIcon &icon, const QString &
         qCWarning(lcServices, "no system tray, the note stays on the screen");
         if (!m_toldNoTray) {
             m_toldNoTray = true;
-            QMessageBox::information(form, QStringLiteral("Plinnet"),
+            QMessageBox::information(form, QLatin1String(ProgramName::Title),
                 tr("This desktop has no system tray, so the note cannot be "
                    "hidden there. It stays on the screen."));
         }

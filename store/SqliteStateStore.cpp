@@ -1,9 +1,9 @@
 #include "SqliteStateStore.h"
 
+#include "KeptCopy.h"
 #include "Schema.h"
 #include "StoreFiles.h"
 #include "StoreLog.h"
-#include "StoreRescue.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/ProgramName.h"
 
@@ -258,7 +258,7 @@ bool SqliteStateStore::openFile(const QString &path)
     // putting the new store in place yet: it was cut off, or is still at work. Opening the file
     // could fold its journal into the copy; instead the rescue is done again from the copy (or
     // waited for).
-    if (secondName && !StoreRescue::keptCopyOf(path, m_fileId).isEmpty()) {
+    if (secondName && !KeptCopy::keptCopyOf(path, m_fileId).isEmpty()) {
         m_damaged = true;
         return fail(
             QStringLiteral("the notes store %1 was set aside by a rescue that has not finished")

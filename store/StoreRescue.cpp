@@ -1,5 +1,6 @@
 #include "StoreRescue.h"
 
+#include "KeptCopy.h"
 #include "RecoveredRows.h"
 #include "SqliteStateStore.h"
 #include "StoreFiles.h"
@@ -13,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <sqlite3.h>
@@ -198,8 +198,6 @@ void cut(const char *step)
         cutHook(step);
 }
 
-const char *const DamagedInfix = ".damaged-";
-
 // The file and its journal (and a rollback journal, which a new store may have for a moment).
 void removeWithJournal(const QString &file)
 {
@@ -208,22 +206,6 @@ void removeWithJournal(const QString &file)
     ::unlink(local(file).constData());
     for (const char *suffix : StoreFiles::AnyJournal)
         ::unlink(local(file + QLatin1String(suffix)).constData());
-}
-
-// Every name in the folder that starts with prefix, links included.
-QStringList namesStartingWith(const QString &folder, const QString &prefix)
-{
-    QStringList names;
-    DIR *dir = ::opendir(local(folder).constData());
-    if (!dir)
-        return names;
-    while (const dirent *entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name.startsWith(prefix))
-            names << name;
-    }
-    ::closedir(dir);
-    return names;
 }
 
 bool writeAll(int fd, const char *data, ssize_t size)
@@ -303,26 +285,6 @@ bool StoreRescue::failWith(const QString &what)
     return false;
 }
 
-QString StoreRescue::keptCopyOf(const QString &path, std::pair<quint64, quint64> file)
-{
-    const QFileInfo store(path);
-    const QString folder = store.absolutePath();
-    for (const QString &name :
-        namesStartingWith(folder, store.fileName() + QLatin1String(DamagedInfix))) {
-        if (std::any_of(std::begin(StoreFiles::Journal), std::end(StoreFiles::Journal),
-                [&](const char *suffix) { return name.endsWith(QLatin1String(suffix)); }))
-            continue;
-        const QString copy = folder + QLatin1Char('/') + name;
-        struct stat st
-        {
-        };
-        if (::lstat(local(copy).constData(), &st) == 0 && S_ISREG(st.st_mode)
-            && std::pair<quint64, quint64>(st.st_dev, st.st_ino) == file)
-            return copy;
-    }
-    return QString();
-}
-
 bool StoreRescue::begin()
 {
     // The store's folder is the lock: no file of its own is left behind.
@@ -354,10 +316,14 @@ void StoreRescue::removeLeftovers() const
     // so any found while holding it are those of a rescue that was cut off (with the files the
     // recovery helper makes beside the new store).
     const QFileInfo store(m_path);
+    QStringList journals;
+    for (const char *suffix : StoreFiles::AnyJournal)
+        journals << QRegularExpression::escape(QLatin1String(suffix));
     const QRegularExpression leftover(
-        QStringLiteral("^%1\\.(new|salvage)-\\d+(\\.recovered(-input)?)?(-wal|-shm|-journal)?$")
-            .arg(QRegularExpression::escape(store.fileName())));
-    for (const QString &name : namesStartingWith(store.absolutePath(), store.fileName())) {
+        QStringLiteral("^%1\\.(new|salvage)-\\d+(\\.recovered(-input)?)?(%2)?$")
+            .arg(QRegularExpression::escape(store.fileName()), journals.join(QLatin1Char('|'))));
+    for (const QString &name :
+        KeptCopy::namesStartingWith(store.absolutePath(), store.fileName())) {
         if (leftover.match(name).hasMatch())
             ::unlink(local(store.absolutePath() + QLatin1Char('/') + name).constData());
     }
@@ -383,7 +349,7 @@ bool StoreRescue::setAside(const QDateTime &now)
 {
     // A rescue that was cut off has kept the file already, and perhaps its journal: the same
     // file is never kept twice.
-    m_damagedCopy = keptCopyOf(m_path, m_damaged);
+    m_damagedCopy = KeptCopy::keptCopyOf(m_path, m_damaged);
     if (m_damagedCopy.isEmpty() && !linkFreeName(now))
         return false;
     cut("copy-linked");
@@ -404,7 +370,7 @@ bool StoreRescue::linkFreeName(const QDateTime &now)
 {
     // A new name every time: a damaged copy kept earlier is never overwritten.
     const QString base
-        = m_path + QLatin1String(DamagedInfix) + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        = m_path + QLatin1String(KeptCopy::Infix) + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
         if (std::any_of(std::begin(StoreFiles::Journal), std::end(StoreFiles::Journal),

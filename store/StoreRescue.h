@@ -13,7 +13,7 @@
 //
 // A rescue cut off at any step (the process killed) is done again by the next: until the new
 // store takes the damaged one's place, the damaged copy is a second name of the store's own file,
-// which tells the next note that opens the store (see keptCopyOf), and the next rescue reads from
+// which tells the next note that opens the store (see KeptCopy), and the next rescue reads from
 // that copy and its journal again, removes what the cut-off one left behind and never keeps the
 // same file twice. Once the new store is in place nothing of the rescue is left. No name beside
 // the store is followed when it is a link.
@@ -48,11 +48,6 @@ public:
     // still reach, skipping the damaged pages; creates the tables that dest lacks as the source
     // had them. Returns the rows copied, or -1 when dest cannot be written.
     static int copyReadableRows(const QString &source, const QString &dest);
-
-    // The name under which a rescue that was cut off kept the store's file (path, as the file
-    // system names it: device and inode) aside, or an empty string when no copy beside it is
-    // that file.
-    static QString keptCopyOf(const QString &path, std::pair<quint64, quint64> file);
 
     // Test seam: runs at each named step of every rescue, so that a test can cut a rescue off
     // there. Not set in the program.

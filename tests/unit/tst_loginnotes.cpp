@@ -151,7 +151,7 @@ void tst_LoginNotes::findsTheMarkedNoteOnlyAsItWasSaved()
     QFETCH(int, expected);
     setList(records);
     s.set("Notes", count);
-    QCOMPARE(int(LoginNotes::find(s, { 1, qint16(markedAt), note("b"), {} })), expected);
+    QCOMPARE(int(LoginNotes::findMarked(s, { 1, qint16(markedAt), note("b"), {} })), expected);
 }
 
 void tst_LoginNotes::opensEveryMarkedNoteOnce_data()
