@@ -7,6 +7,7 @@
 #include "platform/Spawn.h"
 #include "savednotes/Drafts.h"
 #include "savednotes/LoginNotes.h"
+#include "savednotes/Preferences.h"
 #include "services/IniPreferences.h"
 #include "services/ProgramName.h"
 #include "services/SettingsService.h"
@@ -131,7 +132,7 @@ int main(int argc, char *argv[])
     }
     // Turned off, the marks of the last session are dropped, so that turning it on again later
     // does not bring back notes from long ago.
-    if (!LoginNotes::reopensAtLogin(settings))
+    if (!Preferences::reopenAtLogin(settings))
         return LoginNotes::dropAllMarks(notes) ? 0 : 1;
 
     const QString program = ProgramName::besideProgram(

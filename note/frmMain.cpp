@@ -453,7 +453,7 @@ void frmMain::saveAtLastChance()
 
 void frmMain::saveForSession()
 {
-    m_draftKeeper->checkpoint(LoginNotes::reopensAtLogin(m_settings));
+    m_draftKeeper->checkpoint(Preferences::reopenAtLogin(m_settings));
 }
 
 int frmMain::widthTwips() const

@@ -10,13 +10,12 @@ namespace Drafts {
 
 DraftOwner thisProcess()
 {
-    const ProcessStamp self = Process::self();
-    return { self.pid, self.started, self.boot };
+    return Process::self();
 }
 
 bool isRunning(const DraftOwner &owner)
 {
-    return Process::isRunning({ owner.pid, owner.started, owner.boot });
+    return Process::isRunning(owner);
 }
 
 bool keep(NoteStore &store, const DraftOwner &owner, const QString &title, const QString &text)

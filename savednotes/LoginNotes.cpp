@@ -1,7 +1,6 @@
 #include "LoginNotes.h"
 
 #include "Drafts.h"
-#include "Preferences.h"
 #include "SavedNotesList.h"
 #include "SavedNotesLog.h"
 #include "SettingsKeys.h"
@@ -11,11 +10,6 @@
 namespace K = SettingsKeys;
 
 namespace LoginNotes {
-
-bool reopensAtLogin(SettingsService &settings)
-{
-    return Preferences::reopenAtLogin(settings);
-}
 
 qint16 findMarked(NoteStore &store, const LoginMark &mark)
 {

@@ -12,9 +12,6 @@
 // choosing it in the menu does, one after the other.
 namespace LoginNotes {
 
-// Whether the preferences let notes come back at the next login.
-bool reopensAtLogin(SettingsService &settings);
-
 // Inside a unit: the number the marked note stands at in the list now, or 0 when it has left
 // the list. The list moves records only down (a note before it reopened) or adds them after it
 // (notes saved since), so the record is looked for where it was saved and below, as the very

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Process.h"
 #include "services/SettingsService.h"
 
 #include <QList>
@@ -9,16 +10,9 @@
 
 #include <functional>
 
-// The note process that keeps a draft. The start time and the boot tell a living process from a
+// The note process that keeps a draft: its id, start time and boot tell a living process from a
 // later one that happens to have the same id.
-struct DraftOwner
-{
-    qint64 pid = 0;
-    qint64 started = 0;
-    QString boot;
-
-    bool operator==(const DraftOwner &) const = default;
-};
+using DraftOwner = ProcessStamp;
 
 // A note that was open when the desktop asked the notes to save, to be opened again at the next
 // login. While the note is still open the mark names the note itself (owner); once the note is

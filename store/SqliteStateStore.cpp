@@ -809,7 +809,6 @@ bool SqliteStateStore::addLoginOwnersIfMissing()
 // Should another note hold the store just then, the store is used as it is (whatever its version,
 // the tables are made as they are needed, as version 0 did) and the next open upgrades it. A store
 // of a later version is used as it is.
-
 int SqliteStateStore::userVersion()
 {
     int version = 0;
