@@ -32,7 +32,7 @@ constexpr int LastChanceBusyMs = 2000;
 
 } // namespace
 
-void Begin()
+void Begin(const QString *givenText)
 {
     // The services live as long as the process: they are never destroyed, since the process
     // ends from inside the main loop.
@@ -101,5 +101,7 @@ void Begin()
         // After the rest of the work that waited for the window.
         QTimer::singleShot(0, qApp, &SystemEnd::listenForShutdown);
     });
+    if (givenText)
+        form->giveText(*givenText);
     form->Form_Load(color);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+class QString;
+
 // The entry procedure of a note process: creates the services and loads the note window, whose
-// load handler runs the start-up sequence and the main loop. It never returns.
-[[noreturn]] void Begin();
+// load handler runs the start-up sequence and the main loop. It never returns. With givenText
+// the note is a new one that holds it.
+[[noreturn]] void Begin(const QString *givenText = nullptr);

@@ -1,23 +1,95 @@
 #include "app/Begin.h"
+#include "app/CommandLine.h"
+#include "app/NoteFiles.h"
 #include "app/SessionPlatform.h"
 #include "app/SystemEnd.h"
+#include "app/Terminal.h"
 #include "app/Translation.h"
+#include "savednotes/NoteRecord.h"
 #include "services/ProgramName.h"
 
 #include <QApplication>
 #include <QLocale>
 
+#include <cstdlib>
+#include <optional>
+
+namespace {
+
+// Qt's own options (-platform, -style, -reverse...) are not the note's: a text given with
+// --text must never be read as one. Qt keeps the pointers, so they live as long as the process.
+int s_qtArgc = 1;
+char *s_qtArgv[2] = {};
+
+QtMessageHandler s_qtHandler = nullptr;
+
+// While QApplication connects to the display: a display that went away or refuses us ends the
+// process with a word and status 1 instead of Qt's abort and its core dump.
+void displayLostHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtFatalMsg) {
+        if (s_qtHandler)
+            s_qtHandler(type, context, message);
+        return;
+    }
+    tellAtTerminal(ProgramName::Executable, CommandLine::noDisplay());
+    std::_Exit(1);
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    std::optional<QString> givenText;
+    if (argc > 1) {
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments << QString::fromLocal8Bit(argv[i]);
+        const CommandLine::Request request = CommandLine::parse(arguments);
+        if (request.action != CommandLine::Action::Text) {
+            // No GUI object: none of these needs a display.
+            s_qtArgv[0] = argv[0];
+            QCoreApplication app(s_qtArgc, s_qtArgv);
+            QCoreApplication::setApplicationName(QLatin1String(ProgramName::Title));
+            QCoreApplication::setOrganizationName(QLatin1String(ProgramName::Vendor));
+            return CommandLine::run(request);
+        }
+        if (!CommandLine::displayUsable()) {
+            tellAtTerminal(ProgramName::Executable, CommandLine::noDisplay());
+            return 1;
+        }
+        if (request.textFromInput) {
+            const NoteFiles::Contents input = NoteFiles::readStandardInput();
+            if (!input.refusal.isEmpty()) {
+                tellAtTerminal(ProgramName::Executable,
+                    QStringLiteral("standard input: no note opened: %1").arg(input.refusal));
+                return 1;
+            }
+            givenText = input.text;
+        } else if (request.text.size() > NoteRecord::MaxText) {
+            tellAtTerminal(ProgramName::Executable,
+                QStringLiteral("no note opened: the text is larger than a note can hold"));
+            return 1;
+        } else {
+            givenText = request.text;
+        }
+    } else if (!CommandLine::displayUsable()) {
+        tellAtTerminal(ProgramName::Executable, CommandLine::noDisplay());
+        return 1;
+    }
+
     // Before anything else: a note ended while it starts must still save what it was handed.
     SystemEnd::catchSignals();
     SessionPlatform::apply();
-    QApplication app(argc, argv);
+    s_qtArgv[0] = argv[0];
+    s_qtHandler = qInstallMessageHandler(displayLostHandler);
+    QApplication app(s_qtArgc, s_qtArgv);
+    qInstallMessageHandler(s_qtHandler);
     QApplication::setApplicationName(QLatin1String(ProgramName::Title));
     QApplication::setOrganizationName(QLatin1String(ProgramName::Vendor));
     // Ties the windows to the launcher and its icon (the application id on Wayland).
     QApplication::setDesktopFileName(QStringLiteral("org.ventrask.Plinnet"));
     QApplication::setQuitOnLastWindowClosed(false);
     Translation::install(QLocale::system().uiLanguages());
-    Begin();
+    Begin(givenText ? &*givenText : nullptr);
 }

@@ -585,11 +585,21 @@ void frmMain::paintColor(qint16 color)
     intColor = qint16(Palette::next(color));
 }
 
+void frmMain::giveText(const QString &text)
+{
+    m_textGiven = true;
+    m_textToPut = text;
+    m_textPending = true;
+}
+
 void frmMain::reopenOrTitle()
 {
-    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_store);
+    const SavedNotesList::Reopen r
+        = m_textGiven ? SavedNotesList::Reopen() : SavedNotesList::reopenSavedNote(m_store);
     const bool busy = r.failed && m_store.storeBusy();
-    if (busy && !newNoteAnyway()) {
+    if (m_textGiven) {
+        // A new note, titled as one.
+    } else if (busy && !newNoteAnyway()) {
         // Another program holds the store and a saved note may be waiting to open here: the
         // note shows as a new one, takes no typing until it knows, and opens it once it can.
         txtWord->setReadOnly(true);
@@ -674,6 +684,9 @@ void frmMain::finishStartUpAfterShow()
     // The note it was opened from leaves the list only now that the note can keep its text.
     // Each step waits its turn while another program holds the store.
     m_draftKeeper->start();
+    // Text given on the command line is nowhere else: it is kept as a draft like typed text.
+    if (m_textGiven)
+        m_draftKeeper->textChanged();
     m_storeWait->run([this] { return takeOverReopened(); });
     m_storeWait->run([this] { return m_draftKeeper->recover(); });
     // Nobody can open the menu before the window is up, so a long list of saved notes need not

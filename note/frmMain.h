@@ -63,6 +63,9 @@ public:
     [[noreturn]] void Form_Load(qint16 takenColor);
     // The start-up sequence alone, up to and including showing the window.
     void startUp(qint16 takenColor);
+    // Before Form_Load: the note opens as a new one holding text. It takes no saved note handed
+    // over, which is left for the copy started for it.
+    void giveText(const QString &text);
     // Shows the window top-most at the start place with its current size.
     void ShowForm();
     // The colour cycle could not be read and moved on, another program holding the store: the
@@ -218,6 +221,7 @@ private:
     // wait for its layout.
     QString m_textToPut;
     bool m_textPending = false;
+    bool m_textGiven = false;
     // The saved note this one was opened from, until it has left the list.
     SavedNotesList::Reopened m_reopened;
     bool m_closing = false;

@@ -10,6 +10,7 @@
 #   share/icons/hicolor/*/apps/       the application icon, scalable and in pixel sizes
 #   share/metainfo/                   the AppStream description
 #   share/man/man1/plinnet.1.gz       the manual page
+#   share/bash-completion/completions/plinnet   the options, completed in bash
 # and, outside the prefix, where desktops look for programs that start with the session:
 #   /etc/xdg/autostart/               for a prefix outside the home (/usr, /usr/local, /opt/...)
 #   $XDG_CONFIG_HOME/autostart/       for a prefix in the home (~/.config/autostart by default)
@@ -68,6 +69,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/packaging/plinnet.1.gz
     VERBATIM)
 add_custom_target(plinnet_manpage ALL DEPENDS ${CMAKE_BINARY_DIR}/packaging/plinnet.1.gz)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/plinnet.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/completion/plinnet
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # plinnet_install_autostart(TEMPLATE): installs the .desktop TEMPLATE (TEMPLATE without its .in)
 # as an XDG autostart entry, with @PLINNET_PRIVATE_PATH@ in it set to the private folder under the
@@ -104,7 +107,19 @@ add_test(NAME metainfo_valid
                  ${CMAKE_BINARY_DIR}/packaging/${PLINNET_APP_ID}.metainfo.xml)
 add_test(NAME manpage_valid
          COMMAND groff -man -Tutf8 -ww -z ${CMAKE_BINARY_DIR}/packaging/plinnet.1)
-set_tests_properties(desktop_files_valid metainfo_valid manpage_valid PROPERTIES LABELS unit)
+# The completion offers the options, and files after --import.
+add_test(NAME bash_completion
+         COMMAND bash -c [=[
+             source "$1" || exit 1
+             complete -p plinnet >/dev/null || exit 1
+             COMP_WORDS=(plinnet --ex); COMP_CWORD=1; _plinnet
+             [[ ${COMPREPLY[*]} == --export ]] || { echo "--ex gave: ${COMPREPLY[*]}"; exit 1; }
+             cd "$(dirname "$1")"
+             COMP_WORDS=(plinnet --import a.txt plin); COMP_CWORD=3; _plinnet
+             [[ ${COMPREPLY[*]} == plinnet ]] || { echo "files gave: ${COMPREPLY[*]}"; exit 1; }]=]
+                 sh ${CMAKE_CURRENT_LIST_DIR}/completion/plinnet)
+set_tests_properties(desktop_files_valid metainfo_valid manpage_valid bash_completion
+                     PROPERTIES LABELS unit)
 # The man page check fails on any warning, which groff reports on stderr only.
 set_tests_properties(manpage_valid PROPERTIES FAIL_REGULAR_EXPRESSION "warning|error")
 # Where an install puts its files under each kind of prefix, the autostart entry above all, and

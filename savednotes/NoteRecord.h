@@ -7,6 +7,9 @@
 namespace NoteRecord {
 
 inline constexpr int TitleWidth = 30;
+// The longest text a note takes from outside (a file, the command line). The text box holds
+// more, but past this it grows slow to edit and to save at every keystroke.
+inline constexpr qsizetype MaxText = 1024 * 1024;
 // The title of a note saved by an older version, which kept no title.
 inline const QString OlderFormatTitle = QStringLiteral("OLD VERSION TEXT");
 

@@ -5,6 +5,8 @@
 #include "SettingValue.h"
 #include "SettingsKeys.h"
 
+#include <QList>
+
 namespace K = SettingsKeys;
 
 namespace SavedNotesList {
@@ -291,6 +293,69 @@ int mendAfterRescue(NoteStore &store)
 bool handOver(NoteStore &store, qint16 number)
 {
     return store.runUnit([&] { return K::write(store, K::IsNew, number); });
+}
+
+std::optional<QList<SavedNote>> readNotes(NoteStore &store)
+{
+    QList<SavedNote> notes;
+    const auto add = [&](qint16 number, const QVariant &record) {
+        const NoteRecord::Parts parts = NoteRecord::split(record.toString());
+        notes.append({ number, parts.title, parts.body });
+    };
+    const bool ok = store.runReadUnit([&] {
+        notes.clear();
+        const QVariant stored = storedCount(store);
+        if (const std::optional<qint16> sound = soundCount(stored)) {
+            notes.reserve(*sound);
+            for (qint16 i = 1; i <= *sound && i > 0; ++i)
+                add(i, K::readRecord(store, i));
+        } else {
+            tellLost(stored);
+            for (qint16 k = 1; k <= MaxNotes && k > 0; ++k) {
+                const QVariant record = K::readRecord(store, k);
+                if (record.isValid())
+                    add(qint16(notes.size() + 1), record);
+            }
+        }
+        return true;
+    });
+    if (!ok)
+        return std::nullopt;
+    return notes;
+}
+
+SaveResult appendNotes(NoteStore &store, const QList<std::pair<QString, QString>> &notes,
+    qint16 *first, qint16 *room)
+{
+    bool full = false;
+    qint16 listed = 0;
+    const bool ok = store.runUnit([&] {
+        full = false;
+        const std::optional<qint16> n = count(store);
+        if (!n)
+            return false;
+        listed = *n;
+        if (notes.size() > MaxNotes - listed) {
+            full = true;
+            return false;
+        }
+        for (qsizetype i = 0; i < notes.size(); ++i) {
+            const QString record = NoteRecord::build(notes.at(i).first, notes.at(i).second);
+            if (!K::writeRecord(store, qint16(listed + 1 + i), record))
+                return false;
+        }
+        return K::write(store, K::Notes, qint16(listed + notes.size()));
+    });
+    if (full) {
+        if (room)
+            *room = qint16(MaxNotes - listed);
+        return SaveResult::ListFull;
+    }
+    if (!ok)
+        return SaveResult::Failed;
+    if (first)
+        *first = qint16(listed + 1);
+    return notes.isEmpty() ? SaveResult::NothingToSave : SaveResult::Saved;
 }
 
 } // namespace SavedNotesList

@@ -2,9 +2,11 @@
 
 #include "NoteRecord.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class NoteStore;
 
@@ -100,5 +102,23 @@ int mendAfterRescue(NoteStore &store);
 
 // Sets "IsNew" for the copy about to start.
 bool handOver(NoteStore &store, qint16 number);
+
+// One saved note as the list holds it, for reading it out whole.
+struct SavedNote
+{
+    qint16 number = 0;
+    QString title;
+    QString text;
+};
+
+// Every saved note in the list's order, read in one short read transaction (a lost count is
+// read as count() would rebuild it). Nothing when the store could not be read.
+std::optional<QList<SavedNote>> readNotes(NoteStore &store);
+
+// Appends the notes (title, text), in their order, as N + 1 onwards in one unit: all of them or
+// none. Blank texts are kept as they are. ListFull, and *room says how many would have fit, when
+// they would take the list past MaxNotes; Saved with *first the number the first one took.
+SaveResult appendNotes(NoteStore &store, const QList<std::pair<QString, QString>> &notes,
+    qint16 *first = nullptr, qint16 *room = nullptr);
 
 } // namespace SavedNotesList

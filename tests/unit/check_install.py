@@ -22,6 +22,7 @@ BUILD = None  # set from the command line
 PRIVATE_FILES = {f"lib/plinnet/{name}"
                  for name in ("plinnet", "plinnet-sound", "plinnet-login", "OPEN.WAV", "CLOSE.WAV")}
 SHARED_FILES = {"bin/plinnet", "share/man/man1/plinnet.1.gz",
+                "share/bash-completion/completions/plinnet",
                 f"share/applications/{APP_ID}.desktop", f"share/metainfo/{APP_ID}.metainfo.xml",
                 f"share/icons/hicolor/scalable/apps/{APP_ID}.svg",
                 f"share/icons/hicolor/48x48/apps/{APP_ID}.png"}

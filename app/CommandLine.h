@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the command line asks of plinnet. Without arguments it opens a new note (or the saved
+// note another note handed over), as the launcher, F2 and reopening start it; the options reach
+// the saved notes from a terminal, mostly without a display. Everything here runs before any
+// GUI object exists.
+namespace CommandLine {
+
+enum class Action {
+    Note, // no arguments: the note, as always
+    Help,
+    Version,
+    List,
+    Export,
+    Import,
+    Text, // a new note holding the given text
+    Error, // the arguments could not be read: error says which one
+};
+
+struct Request
+{
+    Action action = Action::Note;
+    bool json = false;
+    QString folder; // --export
+    QStringList files; // --import
+    QString text; // --text
+    bool textFromInput = false; // --text -
+    QString error;
+};
+
+// arguments: the program's name, then its arguments.
+Request parse(const QStringList &arguments);
+QString usage();
+QString version();
+
+// Whether a window can be shown: DISPLAY names an X server that is there (or one on another
+// host, which only connecting would tell), or WAYLAND_DISPLAY is set, or QT_QPA_PLATFORM names
+// a platform that needs neither. xServerReachable tells about a local X display.
+struct DisplayEnvironment
+{
+    const char *qpaPlatform = nullptr;
+    const char *display = nullptr;
+    const char *waylandDisplay = nullptr;
+};
+bool displayUsable(const DisplayEnvironment &env, bool (*xServerReachable)(const char *display));
+// The same for this process's environment.
+bool displayUsable();
+// The line said when there is none.
+QString noDisplay();
+
+// Runs a request that needs no display (everything but Note and Text) and returns the exit
+// status: 0 done, 1 not (or not all) done, 2 the arguments could not be read.
+int run(const Request &request);
+
+} // namespace CommandLine

@@ -1,0 +1,236 @@
+#include "NoteFiles.h"
+
+#include "savednotes/NoteRecord.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace NoteFiles {
+
+namespace {
+
+const QString Suffix = QStringLiteral(".txt");
+// File systems take 255 bytes in a name; the rest is left for " (N).txt".
+constexpr qsizetype MaxBaseBytes = 200;
+// A UTF-8 text of MaxText UTF-16 code units takes at most three bytes each.
+constexpr qsizetype MaxFileBytes = NoteRecord::MaxText * 3;
+
+const QRegularExpression &twinMark()
+{
+    static const QRegularExpression mark(QStringLiteral(" \\(([2-9]|[1-9][0-9]+)\\)$"));
+    return mark;
+}
+
+bool mustEscape(char32_t c)
+{
+    if (c < 0x20 || (c >= 0x7f && c < 0xa0) || c == 0x2028 || c == 0x2029)
+        return true;
+    return std::strchr("/\\%<>:\"|?*", int(c)) != nullptr && c < 0x80;
+}
+
+QString escaped(char32_t c)
+{
+    QString out;
+    const QByteArray bytes = QString::fromUcs4(&c, 1).toUtf8();
+    for (const char b : bytes)
+        out += QStringLiteral("%%1").arg(quint8(b), 2, 16, QLatin1Char('0')).toUpper();
+    return out;
+}
+
+int hexValue(QChar c)
+{
+    const int v = QStringLiteral("0123456789abcdef").indexOf(c.toLower());
+    return c.unicode() < 0x80 ? v : -1;
+}
+
+} // namespace
+
+QString baseName(const QString &title)
+{
+    const QList<uint> chars = title.toUcs4();
+    QStringList parts; // one entry per character, escaped or not, so a cut never splits one
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        const char32_t c = chars.at(i);
+        const bool first = i == 0;
+        // A leading dash reads as an option to other programs, a leading dot hides the file.
+        const bool edge = first && (c == '-' || c == '.' || c == ' ');
+        parts << (edge || mustEscape(c) ? escaped(c) : QString::fromUcs4(&c, 1));
+    }
+    // A title that ends like a twin's mark keeps its own bracket.
+    if (twinMark().match(title).hasMatch()) {
+        const qsizetype open = title.lastIndexOf(QLatin1Char('('));
+        const qsizetype at = title.left(open).toUcs4().size();
+        parts[at] = escaped(U'(');
+    }
+    if (parts.isEmpty())
+        parts << escaped(U' '); // no title: read back, a lone space is none again
+    QString name;
+    qsizetype bytes = 0;
+    for (const QString &part : std::as_const(parts)) {
+        bytes += part.toUtf8().size();
+        if (bytes > MaxBaseBytes)
+            break;
+        name += part;
+    }
+    return name;
+}
+
+QString fileName(const QString &base, int n)
+{
+    return n <= 1 ? base + Suffix
+                  : QStringLiteral("%1 (%2)%3").arg(base, QString::number(n), Suffix);
+}
+
+QString titleOf(const QString &fileName)
+{
+    QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.endsWith(Suffix, Qt::CaseInsensitive))
+        name.chop(Suffix.size());
+    name.remove(twinMark());
+    // %XX sequences are bytes of UTF-8; anything else stands for itself.
+    QByteArray bytes;
+    qsizetype plain = 0;
+    for (qsizetype i = 0; i + 2 < name.size(); ++i) {
+        if (name.at(i) != QLatin1Char('%') || hexValue(name.at(i + 1)) < 0
+            || hexValue(name.at(i + 2)) < 0)
+            continue;
+        bytes += name.mid(plain, i - plain).toUtf8();
+        bytes += char(hexValue(name.at(i + 1)) * 16 + hexValue(name.at(i + 2)));
+        i += 2;
+        plain = i + 1;
+    }
+    bytes += name.mid(plain).toUtf8();
+    // As a title reads back from a saved note.
+    return NoteRecord::trimSpaces(QString::fromUtf8(bytes));
+}
+
+Contents decode(const QByteArray &bytes)
+{
+    if (bytes.size() > MaxFileBytes)
+        return { {}, QStringLiteral("it is larger than a note can hold") };
+    if (bytes.contains('\0'))
+        return { {}, QStringLiteral("it holds a NUL byte") };
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return { {}, QStringLiteral("it is not UTF-8 text") };
+    if (text.size() > NoteRecord::MaxText)
+        return { {}, QStringLiteral("it is larger than a note can hold") };
+    return { text, {} };
+}
+
+namespace {
+
+// Reads up to one byte more than a note file may hold, then decodes it.
+Contents readAll(int fd)
+{
+    QByteArray bytes;
+    char buffer[65536];
+    while (bytes.size() <= MaxFileBytes) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return { {}, QString::fromLocal8Bit(std::strerror(errno)) };
+        if (got == 0)
+            break;
+        bytes.append(buffer, got);
+    }
+    return decode(bytes);
+}
+
+} // namespace
+
+Contents read(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    // Not blocking on a pipe's other end: only plain files are read.
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return { {}, QString::fromLocal8Bit(std::strerror(errno)) };
+    struct stat info;
+    Contents contents;
+    if (::fstat(fd, &info) != 0)
+        contents.refusal = QString::fromLocal8Bit(std::strerror(errno));
+    else if (S_ISDIR(info.st_mode))
+        contents.refusal = QStringLiteral("it is a folder");
+    else if (!S_ISREG(info.st_mode))
+        contents.refusal = QStringLiteral("it is not a plain file");
+    else if (info.st_size > MaxFileBytes)
+        contents.refusal = QStringLiteral("it is larger than a note can hold");
+    else
+        contents = readAll(fd);
+    ::close(fd);
+    return contents;
+}
+
+Contents readStandardInput()
+{
+    return readAll(STDIN_FILENO);
+}
+
+Written write(int dirFd, const QString &base, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    QByteArray temp;
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 100; ++tries) {
+        temp = ".plinnet-" + QByteArray::number(QRandomGenerator::global()->generate(), 36)
+            + ".part";
+        fd = ::openat(
+            dirFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return { {}, QString::fromLocal8Bit(std::strerror(errno)) };
+    const auto failed = [&](int error) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlinkat(dirFd, temp.constData(), 0);
+        return Written { {}, QString::fromLocal8Bit(std::strerror(error)) };
+    };
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0)
+            return failed(errno);
+        done += put;
+    }
+    if (::fsync(fd) != 0)
+        return failed(errno);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0)
+        return failed(errno);
+
+    // The whole file takes its name only if nothing has it yet: renaming without replacing,
+    // else (a file system that cannot) a second link, which never replaces either.
+    for (int n = 1; n < 1000000; ++n) {
+        const QString name = fileName(base, n);
+        const QByteArray target = QFile::encodeName(name);
+        int rc = ::renameat2(dirFd, temp.constData(), dirFd, target.constData(), RENAME_NOREPLACE);
+        if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
+            rc = ::linkat(dirFd, temp.constData(), dirFd, target.constData(), 0);
+            if (rc == 0)
+                ::unlinkat(dirFd, temp.constData(), 0);
+        }
+        if (rc == 0)
+            return { name, {} };
+        if (errno != EEXIST)
+            return failed(errno);
+    }
+    return failed(EEXIST);
+}
+
+} // namespace NoteFiles

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Saved notes as plain text files, one UTF-8 file per note named after its title, for a sync
+// folder, version control or an editor.
+//
+// A title becomes a file name with every character that cannot stand in one (on this system or
+// on the others a sync folder reaches) written as %XX, the bytes of its UTF-8 form: '/', '\',
+// '%', control characters and line separators, the characters Windows forbids, and a leading
+// dash, dot or space. A title that ends like a twin's " (2)" has its bracket
+// written so too. Reading a file name back undoes all of it, so titles come back as they were.
+namespace NoteFiles {
+
+// The name a note titled title is written under, without ".txt" or a twin's " (N)".
+QString baseName(const QString &title);
+// The file name for the n-th note that wants base in one folder: base.txt, then "base (2).txt"...
+QString fileName(const QString &base, int n);
+// The title a file of that name (its last part, ".txt" or not) brings in.
+QString titleOf(const QString &fileName);
+
+struct Contents
+{
+    QString text;
+    QString refusal; // why the file cannot become a note; empty when it can
+};
+
+// Reads a file that is to become a note: UTF-8 with no NUL byte, no longer than a note takes.
+Contents read(const QString &path);
+// The same for standard input, read to its end.
+Contents readStandardInput();
+// The same checks for bytes that came some other way.
+Contents decode(const QByteArray &bytes);
+
+struct Written
+{
+    QString name; // the file name taken in the folder; empty when nothing was written
+    QString error;
+};
+
+// Writes text into the open folder dirFd as fileName(base, n) for the first n whose name is
+// free. The file appears whole or not at all, and no file already there is replaced.
+Written write(int dirFd, const QString &base, const QString &text);
+
+} // namespace NoteFiles
