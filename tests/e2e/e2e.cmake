@@ -48,6 +48,7 @@ function(plinnet_add_e2e_test file)
 endfunction()
 
 plinnet_add_e2e_test(test_startup.py)
+plinnet_add_e2e_test(test_command_line.py)
 plinnet_add_e2e_test(test_wayland.py)
 plinnet_add_e2e_test(test_damaged_store.py)
 plinnet_add_e2e_test(test_tray.py)

@@ -1,0 +1,195 @@
+"""The command line: the options that need no display (run here without one), their errors, a
+damaged and a busy store, --list while a note is open, and --text, which opens a note on the
+virtual display."""
+import json
+import os
+import random
+import sqlite3
+import subprocess
+
+import plinnet_e2e as e2e
+from plinnet_e2e import read_drafts, record, saved_notes
+
+RUN_TIMEOUT = 120  # a generous limit for one command on a busy machine
+
+
+def files_under(folder):
+    return sorted(os.path.relpath(os.path.join(d, f), folder)
+                  for d, _, names in os.walk(folder) for f in names)
+
+
+class CommandLineTest(e2e.DesktopTestCase):
+
+    def run_plinnet(self, home, *args, display=False, stdin=None):
+        """Runs plinnet in home to its end, with or without the desktop's display."""
+        env = self.desktop.home_env(home)
+        if not display:
+            env.pop("DISPLAY", None)
+            env.pop("WAYLAND_DISPLAY", None)
+        return subprocess.run([e2e.PLINNET, *args], env=env, input=stdin, capture_output=True,
+                              timeout=RUN_TIMEOUT)
+
+    def assert_said(self, result, status, *words):
+        err = result.stderr.decode()
+        self.assertEqual(result.returncode, status, err)
+        for word in words:
+            self.assertIn(word, err)
+
+    def test_help_and_version_need_no_display_and_make_nothing(self):
+        home = self.new_home()
+        before = files_under(home)
+        for args, shows in ((["--help"], "--export DIR"), (["-h"], "--import FILE"),
+                            (["--version"], "plinnet 0.1")):
+            with self.subTest(args=args):
+                result = self.run_plinnet(home, *args)
+                self.assert_said(result, 0)
+                self.assertIn(shows, result.stdout.decode())
+                self.assertEqual(result.stderr, b"")
+        self.assertEqual(files_under(home), before)
+
+    def test_a_bad_argument_is_named_with_the_usage(self):
+        home = self.new_home()
+        before = files_under(home)
+        for args, named in ((["--lsit"], "'lsit'"), (["--export"], "--export"),
+                            (["--import"], "--import"), (["notes.txt"], "'notes.txt'"),
+                            (["--json"], "--json")):
+            with self.subTest(args=args):
+                result = self.run_plinnet(home, *args)
+                self.assert_said(result, 2, "Usage: plinnet")
+                self.assertIn(named, result.stderr.decode().splitlines()[0])
+        self.assertEqual(files_under(home), before)
+
+    def test_without_a_display_one_line_and_nothing_made(self):
+        home = self.new_home()
+        before = files_under(home)
+        for args, extra in (([], {}), (["--text", "hello"], {}),
+                            ([], {"DISPLAY": "localhost:97"})):
+            with self.subTest(args=args, env=extra):
+                env = self.desktop.home_env(home)
+                env.pop("DISPLAY", None)
+                env.pop("WAYLAND_DISPLAY", None)
+                env.update(extra)
+                result = subprocess.run([e2e.PLINNET, *args], env=env, capture_output=True,
+                                        timeout=RUN_TIMEOUT)
+                # 1, never a signal (Qt's abort and its core dump).
+                self.assert_said(result, 1, "no display", "--list")
+        self.assertEqual(files_under(home), before)
+
+    def test_list_while_a_note_is_open(self):
+        home = self.new_home(notes=[record("Shopping", "milk\neggs"),
+                                    record("Tab\there", "\x1b[31mred\u2028second"),
+                                    record("", "no title")])
+        note = self.start_note(home=home)
+        result = self.run_plinnet(home, "--list")
+        self.assert_said(result, 0)
+        self.assertEqual(result.stdout.decode().splitlines(),
+                         ["1\tShopping\tmilk", "2\tTab here\t\ufffd[31mred", "3\t\tno title"])
+        result = self.run_plinnet(home, "--list", "--json")
+        self.assert_said(result, 0)
+        self.assertEqual(json.loads(result.stdout), [
+            {"number": 1, "title": "Shopping", "text": "milk\neggs"},
+            {"number": 2, "title": "Tab\there", "text": "\x1b[31mred\u2028second"},
+            {"number": 3, "title": "", "text": "no title"}])
+        self.assertTrue(note.alive())
+        # No store yet: an empty list, and none made for it.
+        empty = self.new_home()
+        result = self.run_plinnet(empty, "--list", "--json")
+        self.assert_said(result, 0)
+        self.assertEqual(json.loads(result.stdout), [])
+        self.assertFalse(os.path.exists(empty.store))
+
+    def test_export_then_import_on_another_computer(self):
+        notes = [record("Plan/Budget", "one\ttwo\nthree\u00a0four\n"), record("-rf", "dash"),
+                 record("Plan/Budget", "a twin")]
+        home = self.new_home(notes=notes)
+        folder = os.path.join(home, "Sync", "notes")
+        result = self.run_plinnet(home, "--export", folder)
+        self.assert_said(result, 0)
+        written = result.stdout.decode().splitlines()
+        self.assertEqual(sorted(written), sorted(os.path.join(folder, f)
+                                                 for f in os.listdir(folder)))
+        self.assertEqual(len(written), 3)
+        # A second export keeps the first one's files.
+        self.assert_said(self.run_plinnet(home, "--export", folder), 0)
+        self.assertEqual(len(os.listdir(folder)), 6)
+
+        other = self.new_home()
+        result = self.run_plinnet(other, "--import", "--", *written)
+        self.assert_said(result, 0)
+        self.assertIn("saved notes 1 to 3", result.stdout.decode())
+        self.assertEqual(sorted(saved_notes(other.store)), sorted(notes))
+
+    def test_import_refusals_import_nothing(self):
+        home = self.new_home(notes=[record("Kept", "before")])
+        good = os.path.join(home, "good.txt")
+        with open(good, "w", encoding="utf-8") as f:
+            f.write("fine")
+        for name, content, reason in (("latin1.txt", b"caf\xe9", "not UTF-8"),
+                                      ("nul.txt", b"a\0b", "NUL"),
+                                      ("big.txt", b"x" * (3 * 1024 * 1024 + 1), "larger")):
+            with self.subTest(name=name):
+                bad = os.path.join(home, name)
+                with open(bad, "wb") as f:
+                    f.write(content)
+                result = self.run_plinnet(home, "--import", good, bad)
+                self.assert_said(result, 1, f"{bad}: not imported: ", reason,
+                                 "Nothing was imported")
+                self.assertEqual(saved_notes(home.store), [record("Kept", "before")])
+        full = self.new_home(Notes=32766)
+        result = self.run_plinnet(full, "--import", good, good)
+        self.assert_said(result, 1, f"{good}: not imported: ", "32767", "Nothing was imported")
+        self.assertEqual(len(saved_notes(full.store)), 32766)
+
+    def test_a_damaged_store_is_rescued_and_said_so(self):
+        home = self.new_home()
+        os.makedirs(os.path.dirname(home.store), mode=0o700, exist_ok=True)
+        with open(home.store, "wb") as f:
+            f.write(random.Random(5).randbytes(40000))
+        result = self.run_plinnet(home, "--list")
+        self.assert_said(result, 0, "damaged", home.store + ".damaged-")
+        self.assertEqual(result.stdout, b"")
+
+    def test_a_busy_store_is_said_so_and_nothing_is_lost(self):
+        home = self.new_home(notes=[record("Kept", "before")])
+        good = os.path.join(home, "good.txt")
+        with open(good, "w", encoding="utf-8") as f:
+            f.write("fine")
+        # Opened once, the store is in the notes' own journal mode, where a writer holding it
+        # leaves readers be.
+        self.assert_said(self.run_plinnet(home, "--list"), 0)
+        holder = sqlite3.connect(home.store, isolation_level=None)
+        try:
+            holder.execute("BEGIN EXCLUSIVE")
+            result = self.run_plinnet(home, "--import", good)
+            self.assert_said(result, 1, "busy")
+        finally:
+            holder.execute("ROLLBACK")
+            holder.close()
+        self.assert_said(self.run_plinnet(home, "--import", good), 0)
+        self.assertEqual(saved_notes(home.store),
+                         [record("Kept", "before"), record("good", "fine")])
+
+    def test_text_opens_a_note_holding_it(self):
+        for args, stdin_text, expected in ((["--text", "- buy\tmilk"], None, "- buy\tmilk"),
+                                           (["--text", "-"], "from\na pipe", "from\na pipe")):
+            with self.subTest(args=args):
+                home = self.new_home()
+                if stdin_text is None:
+                    note = self.start_note(home=home, args=args)
+                else:
+                    given = os.path.join(home, "given.txt")
+                    with open(given, "w", encoding="utf-8") as f:
+                        f.write(stdin_text)
+                    # The shell becomes plinnet, its standard input the file.
+                    note = self.desktop.start_note(
+                        "/bin/sh", home=home,
+                        args=["-c", 'exec "$0" --text - < "$1"', e2e.PLINNET, given])
+                e2e.poll(lambda: any(r.endswith(expected)
+                                     for r in read_drafts(home.store).values()),
+                         what=f"a draft holding {expected!r}")
+                self.assertTrue(note.alive(), note.stderr())
+                note.stop()
+
+
+if __name__ == "__main__":
+    e2e.main()
