@@ -48,13 +48,14 @@ int flushed(int status)
     return status;
 }
 
-QString busyOrError(SqliteStateStore &store, const QString &what)
+// What was not done, and why: the store held by another program, or the store's own error.
+QString busyOrError(SqliteStateStore &store, const QString &notDone)
 {
     if (store.storeBusy())
-        return QStringLiteral("The notes store is busy: another program holds it. %1 Try again "
+        return QStringLiteral("The notes store is busy: another program holds it. %1. Try again "
                               "in a moment.")
-            .arg(what);
-    return QStringLiteral("%1 %2").arg(what, store.lastError());
+            .arg(notDone);
+    return QStringLiteral("%1: %2").arg(notDone, store.lastError());
 }
 
 // A damaged store gets what a note's start gives it: set aside, what can be read brought back
@@ -81,7 +82,7 @@ bool openStore(SqliteStateStore &store)
     if (store.isDamaged())
         return rescue(store);
     if (!opened)
-        tell(busyOrError(store, QStringLiteral("Plinnet cannot open its notes store:")));
+        tell(busyOrError(store, QStringLiteral("Plinnet cannot open its notes store")));
     return opened;
 }
 
@@ -109,7 +110,7 @@ std::optional<QList<SavedNotesList::SavedNote>> readNotes(SqliteStateStore &stor
         return std::nullopt;
     const auto notes = withRescue(store, [&] { return SavedNotesList::readNotes(store); });
     if (!notes)
-        tell(busyOrError(store, QStringLiteral("The saved notes could not be read:")));
+        tell(busyOrError(store, QStringLiteral("The saved notes could not be read")));
     return notes;
 }
 
@@ -229,7 +230,7 @@ int importFiles(const QStringList &files)
     };
     const auto result = withRescue(store, append);
     if (!result) {
-        tell(busyOrError(store, QStringLiteral("Nothing was imported:")));
+        tell(busyOrError(store, QStringLiteral("Nothing was imported")));
         store.close();
         return 1;
     }
