@@ -324,8 +324,8 @@ std::optional<QList<SavedNote>> readNotes(NoteStore &store)
     return notes;
 }
 
-SaveResult appendNotes(NoteStore &store, const QList<std::pair<QString, QString>> &notes,
-    qint16 *first, qint16 *room)
+SaveResult appendNotes(
+    NoteStore &store, const QList<std::pair<QString, QString>> &notes, qint16 *first, qint16 *room)
 {
     bool full = false;
     qint16 listed = 0;
