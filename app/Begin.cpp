@@ -19,6 +19,10 @@
 
 #include <thread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // How long the note waits for another program to let go of the store before it carries on
@@ -29,6 +33,8 @@ constexpr int BusyMs = 50;
 // The process is ending without its window (the display is gone): no event loop will try
 // again, so the last save waits longer.
 constexpr int LastChanceBusyMs = 2000;
+// Once the work that waited for the window is done, what start-up freed goes back to the system.
+constexpr int SettledMs = 1000;
 
 } // namespace
 
@@ -100,6 +106,9 @@ void Begin(const QString *givenText)
         DamagedStore::watch(*check, *store, *host, form);
         // After the rest of the work that waited for the window.
         QTimer::singleShot(0, qApp, &SystemEnd::listenForShutdown);
+#ifdef __GLIBC__
+        QTimer::singleShot(SettledMs, qApp, [] { malloc_trim(0); });
+#endif
     });
     if (givenText)
         form->giveText(*givenText);

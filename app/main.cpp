@@ -14,6 +14,10 @@
 #include <cstdlib>
 #include <optional>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Qt's own options (-platform, -style, -reverse...) are not the note's: a text given with
@@ -40,6 +44,12 @@ void displayLostHandler(QtMsgType type, const QMessageLogContext &context, const
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // One heap for every thread: the few threads a note has (the store's opening, the display's
+    // reader, the store's check) allocate little, and each heap of their own stays with the
+    // process as dirty memory long after they end.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     std::optional<QString> givenText;
     if (argc > 1) {
         QStringList arguments;

@@ -31,8 +31,10 @@ QFont windowFont()
 QString shownFamily(const QString &family)
 {
     // Looking for a stand-in through every installed font costs each note a millisecond or two;
-    // the desktop's own face is a good one.
-    if (family == designFamily() && !QFontDatabase::hasFamily(family))
+    // the desktop's own face is a good one. Only an installed face counts: asking the font
+    // configuration about aliases as well costs as much again before the window can show.
+    if (family == designFamily()
+        && !QFontDatabase::families().contains(family, Qt::CaseInsensitive))
         return QApplication::font().family();
     return family;
 }
