@@ -494,7 +494,8 @@ class Panel(Service):
         task = "%02x%02x%02x" % TASK_BUTTON_COLOUR
         env = dict(self.env)
         if self.name == "tint2":
-            argv = ["tint2", "-c", self.write(".config/tint2/tint2rc", TINT2_CONFIG.format(task=task))]
+            config = self.write(".config/tint2/tint2rc", TINT2_CONFIG.format(task=task))
+            argv = ["tint2", "-c", config]
         else:
             self.write(".config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml",
                        XFCE4_PANEL_CONFIG)
