@@ -2,7 +2,6 @@
 people run: one desktop per window manager or panel, the same checks on each. A test's name says
 the check, its class the window manager or panel."""
 import signal
-import unittest
 
 import plinnet_e2e as e2e
 
@@ -202,6 +201,13 @@ class PanelChecks:
             self.assertEqual(len(d.tray_icon_windows(note.pid)), 1, "one XEmbed icon window")
         return icons[0]
 
+    def panel_menu_shown(self):
+        """Whether a menu of another program than the note shows: the topmost windows of the
+        screen are looked at, since a menu is stacked over everything."""
+        d = self.desktop
+        return any(d.is_viewable(w) and "_NET_WM_WINDOW_TYPE_POPUP_MENU" in d.window_types(w)
+                   for w in d.stacking_order()[:5])
+
     def click_icon(self, icon, button):
         x0, x1, y0, y1 = icon
         self.desktop.run(["xdotool", "mousemove", str((x0 + x1) // 2), str((y0 + y1) // 2),
@@ -234,9 +240,14 @@ class PanelChecks:
         # Closes whatever menu the click opened, should it not be the note's.
         self.addCleanup(d.key, "Escape")
         self.click_icon(icon, 3)
-        menu = note.wait_window(predicate=lambda w: w != note.window)
-        x, y, w, h = d.geometry(menu)
-        self.assertTrue(w > 40 and h > 40, f"the menu at {(x, y, w, h)}")
+        if self.SNI:
+            # The panel shows the menu the item publishes, in a window of its own; its items
+            # are the note's, which the keys below choose.
+            e2e.poll(lambda: self.panel_menu_shown(), what=f"{self.PANEL}'s menu to show")
+        else:
+            menu = note.wait_window(predicate=lambda w: w != note.window)
+            x, y, w, h = d.geometry(menu)
+            self.assertTrue(w > 40 and h > 40, f"the menu at {(x, y, w, h)}")
         # Close is the last item; Up from no item goes to it.
         d.key("Up", "Return")
         self.assertEqual(note.wait_exit(), 0)
@@ -275,12 +286,6 @@ def panel_class(name, panel, wm, sni):
     how = "StatusNotifierItem" if sni else "XEmbed"
     attrs = {"PANEL": panel, "SNI": sni, "DESKTOP_OPTIONS": options,
              "__doc__": f"The note under {panel} ({wm}), its tray icon through {how}."}
-    if sni:
-        # Known fault: xfce4-panel opens an item's menu only from the menu the item exports on
-        # the bus, and never asks the item to open its own; the note exports none yet, so a
-        # right click brings the panel's own menu.
-        attrs["test_right_click_on_the_icon_opens_the_tray_menu"] = unittest.expectedFailure(
-            PanelChecks.test_right_click_on_the_icon_opens_the_tray_menu)
     return type(name, (PanelChecks, e2e.DesktopTestCase), attrs)
 
 
