@@ -109,7 +109,8 @@ set_tests_properties(desktop_files_valid metainfo_valid manpage_valid PROPERTIES
 set_tests_properties(manpage_valid PROPERTIES FAIL_REGULAR_EXPRESSION "warning|error")
 # Every source, script and build file carries the licence line (scripts/check-spdx.py --fix adds
 # it where missing); the second test checks the checker on a small tree of its own.
-add_test(NAME spdx_headers COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/check-spdx.py ${CMAKE_SOURCE_DIR})
+add_test(NAME spdx_headers
+         COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/check-spdx.py ${CMAKE_SOURCE_DIR})
 add_test(NAME spdx_checker COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/unit/check_spdx.py)
 set_tests_properties(spdx_headers spdx_checker PROPERTIES LABELS unit)
 # Where an install puts its files under each kind of prefix, the autostart entry above all, and
