@@ -134,6 +134,8 @@ window above the windows you work in. Closed notes that hold text are kept
 and come back from any note's Saved Notes menu; a note can hide to the
 system tray.]=])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The Debian revision of this version's package: its changelog is then changelog.Debian.gz.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PLINNET_HOMEPAGE})
 # The libraries come from the binaries; Qt's platform plugins are loaded at run time, so
