@@ -2,8 +2,8 @@
 # Run by CPack between staging the install and building the Debian package: the files only a
 # Debian package carries (the copyright, the Debian changelog and lintian's overrides, which
 # `make install` has no use for) and the list of conffiles, made from what the install put
-# under /etc so that an entry added later is covered too. dpkg then keeps a user's edits to those files on upgrade
-# and removes them on purge.
+# under /etc so that an entry added later is covered too. dpkg then keeps a user's edits to
+# those files on upgrade and removes them on purge.
 
 set(staging "${CPACK_TEMPORARY_DIRECTORY}")
 set(doc "${staging}/usr/share/doc/${CPACK_PACKAGE_NAME}")
