@@ -240,6 +240,7 @@ void frmMain::createTray()
     connect(&m_tray, &TrayService::trayLost, this, &frmMain::mnuShow_Click);
     connect(m_trayBridge, &TrayBridge::leftButtonUp, this, &frmMain::mnuShow_Click);
     connect(m_trayBridge, &TrayBridge::rightButtonUp, this, &frmMain::openTrayMenu);
+    m_tray.setIconMenu(pmnuTray);
 }
 
 void frmMain::createDrafts()

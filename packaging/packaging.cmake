@@ -122,6 +122,12 @@ set_tests_properties(desktop_files_valid metainfo_valid manpage_valid bash_compl
                      PROPERTIES LABELS unit)
 # The man page check fails on any warning, which groff reports on stderr only.
 set_tests_properties(manpage_valid PROPERTIES FAIL_REGULAR_EXPRESSION "warning|error")
+# Every source, script and build file carries the licence line (scripts/check-spdx.py --fix adds
+# it where missing); the second test checks the checker on a small tree of its own.
+add_test(NAME spdx_headers
+         COMMAND python3 ${CMAKE_SOURCE_DIR}/scripts/check-spdx.py ${CMAKE_SOURCE_DIR})
+add_test(NAME spdx_checker COMMAND python3 ${CMAKE_SOURCE_DIR}/tests/unit/check_spdx.py)
+set_tests_properties(spdx_headers spdx_checker PROPERTIES LABELS unit)
 # Where an install puts its files under each kind of prefix, the autostart entry above all, and
 # that the uninstall takes them all again.
 add_test(NAME install_places
@@ -136,10 +142,15 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Ventrask <plinnet@ventrask.example>" CACHE STRING
     "Maintainer of the Debian package")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small sticky notes that stay above other windows")
-set(CPACK_PACKAGE_DESCRIPTION "Plinnet puts small coloured notes on the screen, each its own \
-frameless window above the windows you work in. Closed notes that hold text are kept and come \
-back from any note's Saved Notes menu; a note can hide to the system tray.")
+# Debian shows the long description as written: lines within 80 columns, so broken here.
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Plinnet puts small coloured notes on the screen, each its own frameless
+window above the windows you work in. Closed notes that hold text are kept
+and come back from any note's Saved Notes menu; a note can hide to the
+system tray.]=])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The Debian revision of this version's package: its changelog is then changelog.Debian.gz.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PLINNET_HOMEPAGE})
 # The libraries come from the binaries; Qt's platform plugins are loaded at run time, so
@@ -148,6 +159,12 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse")
 set(CPACK_STRIP_FILES ON)
+# The copyright, the Debian changelog and the conffiles list (see packaging/deb-extras.cmake).
+set(CPACK_PLINNET_DEBIAN_DIR ${CMAKE_CURRENT_LIST_DIR}/debian)
+set(CPACK_PLINNET_CONFFILES ${CMAKE_BINARY_DIR}/packaging/deb/conffiles)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb-extras.cmake)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CPACK_PLINNET_CONFFILES})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)

@@ -12,12 +12,12 @@ packages=(
     libx11-dev libxcb1-dev libxtst-dev libsm-dev libice-dev
     fonts-dejavu-core fontconfig
     xvfb openbox trayer xdotool wmctrl x11-utils imagemagick faketime
-    icewm metacity xfwm4 xfconf dbus-daemon xterm
+    icewm metacity xfwm4 xfconf dbus-daemon xterm tint2 xfce4-panel
     pulseaudio pulseaudio-utils
     locales at-spi2-core python3-pyatspi
     python3 python3-gi procps psmisc
     qt6-wayland weston
-    desktop-file-utils appstream groff-base dpkg-dev file
+    desktop-file-utils appstream groff-base dpkg-dev file lintian
     # plinnet-recover: Debian's sqlite3 sources are fetched with apt-get and unpacked with
     # dpkg-source; SQLite's own build makes its amalgamation with tclsh.
     apt dpkg-dev xz-utils tcl

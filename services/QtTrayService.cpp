@@ -22,6 +22,7 @@ QtTrayService::QtTrayService(QObject *parent)
 
 QtTrayService::~QtTrayService()
 {
+    delete m_hostMenu;
     delete m_icon;
 }
 
@@ -51,6 +52,11 @@ void QtTrayService::HideToTray(QWidget *form, const QIcon &icon, const QString &
         m_trayReturn->setSingleShot(true);
         m_trayReturn->setInterval(TrayReturnMs);
         connect(m_trayReturn, &QTimer::timeout, this, &QtTrayService::trayReturnTimeout);
+        // Some hosts (xfce4-panel's tray) only open a menu the item publishes. The note's own
+        // menu stays out of it: the menu published is a second one that shares its items, so
+        // a click that reaches the note still opens the note's menu at the pointer.
+        if (m_hostMenu)
+            m_icon->setContextMenu(m_hostMenu);
     }
     m_icon->setIcon(icon);
     m_icon->setToolTip(tip);
@@ -77,6 +83,16 @@ void QtTrayService::RemoveTrayIcon(QWidget *, const QIcon &)
         m_trayReturn->stop();
     if (m_icon)
         m_icon->hide();
+}
+
+void QtTrayService::setIconMenu(QMenu *menu)
+{
+    if (!m_hostMenu)
+        m_hostMenu = new QMenu;
+    m_hostMenu->clear();
+    m_hostMenu->addActions(menu->actions());
+    if (m_icon)
+        m_icon->setContextMenu(m_hostMenu);
 }
 
 void QtTrayService::ShowTrayMenu(QWidget *form, QMenu *menu, int, QAction *defaultItem)

@@ -21,6 +21,7 @@ public:
     void RemoveTrayIcon(QWidget *form, const QIcon &icon) override;
     void ShowTrayMenu(QWidget *form, QMenu *menu, int flags, QAction *defaultItem) override;
     bool isTrayAvailable() const override;
+    void setIconMenu(QMenu *menu) override;
 
     // Mouse message numbers of the tray icon, as the note receives them.
     static constexpr int LeftButtonUp = 514;
@@ -42,6 +43,9 @@ private:
     void giveWindowBack();
 
     QSystemTrayIcon *m_icon = nullptr;
+    // The note's menu items, in a menu of the icon's own: published on the bus for a
+    // StatusNotifierItem host that shows it itself.
+    QMenu *m_hostMenu = nullptr;
     // The window Qt docks into an XEmbed tray; none under StatusNotifierItem.
     QPointer<QWidget> m_iconWindow;
     // The StatusNotifierItem host on the session bus; none over XEmbed.

@@ -26,6 +26,9 @@ public:
     virtual void ShowTrayMenu(QWidget *form, QMenu *menu, int flags, QAction *defaultItem) = 0;
     // Whether the desktop offers a tray at all.
     virtual bool isTrayAvailable() const = 0;
+    // The items of the icon's menu, for a tray host that shows the menu itself rather than
+    // telling the icon about the click (ShowTrayMenu is then never called).
+    virtual void setIconMenu(QMenu *menu) { Q_UNUSED(menu) }
 
 signals:
     // A mouse message of the tray icon, as the note's icon box sees it: x is the message number

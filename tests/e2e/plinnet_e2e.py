@@ -15,7 +15,8 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 
 # The tests reach the package through this module: `import plinnet_e2e as e2e`.
-from plinnet_desktop.desktop import WINDOW_MANAGERS, Desktop, Note  # noqa: E402
+from plinnet_desktop.desktop import (  # noqa: E402
+    PANELS, TASK_BUTTON_COLOUR, WINDOW_MANAGERS, Desktop, Note)
 from plinnet_desktop.env import compiled_locales, fixed_clock_env  # noqa: E402
 from plinnet_desktop.store import (  # noqa: E402
     APP, SECTION, TempHome, home_config_path, home_store_path, key, read_drafts, read_store,
@@ -23,7 +24,7 @@ from plinnet_desktop.store import (  # noqa: E402
 from plinnet_desktop.wait import (  # noqa: E402
     START_TIMEOUT, DesktopError as E2EError, poll, read_line)
 
-__all__ = ["WINDOW_MANAGERS", "Desktop", "Note", "compiled_locales", "fixed_clock_env", "APP",
+__all__ = ["PANELS", "TASK_BUTTON_COLOUR", "WINDOW_MANAGERS", "Desktop", "Note", "compiled_locales", "fixed_clock_env", "APP",
            "SECTION", "TempHome", "home_config_path", "home_store_path", "key", "read_drafts",
            "read_store", "record", "saved_notes", "seed_store", "write_preferences",
            "write_store", "E2EError", "poll", "read_line", "START_TIMEOUT", "START_PLACE",

@@ -2,6 +2,7 @@
 installed copy of itself for a new note. (`cmake --install` and its uninstall: check_install.py.)"""
 import configparser
 import glob
+import gzip
 import os
 import shutil
 import signal
@@ -97,6 +98,24 @@ class PackageTest(e2e.DesktopTestCase):
         companion = autostart["Desktop Entry"]["Exec"]
         self.assertEqual(companion, "/usr/lib/plinnet/plinnet-login")
         self.assertIn(companion.lstrip("/"), files_under(self.root))
+
+    def test_lintian_finds_no_error_or_warning(self):
+        result = subprocess.run(["lintian", "--fail-on", "error,warning", "--no-tag-display-limit",
+                                 self.deb], capture_output=True, text=True, timeout=600)
+        self.assertEqual(result.returncode, 0, f"lintian:\n{result.stdout}{result.stderr}")
+
+    def test_every_file_in_etc_is_a_conffile_and_the_debian_docs_are_there(self):
+        listed = subprocess.run(["dpkg-deb", "-I", self.deb, "conffiles"], check=True,
+                                capture_output=True, text=True).stdout.split()
+        etc = sorted(f"/{f}" for f in files_under(self.root) if f.startswith("etc/"))
+        self.assertEqual(listed, etc)
+        doc = os.path.join(self.root, "usr/share/doc/plinnet")
+        with open(os.path.join(doc, "copyright"), encoding="utf-8") as f:
+            self.assertIn("License: GPL-3+", f.read())
+        with gzip.open(os.path.join(doc, "changelog.Debian.gz"), "rt", encoding="utf-8") as f:
+            top = f.readline()
+        self.assertTrue(top.startswith(f"plinnet ({self.field('Version')}) "),
+                        f"the changelog's last entry is another version's: {top!r}")
 
     def test_launcher_command_starts_a_note_that_finds_its_sounds_and_starts_itself(self):
         d = self.desktop

@@ -62,6 +62,13 @@ class StatusNotifierCase(e2e.DesktopTestCase):
     def properties(self, item):
         return self.call(*item, "org.freedesktop.DBus.Properties", "GetAll", (ITEM,), "(s)")[0]
 
+    def menu_labels(self, item, path):
+        """The labels of the shown items of the menu the item publishes at path, in order."""
+        _, (_, _, entries) = self.call(item[0], path, "com.canonical.dbusmenu", "GetLayout",
+                                       (0, 1, ["label", "visible"]), "(iias)")
+        return [props["label"] for _, props, _ in entries
+                if props.get("visible", True) and "label" in props]
+
     def click(self, item, method, x=900, y=750):
         """A click on the item as a panel reports it, at (x, y) on the screen."""
         self.call(*item, ITEM, method, (x, y), "(ii)")
@@ -97,9 +104,10 @@ class StatusNotifierItemTest(StatusNotifierCase):
         props = self.properties(item)
         self.assertEqual(props["Status"], "Active")
         self.assertEqual(props["ToolTip"][2], "Call the plumber")
-        # Without a menu of its own on the bus a host asks the item, through ContextMenu, to
-        # open its menu: the note's menu, rebuilt at each opening.
-        self.assertEqual((props["Menu"], props["ItemIsMenu"]), ("/NO_DBUSMENU", False))
+        # The item publishes the items of a hidden note's menu for hosts that show the menu
+        # themselves; a host that asks the item through ContextMenu gets the note's own menu.
+        self.assertFalse(props["ItemIsMenu"])
+        self.assertEqual(self.menu_labels(item, props["Menu"]), ["Show", "New Note", "Close"])
         # One picture per size a panel may ask for, each in the note's colour (ARGB, big-endian).
         sizes = set()
         for width, height, data in props["IconPixmap"]:

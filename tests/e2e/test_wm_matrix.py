@@ -1,5 +1,6 @@
-"""The same note under each window manager Debian ships for plain X11: one desktop per window
-manager, the same checks on each. A test's name says the check, its class the window manager."""
+"""The same note under each window manager Debian ships for plain X11, and under the panels
+people run: one desktop per window manager or panel, the same checks on each. A test's name says
+the check, its class the window manager or panel."""
 import signal
 
 import plinnet_e2e as e2e
@@ -7,6 +8,7 @@ import plinnet_e2e as e2e
 SKIP_STATES = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
 # The window holding one child window per task button, by window manager.
 TASK_PANES = {"icewm": "TaskPane"}
+YELLOW = (255, 255, 128)  # palette entry 3, the window colour of a yellow note
 
 
 class WindowManagerChecks:
@@ -135,6 +137,160 @@ def matrix_class(wm):
 
 for _wm in e2e.WINDOW_MANAGERS:
     globals()[f"{_wm.capitalize()}Test"] = matrix_class(_wm)
+
+
+def runs(flags):
+    """The (start, end) of each run of true values in flags."""
+    found, start = [], None
+    for i, flag in enumerate(list(flags) + [False]):
+        if flag and start is None:
+            start = i
+        elif not flag and start is not None:
+            found.append((start, i))
+            start = None
+    return found
+
+
+class PanelChecks:
+    """What a note does under a real panel with a task list and a tray: a class per panel below
+    mixes them into a DesktopTestCase. The panels draw their tray icons and task buttons
+    themselves, so the checks look at the screen, as a user does: a task button is a run of
+    the button colour the panel's config gives it, an icon a run of the note's colour."""
+
+    PANEL = None
+
+    def panel_columns(self, colour, least):
+        """The panel's columns as runs, where at least `least` pixels have colour: on the
+        screen, (x0, x1, y0, y1) each."""
+        x, y, w, h = self.desktop.panel_area()
+        pixels = self.desktop.pixels(x, y, w, h)
+        found = []
+        for x0, x1 in runs(sum(pixels[r * w + c] == colour for r in range(h)) >= least
+                           for c in range(w)):
+            rows = [r for r in range(h) if any(pixels[r * w + c] == colour
+                                               for c in range(x0, x1))]
+            found.append((x + x0, x + x1, y + rows[0], y + rows[-1] + 1))
+        return found
+
+    def task_buttons(self):
+        return self.panel_columns(e2e.TASK_BUTTON_COLOUR, 8)
+
+    def tray_icons(self):
+        """The note-coloured icons in the panel, as (x0, x1, y0, y1)."""
+        return self.panel_columns(YELLOW, 3)
+
+    def start_yellow_note(self):
+        note = self.start_note(home=self.new_home(Color=3))
+        note.wait_geometry(e2e.START_PLACE)
+        e2e.poll(lambda: note.window in self.desktop.client_list(),
+                 what=f"the window manager to manage the note under {self.PANEL}")
+        return note
+
+    def hide(self, note):
+        """F4; returns the one icon of the note's colour once it is in the panel."""
+        d = self.desktop
+        d.activate(note.window)
+        d.key("F4")
+        e2e.poll(lambda: not d.is_viewable(note.window), what="the window to be unmapped")
+        icons = e2e.poll(self.tray_icons, what=f"an icon of the note's colour in {self.PANEL}")
+        self.assertEqual(len(icons), 1, icons)
+        x0, x1, y0, y1 = icons[0]
+        size = self.desktop.panel_area()[3]
+        self.assertTrue(8 <= x1 - x0 <= size and 8 <= y1 - y0 <= size, icons)
+        if not self.SNI:
+            self.assertEqual(len(d.tray_icon_windows(note.pid)), 1, "one XEmbed icon window")
+        return icons[0]
+
+    def panel_menu_shown(self):
+        """Whether a menu of another program than the note shows: the topmost windows of the
+        screen are looked at, since a menu is stacked over everything."""
+        d = self.desktop
+        return any(d.is_viewable(w) and "_NET_WM_WINDOW_TYPE_POPUP_MENU" in d.window_types(w)
+                   for w in d.stacking_order()[:5])
+
+    def click_icon(self, icon, button):
+        x0, x1, y0, y1 = icon
+        self.desktop.run(["xdotool", "mousemove", str((x0 + x1) // 2), str((y0 + y1) // 2),
+                          "click", str(button)])
+
+    def test_note_has_no_task_button(self):
+        d = self.desktop
+        self.start_yellow_note()
+        self.assertEqual(self.task_buttons(), [])
+        # Another window gets one (the panel is seen to show buttons at all), and one only: the
+        # note, managed first, would have had its button by then.
+        xterm = d.start_program("xterm", ["xterm", "-geometry", "40x10+300+200"])
+        self.addCleanup(d.stop_program, xterm)
+        e2e.poll(self.task_buttons, what=f"the xterm's task button in {self.PANEL}")
+        self.assertEqual(len(self.task_buttons()), 1, "one task button, the xterm's")
+
+    def test_icon_in_the_notes_colour_and_a_click_on_it_restores_the_note(self):
+        d = self.desktop
+        note = self.start_yellow_note()
+        self.click_icon(self.hide(note), 1)
+        e2e.poll(lambda: d.is_viewable(note.window), what="the window back after the click")
+        note.wait_geometry(e2e.START_PLACE)
+        e2e.poll(lambda: not self.tray_icons(), what=f"the icon to leave {self.PANEL}")
+        self.assertEqual(self.task_buttons(), [], "a task button after the note came back")
+
+    def test_right_click_on_the_icon_opens_the_tray_menu(self):
+        d = self.desktop
+        note = self.start_yellow_note()
+        icon = self.hide(note)
+        # Closes whatever menu the click opened, should it not be the note's.
+        self.addCleanup(d.key, "Escape")
+        self.click_icon(icon, 3)
+        if self.SNI:
+            # The panel shows the menu the item publishes, in a window of its own; its items
+            # are the note's, which the keys below choose.
+            e2e.poll(lambda: self.panel_menu_shown(), what=f"{self.PANEL}'s menu to show")
+        else:
+            menu = note.wait_window(predicate=lambda w: w != note.window)
+            x, y, w, h = d.geometry(menu)
+            self.assertTrue(w > 40 and h > 40, f"the menu at {(x, y, w, h)}")
+        # Close is the last item; Up from no item goes to it.
+        d.key("Up", "Return")
+        self.assertEqual(note.wait_exit(), 0)
+        e2e.poll(lambda: not self.tray_icons(), what=f"the icon to leave {self.PANEL}")
+
+    def test_panel_restarted_while_the_note_is_hidden_gets_the_icon_back(self):
+        d = self.desktop
+        note = self.start_yellow_note()
+        self.hide(note)
+        d.stop_tray()
+        d.restart_tray()
+        icon = self.icon_back()
+        # The note waits a few seconds for a tray to come back before it shows itself.
+        self.assertTrue(note.stays_alive(4))
+        self.assertFalse(d.is_viewable(note.window), "shown though the panel is back")
+        self.click_icon(icon, 1)
+        e2e.poll(lambda: d.is_viewable(note.window), what="the window back after the click")
+
+    def icon_back(self):
+        icons = e2e.poll(self.tray_icons, what=f"the icon back in the restarted {self.PANEL}")
+        self.assertEqual(len(icons), 1, icons)
+        return icons[0]
+
+
+# The panels, each under the window manager it usually comes with.
+PANEL_DESKTOPS = {
+    "Tint2Test": ("tint2", "openbox", False),
+    "Xfce4PanelXembedTest": ("xfce4-panel", "xfwm4", False),
+    "Xfce4PanelSniTest": ("xfce4-panel", "xfwm4", True),
+}
+
+
+def panel_class(name, panel, wm, sni):
+    options = {"wm": wm, "tray": False, "panel": panel, "sni": sni,
+               "name": f"panel-{panel}{'-sni' if sni else ''}"}
+    how = "StatusNotifierItem" if sni else "XEmbed"
+    attrs = {"PANEL": panel, "SNI": sni, "DESKTOP_OPTIONS": options,
+             "__doc__": f"The note under {panel} ({wm}), its tray icon through {how}."}
+    return type(name, (PanelChecks, e2e.DesktopTestCase), attrs)
+
+
+for _name, _args in PANEL_DESKTOPS.items():
+    globals()[_name] = panel_class(_name, *_args)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@ and the notes started on it.
 
 One small class per service the desktop starts, each with start() and stop() (and usable in a
 `with`), all keeping their configs and logs in one ScratchFolder: VirtualDisplay (Xvfb),
-SessionBus, SniHost, SoundServer, WindowManager and XEmbedTrayHost. Desktop composes them and
+SessionBus, SniHost, SoundServer, WindowManager, XEmbedTrayHost and Panel. Desktop composes them and
 is what the tests, the bench and the tools use.
 
 Every child runs in its own session, so a terminal's Ctrl+C reaches only the Python process,
@@ -83,6 +83,10 @@ def openbox_config(path):
 WINDOW_MANAGERS = ("openbox", "icewm", "metacity", "xfwm4")
 # These bring a tray of their own, which trayer cannot share.
 OWN_TRAY = ("icewm",)
+# The panels a desktop can run in place of trayer, each with a task list and a tray.
+PANELS = ("tint2", "xfce4-panel")
+# The colour every panel config gives a task-list button, so that the tests can count them.
+TASK_BUTTON_COLOUR = (0x20, 0x60, 0xC0)
 # What the desktop itself asks the X server with (see x11.XClient).
 X_TOOLS = ("xdotool", "xwininfo", "xprop", "import")
 
@@ -381,6 +385,154 @@ class XEmbedTrayHost(Service):
         return [w for w in self.x.windows_of_pid(pid) if self.window in self.x.parent_chain(w)]
 
 
+TINT2_CONFIG = """\
+# Background 1: the panel; background 2: a task button.
+rounded = 0
+border_width = 0
+background_color = #303030 100
+border_color = #000000 0
+rounded = 0
+border_width = 0
+background_color = #{task} 100
+border_color = #000000 0
+
+panel_items = TS
+panel_monitor = all
+panel_position = bottom center horizontal
+panel_size = 100% 30
+panel_margin = 0 0
+panel_padding = 4 2 4
+panel_background_id = 1
+panel_layer = top
+panel_dock = 0
+strut_policy = follow_size
+wm_menu = 0
+autohide = 0
+
+taskbar_mode = single_desktop
+taskbar_padding = 0 0 4
+taskbar_background_id = 0
+taskbar_active_background_id = 0
+task_text = 1
+task_icon = 0
+task_maximum_size = 160 26
+task_padding = 4 2 4
+task_font_color = #ffffff 100
+task_background_id = 2
+task_active_background_id = 2
+task_iconified_background_id = 2
+task_urgent_background_id = 2
+mouse_left = toggle_iconify
+
+systray_padding = 4 2 4
+systray_background_id = 0
+systray_sort = ascending
+systray_icon_size = 22
+"""
+
+# One bottom panel: the task list, then the tray (the plugin that hosts both StatusNotifierItems
+# and XEmbed icons).
+XFCE4_PANEL_CONFIG = """\
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=10;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="30"/>
+      <property name="icon-size" type="uint" value="22"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+        <value type="int" value="2"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="tasklist">
+      <property name="show-labels" type="bool" value="true"/>
+      <property name="flat-buttons" type="bool" value="false"/>
+    </property>
+    <property name="plugin-2" type="string" value="systray">
+      <property name="square-icons" type="bool" value="true"/>
+      <property name="icon-size" type="int" value="22"/>
+    </property>
+  </property>
+</channel>
+"""
+XFCE4_PANEL_CSS = "#tasklist-1 button {{ background-image: none; background-color: #{task}; }}\n"
+
+
+class Panel(Service):
+    """A real desktop panel (one of PANELS) at the bottom of the screen with a task list and a
+    tray, from a config written into the fresh home of its env; once it owns the tray and its
+    window is mapped on the display that x asks. xfce4-panel reads its config through xfconfd,
+    which its session bus starts in the bus's home: it is given bus (a SessionBus started with
+    the same env, shared with the notes when they are to use its StatusNotifierItem host), or
+    starts one of its own. start() again after kill() brings it back, as a panel restarted."""
+
+    def __init__(self, scratch, name, env, x, bus=None):
+        super().__init__(scratch, name, env)
+        self.x, self.bus = x, bus
+        self.own_bus = None
+        self.window = None
+
+    @staticmethod
+    def tools(name):
+        return {"xfce4-panel": ["xfce4-panel", "dbus-daemon"]}.get(name, [name])
+
+    def write(self, relative, text):
+        path = os.path.join(self.env["HOME"], relative)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+        return path
+
+    def launch(self):
+        task = "%02x%02x%02x" % TASK_BUTTON_COLOUR
+        env = dict(self.env)
+        if self.name == "tint2":
+            config = self.write(".config/tint2/tint2rc", TINT2_CONFIG.format(task=task))
+            argv = ["tint2", "-c", config]
+        else:
+            self.write(".config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml",
+                       XFCE4_PANEL_CONFIG)
+            self.write(".config/gtk-3.0/gtk.css", XFCE4_PANEL_CSS.format(task=task))
+            if self.bus is None and self.own_bus is None:
+                self.own_bus = SessionBus(self.scratch, env, "panel-bus").start()
+            env["DBUS_SESSION_BUS_ADDRESS"] = (self.bus or self.own_bus).address
+            argv = ["xfce4-panel", "--disable-wm-check"]
+        proc = self.spawn(argv, env)
+        poll(lambda: self.check_alive() and self.x.tray_owner(),
+             START_TIMEOUT, f"{self.name} to own _NET_SYSTEM_TRAY_S0")
+
+        screen_height = self.x.geometry(self.x.root_window())[3]
+
+        def panel_window():
+            self.check_alive()
+            shown = [(self.x.geometry(w), w) for w in self.x.windows_of_pid(proc.pid)]
+            # The panel is the wide window along the bottom (xfce4-panel has hidden helpers).
+            return [w for (x, y, width, height), w in shown
+                    if width >= 500 and y + height == screen_height]
+        self.window = poll(panel_window, START_TIMEOUT, f"{self.name}'s panel to show")[0]
+
+    def area(self):
+        """The panel's (x, y, width, height) on the screen."""
+        return self.x.geometry(self.window)
+
+    def icon_windows(self, pid):
+        """Mapped windows of process pid that sit inside the panel (its docked tray icons)."""
+        return [w for w in self.x.windows_of_pid(pid) if self.window in self.x.parent_chain(w)]
+
+    def stop(self):
+        super().stop()
+        if self.own_bus is not None:
+            self.own_bus.stop()
+            self.own_bus = None
+
+
 class Desktop(Startable, XClient):
     """Xvfb + a window manager + trayer, composed of the services above. Use as a context
     manager, or call start() and stop().
@@ -388,12 +540,15 @@ class Desktop(Startable, XClient):
     wm names the window manager (one of WINDOW_MANAGERS; None or False: none). tray=False
     leaves out the tray host. sni=True adds a session bus that every process on the desktop is
     told about, with a StatusNotifierItem tray host on it (sni_watcher.py, which needs
-    python3-gi); its lines are sni_events(). sound=True adds a sound server that every process on
+    python3-gi); its lines are sni_events(). panel names a real panel (one of PANELS) that
+    brings the task list and the tray, in place of trayer (so with tray=False); with
+    panel="xfce4-panel" and sni=True the desktop's bus is the panel's, and the panel is its
+    StatusNotifierItem host. sound=True adds a sound server that every process on
     the desktop is told about, playing into a null sink; sounds_played() tells what it played.
     name goes into the scratch folder's name (/tmp/plinnet-NAME-*)."""
 
     def __init__(self, size="1024x768x24", wm="openbox", tray=True, sni=False, sound=False,
-                 name="e2e"):
+                 name="e2e", panel=None):
         if wm is True:
             wm = "openbox"
         if wm and wm not in WINDOW_MANAGERS:
@@ -401,7 +556,11 @@ class Desktop(Startable, XClient):
         if wm in OWN_TRAY and tray:
             raise DesktopError(f"{wm} keeps a tray of its own, which trayer cannot share: "
                                f"start its desktop with tray=False")
+        if panel and (panel not in PANELS or tray or (sni and panel == "tint2")):
+            raise DesktopError(f"panel {panel!r}: one of {PANELS}, with tray=False, and sni=True "
+                               f"only with xfce4-panel, which hosts StatusNotifierItems")
         self.size, self.wm, self.tray, self.name = size, wm or None, tray, name
+        self.panel = panel
         self.sni, self.sound = sni, sound
         self.display = None          # ":N"
         self.display_number = None
@@ -439,6 +598,7 @@ class Desktop(Startable, XClient):
     def _tools(self):
         return (["Xvfb", *X_TOOLS] + (WindowManager.tools(self.wm) if self.wm else []) +
                 (["trayer"] if self.tray else []) + (["dbus-daemon"] if self.sni else []) +
+                (Panel.tools(self.panel) if self.panel else []) +
                 (["pulseaudio"] if self.sound else []))
 
     def _start_service(self, service):
@@ -451,7 +611,11 @@ class Desktop(Startable, XClient):
         self.scratch.start()
         self._display = self._start_service(VirtualDisplay(self.scratch, self.size))
         self.display, self.display_number = self._display.display, self._display.number
-        if self.sni:
+        panel_home = self.new_home("panel") if self.panel else None
+        if self.sni and self.panel:
+            # The panel's own bus, in its home (where xfconfd finds its config).
+            self._bus = self._start_service(SessionBus(self.scratch, self.home_env(panel_home)))
+        elif self.sni:
             home = self.new_home("bus")
             self._bus = self._start_service(SessionBus(self.scratch, self.home_env(home)))
             # Its env now names the bus.
@@ -465,6 +629,9 @@ class Desktop(Startable, XClient):
                                               self.bus_address))
         if self.tray:
             self._tray = self._start_service(XEmbedTrayHost(self.scratch, self.base_env(), self))
+        if self.panel:
+            self._tray = self._start_service(Panel(self.scratch, self.panel,
+                                                   self.home_env(panel_home), self, self._bus))
 
     def stop(self):
         for note in list(self.notes):
@@ -495,6 +662,16 @@ class Desktop(Startable, XClient):
         """Ends the tray host, the way a panel quits or crashes."""
         if self._tray:
             self._tray.kill()
+
+    def restart_tray(self):
+        """Starts the tray host again after stop_tray(), as a panel coming back."""
+        self._tray.start()
+
+    def panel_area(self):
+        """The panel's (x, y, width, height) on the screen (a desktop with a panel)."""
+        if not isinstance(self._tray, Panel):
+            raise DesktopError("this desktop has no panel")
+        return self._tray.area()
 
     def kill_display(self):
         """Ends the X server, the way a display goes away at a logout: every client loses its
@@ -579,7 +756,7 @@ class Desktop(Startable, XClient):
 
     def trayer_window(self):
         """The tray host's panel window; docked icons are reparented somewhere inside it."""
-        if not self.tray:
+        if not self._tray:
             raise DesktopError("this desktop has no tray host")
         return self._tray.window
 
