@@ -51,6 +51,7 @@ public:
     ~ShmCapture()
     {
         XShmDetach(m_dpy, &m_info);
+        m_image->data = nullptr; // the segment's, not the heap's
         XDestroyImage(m_image);
         shmdt(m_info.shmaddr);
     }
@@ -126,31 +127,34 @@ int main(int argc, char *argv[])
         return 2;
     }
     const KeyCode code = XKeysymToKeycode(dpy, sym);
-    ShmCapture capture(dpy, w, attrs);
+    {
+        ShmCapture capture(dpy, w, attrs); // detached before the display closes
 
-    double next = nowMs();
-    for (int k = 0; k < count; ++k) {
-        sleepMs(next - nowMs());
-        next += pace;
-        const std::vector<unsigned> before = capture.grab();
-        const double pressedAt = nowMs();
-        XTestFakeKeyEvent(dpy, code, True, CurrentTime);
-        XFlush(dpy);
-        double took = -1;
-        while (nowMs() - pressedAt < timeoutMs) {
-            if (changedColumns(before, capture.grab(), capture.width()) >= GlyphColumns) {
-                took = nowMs() - pressedAt;
-                break;
+        double next = nowMs();
+        for (int k = 0; k < count; ++k) {
+            sleepMs(next - nowMs());
+            next += pace;
+            const std::vector<unsigned> before = capture.grab();
+            const double pressedAt = nowMs();
+            XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+            XFlush(dpy);
+            double took = -1;
+            while (nowMs() - pressedAt < timeoutMs) {
+                if (changedColumns(before, capture.grab(), capture.width()) >= GlyphColumns) {
+                    took = nowMs() - pressedAt;
+                    break;
+                }
+                sleepMs(PollMs);
             }
-            sleepMs(PollMs);
+            XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+            XSync(dpy, False);
+            std::printf(k ? " %.3f" : "%.3f", took);
+            if (next < nowMs())
+                next = nowMs() + pace;
         }
-        XTestFakeKeyEvent(dpy, code, False, CurrentTime);
-        XSync(dpy, False);
-        std::printf(k ? " %.3f" : "%.3f", took);
-        if (next < nowMs())
-            next = nowMs() + pace;
     }
     std::printf("\n");
+    std::fflush(stdout);
     XCloseDisplay(dpy);
     return 0;
 }
