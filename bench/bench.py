@@ -352,8 +352,12 @@ def measure_idle(ctx, programs, settle, window):
 
 
 def run_listops(listops, env, *args):
-    out = subprocess.run([listops, *map(str, args)], env=env, capture_output=True, text=True,
-                         timeout=300)
+    try:
+        out = subprocess.run([listops, *map(str, args)], env=env, capture_output=True,
+                             text=True, timeout=300)
+    except subprocess.TimeoutExpired as e:
+        log(f"listops {' '.join(map(str, args))}: no answer within {e.timeout:g} s")
+        return []
     if out.returncode != 0:
         log(f"listops {' '.join(map(str, args))}: {out.stderr.strip()[-500:]}")
         return []
