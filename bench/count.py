@@ -173,6 +173,21 @@ def store_template(desktop, plinnet, workdir, which, saved_note):
     return path
 
 
+SYSTEM_FONT_CACHE = "/var/cache/fontconfig"
+
+
+def font_caches(folders):
+    """fontconfig's cache files in folders, with their times: what a font scan rewrites."""
+    times = {}
+    for folder in folders:
+        for path in glob.glob(os.path.join(folder, "*.cache-*")):
+            try:
+                times[path] = os.stat(path).st_mtime_ns
+            except FileNotFoundError:
+                pass
+    return times
+
+
 def count(desktop, program, runs, template=None, keep_as=None, args=(), env_extra=None):
     """The counts of runs starts of program, each on a fresh home with template as its store."""
     counts = []
@@ -181,8 +196,16 @@ def count(desktop, program, runs, template=None, keep_as=None, args=(), env_extr
         if template:
             store.install_store(template, home)
         env = {**desktop.home_env(home), **(env_extra or {})}
+        caches = [SYSTEM_FONT_CACHE, os.path.join(env["XDG_CACHE_HOME"], "fontconfig")]
+        before = font_caches(caches)
         counts.append(count_once(program, env, home, args,
                                  keep_as if run == 0 else None))
+        if font_caches(caches) != before:
+            # fontconfig wrote a cache: the system's was out of date (fonts installed since),
+            # and this count holds a scan of every font file.
+            log(f"count: {os.path.basename(program)} scanned the fonts (the system's fontconfig "
+                f"cache is out of date: run fc-cache); its count, {counts[-1]:,}, is not "
+                f"comparable")
         shutil.rmtree(home, ignore_errors=True)
     return counts
 
