@@ -201,11 +201,11 @@ def count(desktop, program, runs, template=None, keep_as=None, args=(), env_extr
         counts.append(count_once(program, env, home, args,
                                  keep_as if run == 0 else None))
         if font_caches(caches) != before:
-            # fontconfig wrote a cache: the system's was out of date (fonts installed since),
-            # and this count holds a scan of every font file.
-            log(f"count: {os.path.basename(program)} scanned the fonts (the system's fontconfig "
-                f"cache is out of date: run fc-cache); its count, {counts[-1]:,}, is not "
-                f"comparable")
+            # A stale system cache (fonts installed since fc-cache ran) makes every program scan
+            # the font files, some 930 M instructions more.
+            log(f"count: a fontconfig cache was written during the run of "
+                f"{os.path.basename(program)} ({counts[-1]:,}); if that count stands far above "
+                f"the others, fontconfig's cache is out of date: run fc-cache and count again")
         shutil.rmtree(home, ignore_errors=True)
     return counts
 
