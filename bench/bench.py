@@ -18,10 +18,11 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 
+import count  # noqa: E402
 import goals  # noqa: E402
 from plinnet_desktop import store  # noqa: E402
-from plinnet_desktop.desktop import Desktop  # noqa: E402
-from plinnet_desktop.wait import poll  # noqa: E402
+from plinnet_desktop.desktop import Desktop, Service, SessionBus  # noqa: E402
+from plinnet_desktop.wait import DesktopError, poll, read_line  # noqa: E402
 
 RECORD_CHARS = 2048  # one saved note: the title field and its body
 LONG_CHARS = 1024 * 1024  # a long note, in one line
@@ -32,6 +33,61 @@ def log(*args):
     print(*args, file=sys.stderr, flush=True)
 
 
+# --- The desktops -----------------------------------------------------------------------------
+
+AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+
+class AccessibilityBus(Service):
+    """at-spi2-core's bus launcher on the session bus of its env, with the accessibility bus
+    started at once, once it has told the display where that bus is (the root window's
+    AT_SPI_BUS, which Qt reads first)."""
+
+    def __init__(self, scratch, env, x):
+        super().__init__(scratch, "at-spi-bus-launcher", env)
+        self.x = x
+
+    def launch(self):
+        self.spawn([AT_SPI_LAUNCHER, "--launch-immediately"])
+        poll(lambda: self.check_alive() and self.x.prop(self.x.root_window(), "AT_SPI_BUS"),
+             30, "the accessibility bus to be announced on the root window")
+
+
+class BenchDesktop(Desktop):
+    """The bench's desktop: Xvfb and openbox. full adds what a user's desktop session runs and a
+    Qt program connects to: a D-Bus session bus, the accessibility bus and a sound server."""
+
+    def __init__(self, full=False, tray=False, name="bench"):
+        super().__init__(size="1280x1024x24", tray=tray, sound=full, name=name)
+        self.full = full
+
+    def _tools(self):
+        return super()._tools() + (["dbus-daemon", AT_SPI_LAUNCHER] if self.full else [])
+
+    def _start(self):
+        super()._start()
+        if self.full:
+            # Every program started from here on is told about the bus (base_env).
+            self._bus = self._start_service(
+                SessionBus(self.scratch, self.home_env(self.new_home("bus"))))
+            self._start_service(AccessibilityBus(self.scratch, self.base_env(), self))
+
+    def base_env(self):
+        env = super().base_env()
+        if self.full:
+            env.pop("NO_AT_BRIDGE", None)  # a user's session does not turn accessibility off
+        return env
+
+
+def bench_desktop(full=False, tray=False, name="bench"):
+    return BenchDesktop(full, tray, name + ("-full" if full else ""))
+
+
+def configuration(full):
+    return ("full desktop: session bus, accessibility bus, sound server" if full
+            else "bare: no D-Bus, no sound server")
+
+
 # --- Programs, stores and homes -------------------------------------------------------------
 
 class BuiltPrograms:
@@ -40,7 +96,8 @@ class BuiltPrograms:
     PATHS = {"plinnet": "plinnet", "floor": "bench/plinnet_floor", "mapwatch": "bench/mapwatch",
              "keywatch": "bench/keywatch", "listops": "bench/listops",
              "resize_floor": "bench/plinnet_resizefloor", "gripwatch": "bench/gripwatch",
-             "traywatch": "bench/traywatch", "tray_floor": "bench/plinnet_trayfloor"}
+             "traywatch": "bench/traywatch", "tray_floor": "bench/plinnet_trayfloor",
+             "typewatch": "bench/typewatch", "fork_floor": "bench/plinnet_forkfloor"}
 
     def __init__(self, build):
         for name, path in self.PATHS.items():
@@ -96,6 +153,8 @@ def prepare_stores(ctx, counts):
         store.seed_store(path, [saved_note(n) for n in range(1, count + 1)])
         ctx.templates[count] = path
     shutil.rmtree(home, ignore_errors=True)
+    if 10000 not in counts:
+        return
     # Note 1 of 10 000 asked for by the note that starts the copy.
     ctx.templates["reopen"] = os.path.join(workdir, "store-reopen.sqlite")
     shutil.copy(ctx.templates[10000], ctx.templates["reopen"])
@@ -107,12 +166,13 @@ def prepare_stores(ctx, counts):
 
 # --- Starting programs -----------------------------------------------------------------------
 
-def mapwatch(ctx, program, env, keep=False, args=()):
+def mapwatch(ctx, program, env, keep=False, args=(), server=None):
     """Runs the program under mapwatch; returns (ms to map, pid, window) or (None, None, None).
 
-    With keep, the program stays up and the running mapwatch is returned in place of the ms."""
-    args = [ctx.built.mapwatch, *(["--keep"] if keep else []), "--timeout", "20000", "--",
-            program, *args]
+    With keep, the program stays up and the running mapwatch is returned in place of the ms.
+    With server (a launcher's socket), the launcher is asked for the program instead."""
+    args = [ctx.built.mapwatch, *(["--keep"] if keep else []), "--timeout", "20000",
+            *(["--server", server] if server else ["--", program, *args])]
     errlog = open(os.path.join(env["HOME"], "stderr.log"), "w")
     proc = subprocess.Popen(args, env=env, stdout=subprocess.PIPE, stderr=errlog, text=True)
     errlog.close()
@@ -120,7 +180,8 @@ def mapwatch(ctx, program, env, keep=False, args=()):
     if len(line) != 3:
         proc.wait()
         with open(os.path.join(env["HOME"], "stderr.log")) as f:
-            log(f"{os.path.basename(program)} showed no window: {f.read().strip()[-500:]}")
+            log(f"{os.path.basename(program or server)} showed no window: "
+                f"{f.read().strip()[-500:]}")
         return None, None, None
     ms, pid, window = float(line[0]), int(line[1]), line[2]
     if keep:
@@ -161,20 +222,25 @@ def summary(values):
     return statistics.median(values), min(values), max(values), len(values)
 
 
-def measure_start(ctx, programs, scenario, runs):
-    times = {name: [] for name in programs}
-    for name, path in programs.items():  # one unrecorded start each warms the caches
+def measure_start(ctx, programs, scenario, runs, servers=()):
+    """Start to window of each program, alternating; those named in servers are the sockets of
+    launchers to ask instead."""
+    def start(name):
         home = ctx.fresh(scenario)
-        mapwatch(ctx, path, ctx.env(home))
+        server = programs[name] if name in servers else None
+        ms, _, _ = mapwatch(ctx, programs[name], ctx.env(home), server=server)
         shutil.rmtree(home, ignore_errors=True)
+        return ms
+
+    times = {name: [] for name in programs}
+    for name in programs:  # one unrecorded start each warms the caches
+        start(name)
     names = list(programs)
     for run in range(runs):
         # Alternate who goes first, so neither always follows the other.
         for name in (names if run % 2 == 0 else names[::-1]):
-            home = ctx.fresh(scenario)
-            ms, _, _ = mapwatch(ctx, programs[name], ctx.env(home))
+            ms = start(name)
             times[name].append(ms)
-            shutil.rmtree(home, ignore_errors=True)
             time.sleep(0.05)
     return {name: summary(v) for name, v in times.items()}
 
@@ -286,8 +352,12 @@ def measure_idle(ctx, programs, settle, window):
 
 
 def run_listops(listops, env, *args):
-    out = subprocess.run([listops, *map(str, args)], env=env, capture_output=True, text=True,
-                         timeout=300)
+    try:
+        out = subprocess.run([listops, *map(str, args)], env=env, capture_output=True,
+                             text=True, timeout=300)
+    except subprocess.TimeoutExpired as e:
+        log(f"listops {' '.join(map(str, args))}: no answer within {e.timeout:g} s")
+        return []
     if out.returncode != 0:
         log(f"listops {' '.join(map(str, args))}: {out.stderr.strip()[-500:]}")
         return []
@@ -344,13 +414,14 @@ GRIP_AT = (203, 108)  # the middle of a note's grip at (8, 8), 200 x 105
 
 
 def measure_grip(ctx, programs, gripwatch, settle, quiet):
-    """Holds a button on the grip (the resize floor: anywhere, handed to the window manager) and
-    times a scripted resize; then counts the wake-ups from 1 s after the release for quiet s."""
+    """Holds a button on the grip (the resize floors: in their bottom-right corner) and times a
+    scripted resize; then counts the wake-ups from 1 s after the release for quiet s. programs
+    maps a name to (path, arguments)."""
     desktop = ctx.desktop
     results = {}
-    for name, path in programs.items():
+    for name, (path, args) in programs.items():
         home = ctx.fresh("empty")
-        proc, pid, win = mapwatch(ctx, path, ctx.env(home), keep=True)
+        proc, pid, win = mapwatch(ctx, path, ctx.env(home), keep=True, args=args)
         if proc is None:
             results[name] = None
             continue
@@ -457,6 +528,96 @@ def measure_new_note(ctx, plinnet, floor, runs):
     return {k: summary(v) for k, v in times.items()}
 
 
+TYPE_KEYS, TYPE_PACE_MS = 20, 150.0
+
+
+def measure_typing(ctx, programs, typewatch, processes):
+    """A key typed into a fresh, focused note (the floor: its QPlainTextEdit), from the press to
+    the glyph's pixels on the X server; TYPE_KEYS presses per process, alternating who goes
+    first."""
+    desktop = ctx.desktop
+    times = {name: [] for name in programs}
+    names = list(programs)
+    for rnd in range(processes):
+        for name in (names if rnd % 2 == 0 else names[::-1]):
+            home = ctx.fresh("empty")
+            proc, pid, win = mapwatch(ctx, programs[name], ctx.env(home), keep=True)
+            if proc is None:
+                continue
+            try:
+                wid = int(win, 16)
+                desktop.activate(wid, check=False)
+                desktop.focus(wid, check=False)
+                time.sleep(1.0)  # the note lists its saved notes once it is up
+                out = subprocess.run([typewatch, win, "m", str(TYPE_KEYS), str(TYPE_PACE_MS)],
+                                     env=ctx.env(home), capture_output=True, text=True,
+                                     timeout=120)
+                values = [float(v) for v in out.stdout.split()]
+                if out.returncode != 0 or not values or min(values) < 0:
+                    log(f"typewatch on {name}: {out.stdout.strip()} {out.stderr.strip()[-300:]}")
+                times[name].extend(v for v in values if v >= 0)
+            finally:
+                stop([(proc, pid)])
+                shutil.rmtree(home, ignore_errors=True)
+    return {name: summary(v) for name, v in times.items()}
+
+
+def measure_fork(ctx, built, runs, notes, rounds):
+    """The experiment: the floor's window forked from a launcher that has loaded the libraries
+    and read fontconfig, against the floor started by exec, alternating; then the PSS and
+    private dirty memory of notes such windows with the launcher's own added."""
+    home = ctx.fresh("empty")
+    env = ctx.env(home)
+    socket_path = os.path.join(home, "runtime", "forkfloor")
+    launcher = subprocess.Popen([built.fork_floor, socket_path], env=env,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                start_new_session=True)
+    result = {"start": None, "pss": None, "dirty": None}
+    try:
+        read_line(launcher.stdout, "the fork launcher to listen", 30)
+        result["start"] = measure_start(ctx, {"plinnet": socket_path, "floor": built.floor},
+                                        "empty", runs, servers=("plinnet",))
+        pss, dirty = [], []
+        for _ in range(rounds):
+            running = []
+            try:
+                for _ in range(notes):
+                    proc, pid, _ = mapwatch(ctx, None, env, keep=True, server=socket_path)
+                    if proc is None:
+                        raise RuntimeError("the launcher's window did not show")
+                    running.append((proc, pid))
+                time.sleep(3.0)
+                rollups = [smaps_rollup(pid) for _, pid in running]
+                rollups.append(smaps_rollup(launcher.pid))
+                pss.append(sum(r["Pss"] for r in rollups) / 1024)
+                dirty.append(sum(r["Private_Dirty"] for r in rollups) / 1024)
+            except (RuntimeError, FileNotFoundError, KeyError) as e:
+                log(f"fork experiment, memory: {e}")
+            finally:
+                stop(running)
+        result["pss"], result["dirty"] = summary(pss), summary(dirty)
+    except DesktopError as e:
+        log(f"fork experiment: {e}")
+    finally:
+        launcher.kill()
+        launcher.wait()
+        shutil.rmtree(home, ignore_errors=True)
+    return result
+
+
+def measure_count(ctx, programs, runs):
+    """Instructions from exec to the first paint (count.py), empty store."""
+    result = {}
+    for name, path in programs.items():
+        try:
+            result[name] = summary(count.count(ctx.desktop, path, runs,
+                                               ctx.templates["empty"] if name == P else None))
+        except DesktopError as e:
+            log(f"instructions of {name}: {e}")
+            result[name] = None
+    return result
+
+
 TRAY_ROUNDS = 15
 HIDE_AT = (160, 9)  # the hide button of a note at its opening size; anywhere in the floor
 
@@ -522,67 +683,106 @@ def parse_args(argv=None):
                     help="grip: seconds of wake-ups counted from 1 s after the release")
     ap.add_argument("--tray-rounds", type=int, default=TRAY_ROUNDS,
                     help="tray: hides and restores per program")
+    ap.add_argument("--count-runs", type=int, default=3,
+                    help="instructions to the first paint: valgrind runs per program")
+    ap.add_argument("--type-processes", type=int, default=4,
+                    help="typing: notes started per program")
     ap.add_argument("--quick", action="store_true", help="few runs, short idle: a smoke run")
     args = ap.parse_args(argv)
     if args.quick:
         args.runs, args.memory_rounds, args.settle, args.idle_window = 3, 1, 2.0, 5.0
         args.list_processes, args.grip_quiet, args.tray_rounds = 2, 2.0, 5
+        args.count_runs, args.type_processes = 1, 1
     return args
 
 
+class Configuration:
+    """The figures measured on each desktop: the bare one and the full one."""
+
+    start = memory = idle = instructions = None
+
+
 class Figures:
-    """Every phase's figures, as its measure_*() returned them."""
+    """Every phase's figures, as its measure_*() returned them; bare and full are
+    Configurations."""
 
-    start = memory = idle = lists = grip = menus = new_note = tray = None
+    lists = grip = menus = new_note = tray = typing = fork = None
+
+    def __init__(self):
+        self.bare, self.full = Configuration(), Configuration()
 
 
-# (scenario, label) of the start-to-window figures, in the table's order
+# (scenario, label) of the start-to-window figures, in the table's order; the first start ever is
+# measured on the bare desktop only
 START_SCENARIOS = (("none", "first start, no store yet"), ("empty", "empty store"),
                    (1000, "1 000 saved notes"))
+FULL_START_SCENARIOS = START_SCENARIOS[1:]
 MEMORY_NOTES = (1, 10)
 MENU_SAVED = ((0, "0"), (1000, "1 000"), (10000, "10 000"))  # N and its label
 LIST_SAVED = ((100, "100"), (1000, "1 000"), (10000, "10 000"))
 
 
-def measure_on_the_desktop(built, args, figures):
-    """Every phase but the tray's, on one desktop without a tray host."""
+def measure_configuration(ctx, args, config, full):
+    """Start, memory, idle and the instructions to the first paint, on this desktop."""
+    built = ctx.built
     programs = {"plinnet": built.plinnet, "floor": built.floor}
-    with Desktop(size="1280x1024x24", tray=False, name="bench") as desktop:
+    where = "full desktop" if full else "bare desktop"
+    config.start = {}
+    for scenario, label in (FULL_START_SCENARIOS if full else START_SCENARIOS):
+        log(f"bench: {where}: start to window, {label}, {args.runs} runs each")
+        config.start[scenario] = measure_start(ctx, programs, scenario, args.runs)
+    config.memory = {}
+    for notes in MEMORY_NOTES:
+        log(f"bench: {where}: memory with {notes} notes open")
+        config.memory[notes] = measure_memory(ctx, programs, notes, args.memory_rounds,
+                                              settle=3.0)
+    log(f"bench: {where}: idle, {args.settle:g} s to settle then {args.idle_window:g} s measured")
+    config.idle = measure_idle(ctx, programs, args.settle, args.idle_window)
+    log(f"bench: {where}: instructions to the first paint, {args.count_runs} valgrind runs each")
+    config.instructions = measure_count(ctx, programs, args.count_runs)
+
+
+def measure_on_the_desktop(built, args, figures):
+    """Every phase but the tray's and the full desktop's, on one desktop without a tray host."""
+    programs = {"plinnet": built.plinnet, "floor": built.floor}
+    with bench_desktop(full=False) as desktop:
         ctx = Context(desktop, built)
         log(f"bench: display {desktop.display}; preparing stores")
         prepare_stores(ctx, [100, 1000, 10000, 32766])
-
-        figures.start = {}
-        for scenario, label in START_SCENARIOS:
-            log(f"bench: start to window, {label}, {args.runs} runs each")
-            figures.start[scenario] = measure_start(ctx, programs, scenario, args.runs)
-
-        figures.memory = {}
-        for notes in MEMORY_NOTES:
-            log(f"bench: memory with {notes} notes open")
-            figures.memory[notes] = measure_memory(ctx, programs, notes, args.memory_rounds,
-                                                   settle=3.0)
-
-        log(f"bench: idle, {args.settle:g} s to settle then {args.idle_window:g} s measured")
-        figures.idle = measure_idle(ctx, programs, args.settle, args.idle_window)
+        measure_configuration(ctx, args, figures.bare, full=False)
 
         log("bench: saved-notes list operations")
         figures.lists = measure_listops(ctx, built.listops, built.plinnet, args.list_processes,
                                         args.runs)
 
         log(f"bench: grip, {GRIP_STEPS} steps of {GRIP_PIXELS} px every {GRIP_PACE_MS:g} ms")
-        figures.grip = measure_grip(ctx, {"plinnet": built.plinnet, "floor": built.resize_floor},
+        figures.grip = measure_grip(ctx, {"plinnet": (built.plinnet, ()),
+                                          "floor": (built.resize_floor, ()),
+                                          "window manager": (built.resize_floor, ("--system",))},
                                     built.gripwatch, settle=7.0, quiet=args.grip_quiet)
+        log(f"bench: typing, {args.type_processes} notes each, {TYPE_KEYS} keys each")
+        figures.typing = measure_typing(ctx, programs, built.typewatch, args.type_processes)
         log(f"bench: Alt to the note menu, {args.list_processes} notes each, 3 openings each")
         figures.menus = measure_menu(ctx, programs, ((0, "empty"), (1000, 1000), (10000, 10000)),
                                      args.list_processes, 3)
         log(f"bench: F2 to the new note, {args.runs} runs")
         figures.new_note = measure_new_note(ctx, built.plinnet, built.floor, args.runs)
+        log(f"bench: the fork experiment, {args.runs} starts each, 10 windows")
+        figures.fork = measure_fork(ctx, built, args.runs, 10, args.memory_rounds)
+
+
+def measure_on_the_full_desktop(built, args, figures):
+    with bench_desktop(full=True) as desktop:
+        ctx = Context(desktop, built)
+        log(f"bench: full desktop on display {desktop.display}; preparing stores")
+        prepare_stores(ctx, [1000])
+        measure_configuration(ctx, args, figures.full, full=True)
 
 
 def measure_all(built, args):
     figures = Figures()
     measure_on_the_desktop(built, args, figures)
+    measure_on_the_full_desktop(built, args, figures)
     log(f"bench: hiding to the tray and back, {args.tray_rounds} rounds")
     figures.tray = measure_tray(built, {"plinnet": built.plinnet, "floor": built.tray_floor},
                                 args.tray_rounds, args.settle, args.idle_window)
@@ -594,17 +794,17 @@ def measure_all(built, args):
 P, F = "plinnet", "floor"
 
 
-def fmt(s, digits=1):
+def fmt(s, digits=1, scale=1):
     if s is None:
         return "failed"
-    med, lo, hi, _ = s
+    med, lo, hi = (v * scale for v in s[:3])
     return f"{med:.{digits}f} ({lo:.{digits}f}–{hi:.{digits}f})"
 
 
-def ratio(a, b):
+def ratio(a, b, digits=2):
     if a is None or b is None or b[0] == 0:
         return "–"
-    return f"{a[0] / b[0]:.2f}"
+    return f"{a[0] / b[0]:.{digits}f}"
 
 
 def median(s):
@@ -631,32 +831,35 @@ def ratio_row(label, pair, goal=None):
             verdict(goal.met_ratio(median(p), median(f))) if goal else "–")
 
 
-def start_rows(figures):
+def configuration_rows(config, args, full):
+    """Start, instructions, memory and idle on one desktop; the full desktop's rows say so."""
+    where = ", full desktop" if full else ""
     # The first start ever is informative; the goal is on the others.
-    return [ratio_row(f"Start to window, {label} (ms)", figures.start[scenario],
+    rows = [ratio_row(f"Start to window, {label}{where} (ms)", config.start[scenario],
                       goals.START if scenario != "none" else None)
-            for scenario, label in START_SCENARIOS]
+            for scenario, label in (FULL_START_SCENARIOS if full else START_SCENARIOS)]
+    ip, iff = config.instructions.get(P), config.instructions.get(F)
+    rows.append((f"Instructions from exec to the first paint, empty store{where} (M)",
+                 fmt(ip, 2, 1e-6), fmt(iff, 2, 1e-6), ratio(ip, iff, 3),
+                 goals.INSTRUCTIONS.column,
+                 verdict(goals.INSTRUCTIONS.met_ratio(median(ip), median(iff)))))
 
-
-def memory_rows(figures):
     def notes_open(notes):
         return f"{notes} note{'s' if notes > 1 else ''} open"
-    rows = [ratio_row(f"PSS, {notes_open(notes)} (MB)", figures.memory[notes][0],
-                      goals.PSS if notes == 10 else None) for notes in MEMORY_NOTES]
-    rows += [ratio_row(f"Private dirty, {notes_open(notes)} (MB)", figures.memory[notes][1])
+    rows += [ratio_row(f"PSS, {notes_open(notes)}{where} (MB)", config.memory[notes][0],
+                       goals.PSS if notes == 10 else None) for notes in MEMORY_NOTES]
+    rows += [ratio_row(f"Private dirty, {notes_open(notes)}{where} (MB)",
+                       config.memory[notes][1], goals.DIRTY if notes == 1 else None)
              for notes in MEMORY_NOTES]
-    return rows
 
-
-def idle_rows(figures, args):
-    ip, iff = figures.idle.get(P), figures.idle.get(F)
+    ip, iff = config.idle.get(P), config.idle.get(F)
     wake_ratio = ("–" if ip is None or iff is None or iff["wakeups"] == 0
                   else f"{ip['wakeups'] / iff['wakeups']:.2f}")
-    return [
-        (f"Idle wake-ups per s, focused, {args.idle_window:g} s after {args.settle:g} s",
+    return rows + [
+        (f"Idle wake-ups per s, focused, {args.idle_window:g} s after {args.settle:g} s{where}",
          one(ip, "wakeups", 2), one(iff, "wakeups", 2), wake_ratio, goals.IDLE_WAKEUPS.column,
          verdict(goals.IDLE_WAKEUPS.met(figure(ip, "wakeups")))),
-        (f"Idle CPU, utime+stime over {args.idle_window:g} s (ms)", one(ip, "cpu_ms", 0),
+        (f"Idle CPU, utime+stime over {args.idle_window:g} s{where} (ms)", one(ip, "cpu_ms", 0),
          one(iff, "cpu_ms", 0), "–", goals.IDLE_CPU.column,
          verdict(goals.IDLE_CPU.met(figure(ip, "cpu_ms")))),
     ]
@@ -694,10 +897,13 @@ def grip_rows(figures, args):
     gp, gf = figures.grip.get(P), figures.grip.get(F)
     gpf, gff = figure(gp, "follow"), figure(gf, "follow")
     grip_ok = goals.GRIP.met(median(gpf)) and goals.GRIP_RATIO.met_ratio(median(gpf), median(gff))
+    gw = figure(figures.grip.get("window manager"), "follow")
     return [
         (f"Grip follow, pointer motion to new size, {GRIP_STEPS} steps (ms)", fmt(gpf, 2),
          fmt(gff, 2), ratio(gpf, gff), f"{goals.GRIP.column} and {goals.GRIP_RATIO.column}",
          verdict(grip_ok)),
+        ("Grip follow; floor: the window manager resizing the floor (ms)", fmt(gpf, 2),
+         fmt(gw, 2), ratio(gpf, gw), "–", "–"),
         (f"Wake-ups per s after the grip's release, from 1 s for {args.grip_quiet:g} s",
          one(gp, "after_release", 2), one(gf, "after_release", 2), "–",
          goals.AFTER_RELEASE.column,
@@ -713,8 +919,9 @@ def tray_rows(figures, args):
         ("Hide: release on the hide button to the window unmapped and the icon docked (ms)",
          fmt(tph), fmt(tfh), ratio(tph, tfh), "–", "–"),
         ("Restore: left-button release on the icon to the window mapped (ms)", fmt(tpr),
-         fmt(tfr), ratio(tpr, tfr), goals.RESTORE.column,
-         verdict(goals.RESTORE.met(median(tpr)))),
+         fmt(tfr), ratio(tpr, tfr), f"{goals.RESTORE.column} and {goals.RESTORE_RATIO.column}",
+         verdict(goals.RESTORE.met(median(tpr))
+                 and goals.RESTORE_RATIO.met_ratio(median(tpr), median(tfr)))),
         (f"Wake-ups per s of a hidden note, {args.idle_window:g} s after {args.settle:g} s",
          one(tp, "hidden_wakeups", 2), one(tf, "hidden_wakeups", 2), "–",
          goals.HIDDEN_WAKEUPS.column,
@@ -724,10 +931,30 @@ def tray_rows(figures, args):
     ]
 
 
+def typing_rows(figures):
+    return [ratio_row("Typing, key press to the glyph's pixels on the X server (ms)",
+                      figures.typing, goals.TYPING)]
+
+
+def fork_rows(figures):
+    """The experiment: informative, no goal."""
+    fork = figures.fork
+    floor10 = figures.bare.memory[10]
+    return [
+        ratio_row("Experiment: the floor forked by a warm launcher; floor: exec'd (ms)",
+                  fork["start"] or {P: None, F: None}),
+        ratio_row("Experiment: PSS of 10 forked floors and their launcher; floor: 10 exec'd (MB)",
+                  {P: fork["pss"], F: floor10[0][F]}),
+        ratio_row("Experiment: private dirty of the same (MB)",
+                  {P: fork["dirty"], F: floor10[1][F]}),
+    ]
+
+
 def table_rows(figures, args):
-    return (start_rows(figures) + memory_rows(figures) + idle_rows(figures, args) +
-            key_rows(figures) + list_rows(figures) + grip_rows(figures, args) +
-            tray_rows(figures, args))
+    return (configuration_rows(figures.bare, args, False) +
+            configuration_rows(figures.full, args, True) + key_rows(figures) +
+            list_rows(figures) + grip_rows(figures, args) + typing_rows(figures) +
+            tray_rows(figures, args) + fork_rows(figures))
 
 
 def print_heading(args, took):
@@ -735,9 +962,11 @@ def print_heading(args, took):
     print(f"## Plinnet against the floor, {datetime.date.today().isoformat()}")
     print()
     print(f"{platform.node()}, {os.cpu_count()} cores, Linux {platform.release()}, "
-          f"Qt {qt or '?'}; Xvfb + openbox, no D-Bus, no sound server. "
+          f"Qt {qt or '?'}; Xvfb + openbox; bare: no D-Bus, no sound server; full desktop: a "
+          f"session bus, the accessibility bus and a sound server. "
           f"Start: median (min–max) of {args.runs} interleaved runs, fresh home each; memory: "
-          f"{args.memory_rounds} rounds, empty store. Took {took:.0f} s.")
+          f"{args.memory_rounds} rounds, empty store; instructions: median of "
+          f"{args.count_runs} callgrind runs. Took {took:.0f} s.")
     print()
 
 
@@ -752,18 +981,21 @@ def print_table(rows):
 def print_details(figures):
     """The lines under the table: what the rows sum up or leave out."""
     print()
-    for name in (P, F):
-        v = figures.idle.get(name)
-        if v is None:
-            continue
-        threads = ", ".join(f"{k} {n:.2f}" for k, n in sorted(v["threads"].items())) or "none"
-        print(f"- Idle {name}: {v['settling_wakeups']:.2f} wake-ups/s while settling; "
-              f"per thread after: {threads}; focus held: {'yes' if v['focused'] else 'NO'}")
+    for config, where in ((figures.bare, "bare"), (figures.full, "full desktop")):
+        for name in (P, F):
+            v = config.idle.get(name)
+            if v is None:
+                continue
+            threads = ", ".join(f"{k} {n:.2f}" for k, n in sorted(v["threads"].items()))
+            print(f"- Idle {name}, {where}: {v['settling_wakeups']:.2f} wake-ups/s while "
+                  f"settling; per thread after: {threads or 'none'}; focus held: "
+                  f"{'yes' if v['focused'] else 'NO'}")
     warm = "; ".join(f"N = {n}: {fmt(figures.lists['menu_warm'][n])}" for n, _ in LIST_SAVED)
     print(f"- Menu openings after the first in the same note, ms: {warm}")
     missed = ", ".join(f"{n} {v['missed']}" for n, v in figures.grip.items() if v is not None)
-    print(f"- Grip: the floor is resized by the window manager from a press in its corner; "
-          f"steps that brought no new size within 200 ms: {missed or 'none measured'}")
+    print(f"- Grip: the floor resizes itself, one resize per motion of its mouse with the "
+          f"button held; steps that brought no new size within 200 ms: "
+          f"{missed or 'none measured'}")
     later = "; ".join(f"N = {n}: plinnet {fmt(figures.menus[n][1][P])}, "
                       f"floor {fmt(figures.menus[n][1][F])}" for n, _ in MENU_SAVED)
     print(f"- Alt to the note menu, openings after the first in the same note, ms: {later}")

@@ -23,9 +23,11 @@ class Goal:
         return value is not None and floor is not None and value <= self.limit * floor
 
 
-START = Goal(1.10, "≤ {:.2f} × floor")          # plinnet / floor, start to window
-PSS = Goal(1.10, "≤ {:.2f} × floor")            # plinnet / floor, 10 notes open
-IDLE_WAKEUPS = Goal(0.2, "≤ {:g} per s")        # after IDLE_SETTLE seconds
+START = Goal(1.00, "≤ {:.2f} × floor")          # plinnet / floor, start to window
+INSTRUCTIONS = Goal(1.00, "≤ {:.2f} × floor")   # plinnet / floor, exec to the first paint
+PSS = Goal(0.95, "≤ {:.2f} × floor")            # plinnet / floor, 10 notes open
+DIRTY = Goal(1.00, "≤ {:.2f} × floor")          # plinnet / floor, private dirty of one note
+IDLE_WAKEUPS = Goal(0, "{:g} per s")            # after IDLE_SETTLE seconds
 IDLE_CPU = Goal(0, "none ({:g} clock ticks)")   # ms of utime + stime
 MENU = Goal(1.10, "≤ {:.2f} × floor")           # Alt release to the menu, 1 000 saved notes
 NEW_NOTE = Goal(1.10, "≤ {:.2f} × floor")       # F2 release to the new note, vs the floor's start
@@ -33,18 +35,26 @@ REOPEN = Goal(300, "≤ {:g} ms")                 # note 1 of 10 000, start to w
 LONG_NOTE = Goal(1000, "≤ {:g} ms")            # a saved note of 1 MiB in one line, start to window
 SAVE = Goal(20, "≤ {:g} ms")                    # save on close as note 32 767
 GRIP = Goal(16.7, "≤ {:g} ms")                  # pointer motion to new size, median
-GRIP_RATIO = Goal(1.10, "≤ {:.2f} × floor")     # the same against the window manager's resize
-AFTER_RELEASE = Goal(0.2, "≤ {:g} per s")       # wake-ups from 1 s after the grip's release
+GRIP_RATIO = Goal(1.10, "≤ {:.2f} × floor")     # the same against a self-resizing floor
+AFTER_RELEASE = Goal(0, "{:g} per s")           # wake-ups from 1 s after the grip's release
 RESTORE = Goal(16.7, "≤ {:g} ms")               # icon release to window mapped, median
+RESTORE_RATIO = Goal(1.10, "≤ {:.2f} × floor")  # the same against a plain window's show
+TYPING = Goal(1.10, "≤ {:.2f} × floor")         # key press to the glyph's pixels, median
 HIDDEN_WAKEUPS = Goal(0, "{:g} per s")          # a note hidden in the tray, after settling
 
 IDLE_SETTLE = 10  # seconds a note settles before idle is measured
 
 README_ROWS = [
-    ("Start to window, empty store and 1 000 saved notes", f"≤ {START.limit:.2f} × the floor"),
-    ("PSS of 10 notes", f"≤ {PSS.limit:.2f} × the floor's 10 notes"),
-    ("Idle, a focused note", f"≤ {IDLE_WAKEUPS.limit:g} wake-ups per second and no CPU time "
-                             f"({IDLE_CPU.limit:g} clock ticks) after {IDLE_SETTLE} s"),
+    ("Start to window, empty store and 1 000 saved notes, bare and full desktop",
+     f"≤ {START.limit:.2f} × the floor"),
+    ("Instructions from exec to the first paint, empty store, bare and full desktop",
+     f"≤ {INSTRUCTIONS.limit:.2f} × the floor"),
+    ("PSS of 10 notes, bare and full desktop", f"≤ {PSS.limit:.2f} × the floor's 10 notes"),
+    ("Private dirty memory of one note, bare and full desktop",
+     f"≤ {DIRTY.limit:.2f} × the floor's"),
+    ("Idle, a focused note, bare and full desktop",
+     f"{IDLE_WAKEUPS.limit:g} wake-ups per second and no CPU time "
+     f"({IDLE_CPU.limit:g} clock ticks) after {IDLE_SETTLE} s"),
     ("Alt release to the note menu, 1 000 saved notes",
      f"≤ {MENU.limit:.2f} × the floor's fresh menu"),
     ("F2 release to the new note's window", f"≤ {NEW_NOTE.limit:.2f} × the floor's start"),
@@ -52,13 +62,15 @@ README_ROWS = [
     ("Reopen a note of 1 MiB in one line, start to window", f"≤ {LONG_NOTE.limit:g} ms"),
     ("Save on close at 32 767", f"≤ {SAVE.limit:g} ms"),
     ("Grip follow, pointer motion to the new size on the X server",
-     f"≤ {GRIP.limit:g} ms (one 60 Hz frame) and ≤ {GRIP_RATIO.limit:.2f} × the window "
-     f"manager resizing the floor"),
-    ("Idle after a resize by the grip", f"≤ {AFTER_RELEASE.limit:g} wake-ups per second from "
+     f"≤ {GRIP.limit:g} ms (one 60 Hz frame) and ≤ {GRIP_RATIO.limit:.2f} × the floor that "
+     f"resizes itself as its mouse moves"),
+    ("Idle after a resize by the grip", f"{AFTER_RELEASE.limit:g} wake-ups per second from "
                                         f"1 s after the release"),
+    ("Typing, key press to the glyph's pixels on the X server",
+     f"≤ {TYPING.limit:.2f} × the floor's text box"),
     ("Restore from the tray, left-button release on the icon to the window mapped",
-     f"≤ {RESTORE.limit:g} ms (one 60 Hz frame); hiding and a plain Qt window's hide and show "
-     f"are reported beside it"),
+     f"≤ {RESTORE.limit:g} ms (one 60 Hz frame) and ≤ {RESTORE_RATIO.limit:.2f} × a plain Qt "
+     f"window's show; hiding is reported beside it"),
     ("Idle, a note hidden in the tray", f"{HIDDEN_WAKEUPS.limit:g} wake-ups per second and no "
                                         f"CPU time after {IDLE_SETTLE} s"),
 ]

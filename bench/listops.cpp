@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -47,6 +48,8 @@ void waitShown(QWidget *w)
 {
     QElapsedTimer guard;
     guard.start();
+    QTimer tick; // wakes the loop to check the guard when no event comes
+    tick.start(100);
     while (!(w->windowHandle() && w->windowHandle()->isExposed())) {
         if (guard.elapsed() > 10000)
             die("a window was never exposed");
@@ -55,12 +58,12 @@ void waitShown(QWidget *w)
     QCoreApplication::processEvents();
 }
 
+// Runs the event loop for ms, also when no event comes (a settled note sends none).
 void idleFor(int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // The services of a note process.

@@ -2,6 +2,10 @@
 // of its windows, as the X server saw it.
 //
 //   mapwatch [--keep] [--timeout MS] -- PROGRAM [ARGS...]
+//   mapwatch [--keep] [--timeout MS] --server SOCKET
+//
+// With --server the program is not started here: a launcher listening on the Unix socket SOCKET
+// is asked for one (it forks it and sends back its pid) and the time counts from the request.
 //
 // Prints "<milliseconds> <pid> <window id>" once the window is mapped. Without --keep the
 // program is then killed; with --keep mapwatch stays until the program ends, so the caller can
@@ -17,6 +21,8 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -33,8 +39,43 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: mapwatch [--keep] [--timeout MS] -- PROGRAM [ARGS...]\n");
+    std::fprintf(stderr,
+        "usage: mapwatch [--keep] [--timeout MS] -- PROGRAM [ARGS...]\n"
+        "       mapwatch [--keep] [--timeout MS] --server SOCKET\n");
     return 64;
+}
+
+// Asks the launcher at socketPath for a program; returns its pid, or -1.
+pid_t request(const char *socketPath)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath, sizeof address.sun_path - 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address)) {
+        std::perror("mapwatch: connect");
+        return -1;
+    }
+    char line[32] = {};
+    size_t got = 0;
+    while (got < sizeof line - 1) {
+        const ssize_t n = read(fd, line + got, sizeof line - 1 - got);
+        if (n <= 0)
+            break;
+        got += size_t(n);
+    }
+    close(fd);
+    const long pid = std::atol(line);
+    return pid > 0 ? pid_t(pid) : -1;
+}
+
+bool running(pid_t pid, bool ownChild)
+{
+    if (ownChild) {
+        int status;
+        return waitpid(pid, &status, WNOHANG) != pid;
+    }
+    return kill(pid, 0) == 0;
 }
 
 } // namespace
@@ -43,11 +84,15 @@ int main(int argc, char *argv[])
 {
     bool keep = false;
     int timeoutMs = 30000;
+    const char *server = nullptr;
     int i = 1;
     for (; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--keep"))
             keep = true;
-        else if (!std::strcmp(argv[i], "--timeout") && i + 1 < argc)
+        else if (!std::strcmp(argv[i], "--server") && i + 1 < argc) {
+            server = argv[++i];
+            break;
+        } else if (!std::strcmp(argv[i], "--timeout") && i + 1 < argc)
             timeoutMs = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--")) {
             ++i;
@@ -55,8 +100,9 @@ int main(int argc, char *argv[])
         } else
             return usage();
     }
-    if (i >= argc)
+    if (i >= argc || (server && i + 1 != argc))
         return usage();
+    const char *program = server ? server : argv[i];
 
     Display *dpy = XOpenDisplay(nullptr);
     if (!dpy) {
@@ -76,9 +122,15 @@ int main(int argc, char *argv[])
         std::perror("mapwatch: mmap");
         return 2;
     }
-    const pid_t pid = fork();
+    pid_t pid;
+    if (server) {
+        *execAt = nowMs();
+        pid = request(server);
+    } else {
+        pid = fork();
+    }
     if (pid < 0) {
-        std::perror("mapwatch: fork");
+        std::perror(server ? "mapwatch: request" : "mapwatch: fork");
         return 2;
     }
     if (pid == 0) {
@@ -114,16 +166,16 @@ int main(int argc, char *argv[])
         }
         if (mapped)
             break;
-        int status;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            std::fprintf(stderr, "mapwatch: %s ended before mapping a window\n", argv[i]);
+        if (!running(pid, !server)) {
+            std::fprintf(stderr, "mapwatch: %s ended before mapping a window\n", program);
             return 3;
         }
         const double left = deadline - nowMs();
         if (left <= 0) {
-            std::fprintf(stderr, "mapwatch: no window from %s within %d ms\n", argv[i], timeoutMs);
+            std::fprintf(stderr, "mapwatch: no window from %s within %d ms\n", program, timeoutMs);
             kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
+            if (!server)
+                waitpid(pid, nullptr, 0);
             return 4;
         }
         pollfd p { fd, POLLIN, 0 };
@@ -135,6 +187,11 @@ int main(int argc, char *argv[])
     XCloseDisplay(dpy);
     if (!keep)
         kill(pid, SIGKILL);
+    if (server) {
+        while (running(pid, false))
+            sleepMs(100);
+        return 0;
+    }
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     return 0;

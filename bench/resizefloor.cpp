@@ -1,5 +1,7 @@
-// The floor for the grip: the floor program, resized by the window manager from a press
-// anywhere in it, as a window with a system frame would be from its corner.
+// The floor for the grip: the floor program, resizing itself as the mouse moves with its button
+// held, one resize per motion, as a note follows its grip. With --system it hands the press to
+// the window manager instead (startSystemResize), as a window with a system frame would from its
+// corner: the older yardstick, kept for comparison.
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -7,25 +9,46 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cstring>
+
 class Window : public QWidget
 {
 public:
-    Window()
+    explicit Window(bool system)
         : QWidget(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
+        , m_system(system)
     {
     }
 
 protected:
-    void mousePressEvent(QMouseEvent *) override
+    void mousePressEvent(QMouseEvent *e) override
     {
-        windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+        if (m_system) {
+            windowHandle()->startSystemResize(Qt::BottomEdge | Qt::RightEdge);
+            return;
+        }
+        m_pressedAt = e->globalPosition().toPoint();
+        m_sizeAtPress = size();
     }
+
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (m_system || !(e->buttons() & Qt::LeftButton))
+            return;
+        const QPoint moved = e->globalPosition().toPoint() - m_pressedAt;
+        resize(m_sizeAtPress + QSize(moved.x(), moved.y()));
+    }
+
+private:
+    bool m_system;
+    QPoint m_pressedAt;
+    QSize m_sizeAtPress;
 };
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Window window;
+    Window window(argc == 2 && !std::strcmp(argv[1], "--system"));
     window.setGeometry(8, 8, 200, 105);
     QLabel label(QStringLiteral("Floor"), &window);
     label.setGeometry(0, 0, 200, 16);
