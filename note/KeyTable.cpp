@@ -21,7 +21,6 @@ Action actionFor(int key, int mask)
     case Qt::Key_F5:
         return Action::DefaultSize;
     case Qt::Key_Alt:
-    // Shift released after Alt reports the Alt key as Meta on X11.
     case Qt::Key_Meta:
         return Action::Menu;
     case Qt::Key_Delete:
@@ -31,6 +30,38 @@ Action actionFor(int key, int mask)
     default:
         return Action::None;
     }
+}
+
+bool isAltKey(int key)
+{
+    return key == Qt::Key_Alt || key == Qt::Key_Meta;
+}
+
+void AltTap::pressed(int key, int mask)
+{
+    // Anything held already, or anything pressed after Alt, makes it a chord.
+    m_armed = isAltKey(key) && m_down == 0 && (mask & ~AltMask) == 0;
+    ++m_down;
+}
+
+bool AltTap::released(int key, int mask)
+{
+    const bool tap = m_armed && isAltKey(key) && (mask & ~AltMask) == 0;
+    m_armed = false;
+    if (m_down > 0)
+        --m_down;
+    return tap;
+}
+
+void AltTap::interrupted()
+{
+    m_armed = false;
+}
+
+void AltTap::reset()
+{
+    m_down = 0;
+    m_armed = false;
 }
 
 } // namespace KeyTable
