@@ -18,6 +18,7 @@
 #include "note/NoteLog.h"
 #include "note/NoteText.h"
 #include "note/NoteTitle.h"
+#include "note/NoteZoom.h"
 #include "note/NoticeLine.h"
 #include "note/Palette.h"
 #include "note/ResizeGrip.h"
@@ -219,6 +220,9 @@ void frmMain::createKeys()
     // The caret's watch goes on the text first, so that it still sees the keys the key helper
     // takes for itself.
     m_caretRest = new CaretRest(txtWord);
+    // The zoom takes the presses of its keys; the key helper, watching from after it, hears them
+    // first all the same.
+    new NoteZoom(txtWord);
     m_keys = new NoteKeys(txtWord);
     connect(m_keys, &NoteKeys::released, this, &frmMain::runKey);
 }
