@@ -37,6 +37,7 @@ void MenuToolTips::rested()
     if (!m_action || !m_menu->isVisible() || m_menu->activeAction() != m_action)
         return;
     const QRect item = m_menu->actionGeometry(m_action);
-    // Beside the item's text, so that the items below stay in sight.
-    QToolTip::showText(m_menu->mapToGlobal(item.center()), m_action->toolTip(), m_menu, item);
+    // From the item's right end, so that the items below it stay in sight.
+    QToolTip::showText(
+        m_menu->mapToGlobal(QPoint(item.right(), item.top())), m_action->toolTip(), m_menu, item);
 }
