@@ -59,4 +59,7 @@ private:
     NoteHost &m_host;
     NoticeLine *m_notice;
     StoreWait *m_wait;
+    // The previews the last read found, and the tips made of them.
+    mutable QStringList m_previews;
+    mutable QStringList m_toolTips;
 };
