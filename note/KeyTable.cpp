@@ -37,19 +37,54 @@ bool isAltKey(int key)
     return key == Qt::Key_Alt || key == Qt::Key_Meta;
 }
 
+namespace {
+
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One key whatever X calls it: Alt comes as Meta while Shift is held.
+int keyOf(int key)
+{
+    return isAltKey(key) ? int(Qt::Key_Alt) : key;
+}
+
+} // namespace
+
 void AltTap::pressed(int key, int mask)
 {
-    // Anything held already, or anything pressed after Alt, makes it a chord.
-    m_armed = isAltKey(key) && m_down == 0 && (mask & ~AltMask) == 0;
-    ++m_down;
+    key = keyOf(key);
+    if (key == Qt::Key_Alt) {
+        // The mask tells which modifiers are held now, whatever this saw of them before.
+        m_down.removeIf([](int k) { return isModifierKey(k); });
+        // Anything held already makes it a chord, and so does anything pressed after it.
+        m_armed = m_down.isEmpty() && (mask & ~AltMask) == 0;
+    } else {
+        m_armed = false;
+    }
+    m_down.insert(key);
 }
 
 bool AltTap::released(int key, int mask)
 {
-    const bool tap = m_armed && isAltKey(key) && (mask & ~AltMask) == 0;
+    key = keyOf(key);
+    const bool tap = m_armed && key == Qt::Key_Alt && (mask & ~AltMask) == 0;
     m_armed = false;
-    if (m_down > 0)
-        --m_down;
+    m_down.remove(key);
     return tap;
 }
 
@@ -60,7 +95,7 @@ void AltTap::interrupted()
 
 void AltTap::reset()
 {
-    m_down = 0;
+    m_down.clear();
     m_armed = false;
 }
 

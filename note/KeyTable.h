@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <Qt>
 
 // What a key released in the text area does. The keys act on release, one action per release,
@@ -40,7 +41,9 @@ public:
     bool armed() const { return m_armed; }
 
 private:
-    int m_down = 0;
+    // The keys down as this has seen them. A release can go where this does not see it (a
+    // window manager's grab): the modifiers are then taken from the mask of the next press.
+    QSet<int> m_down;
     bool m_armed = false;
 };
 

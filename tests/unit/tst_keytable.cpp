@@ -93,6 +93,8 @@ void tst_KeyTable::altTap_data()
     QTest::newRow("a tap after a layout switch")    << "+Alt +Shift -Shift -Alt +Alt -Alt" << 1;
     QTest::newRow("a tap after a drag")             << "+Alt click -Alt +Alt -Alt"   << 1;
     QTest::newRow("a key let go elsewhere")         << "+A away +Alt -Alt"           << 1;
+    // A window manager's drag can keep Alt's release to itself.
+    QTest::newRow("Alt let go unseen, then a tap")  << "+Alt click +Alt -Alt"        << 1;
     // clang-format on
 }
 
