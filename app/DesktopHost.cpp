@@ -1,5 +1,6 @@
 #include "DesktopHost.h"
 
+#include "dialogs/ModalWindow.h"
 #include "platform/Spawn.h"
 #include "services/ProgramName.h"
 
@@ -83,25 +84,38 @@ void giveFocusBack(QWidget *parent)
 
 } // namespace
 
+namespace {
+
+// A message box of the note: kept up above it, with the buttons given and nothing else.
+QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+    const QString &text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    ModalWindow::keepUp(&box);
+    const auto answer = QMessageBox::StandardButton(box.exec());
+    giveFocusBack(parent);
+    return answer;
+}
+
+} // namespace
+
 void DesktopHost::information(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox::information(parent, title, text, QMessageBox::Ok);
-    giveFocusBack(parent);
+    ask(parent, QMessageBox::Information, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 NoteHost::Answer DesktopHost::question(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::Yes);
-    const bool yes = box.exec() == QMessageBox::Yes;
-    giveFocusBack(parent);
-    return yes ? Answer::Yes : Answer::No;
+    const auto answer = ask(parent, QMessageBox::NoIcon, title, text,
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    return answer == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
 void DesktopHost::warning(QWidget *parent, const QString &title, const QString &text)
 {
-    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
-    giveFocusBack(parent);
+    ask(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 QString DesktopHost::copyPath(const QString &programDirectory)

@@ -1,13 +1,16 @@
 #include "Translation.h"
 
+#include "app/AppLog.h"
+
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace {
 
 // Texts that Qt itself shows in a note: the buttons of the message boxes and the edit menus of
 // the text area and the rename box. They are translated along with ours, so a German note shows
-// no English word; the key names beside them (Ctrl+Z, Shift+Del) stay as they are everywhere.
+// no English word even where Qt's own translations are not installed.
 // clang-format off
 [[maybe_unused]] const char *const kToolkitTexts[] = {
     QT_TRANSLATE_NOOP("QPlatformTheme", "OK"),
@@ -60,6 +63,16 @@ QTranslator *install(const QStringList &uiLanguages)
         delete translator;
         return nullptr;
     }
+    // Qt's own texts in the same language, the key names among them (Ctrl is Strg in German).
+    // Installed first, so that ours come first where both have a text. Owned by ours, so they
+    // go together.
+    auto *toolkit = new QTranslator(translator);
+    const QString toolkitFolder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (toolkit->load(QStringLiteral("qtbase_") + language, toolkitFolder))
+        QCoreApplication::installTranslator(toolkit);
+    else
+        qCWarning(lcApp, "Qt's own texts in %s are not installed in %s; key names stay English",
+            qPrintable(language), qPrintable(toolkitFolder));
     QCoreApplication::installTranslator(translator);
     return translator;
 }

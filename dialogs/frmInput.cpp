@@ -1,5 +1,6 @@
 #include "frmInput.h"
 
+#include "dialogs/ModalWindow.h"
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/Twips.h"
@@ -46,16 +47,15 @@ void frmInput::showFor(QWidget *note, QLabel *title, const Captions &captions)
 }
 
 frmInput::frmInput(QWidget *note, QLabel *title, const Captions &captions)
-    // A child of its note, so the window manager keeps it above that note (which stays above
-    // every other window) and the modality holds the note alone.
-    : QDialog(note,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-            | Qt::WindowCloseButtonHint)
+    // A child of its note, so the window manager keeps it with that note and the modality holds
+    // the note alone.
+    : QDialog(note)
     , m_title(title)
     , m_returnFocus(note->focusWidget())
 {
     Q_ASSERT(title && note->isAncestorOf(title));
     setObjectName(QStringLiteral("frmInput"));
+    ModalWindow::keepUp(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);
     setProperty("Tag", QStringLiteral("108"));

@@ -3,6 +3,7 @@
 #include <QAccessibleWidget>
 #include <QCoreApplication>
 #include <QHash>
+#include <QKeySequence>
 #include <QLabel>
 
 namespace {
@@ -86,6 +87,12 @@ void setRole(QWidget *widget, const Role &role)
     roles().insert(widget, role);
 }
 
+// A key as the keyboard's own language names it (Strg in German).
+QString keyName(QKeyCombination key)
+{
+    return QKeySequence(key).toString(QKeySequence::NativeText);
+}
+
 } // namespace
 
 void NoteAccessibility::describe(const Controls &c)
@@ -93,13 +100,17 @@ void NoteAccessibility::describe(const Controls &c)
     c.window->setAccessibleDescription(tr("Plinnet note"));
     // The title's name is its own text, so that it follows every rename.
     c.title->setAccessibleDescription(
-        tr("The note's title. F3 renames the note; a double-click sets the default size."));
+        tr("The note's title. %1 renames the note; a double-click sets the default size.")
+            .arg(keyName(Qt::Key_F3)));
     c.text->setAccessibleName(tr("Note text"));
     c.text->setAccessibleDescription(
-        tr("What the note holds. Alt opens the menu; F2 starts a new note."));
+        tr("What the note holds. %1 opens the menu; %2 starts a new note.")
+            .arg(keyName(Qt::Key_Alt), keyName(Qt::Key_F2)));
     setRole(c.grip,
         { QAccessible::Grip, tr("Resize"),
-            tr("Drag to change the note's size; F5 sets the default size."), {} });
+            tr("Drag to change the note's size; %1 sets the default size.")
+                .arg(keyName(Qt::Key_F5)),
+            {} });
 
     const auto button = [](QLabel *idle, QLabel *hover, const QString &name,
                             const QString &description, const std::function<void()> &press) {
@@ -108,9 +119,13 @@ void NoteAccessibility::describe(const Controls &c)
     };
     const auto &f = c.faces;
     button(f[0], f[1], tr("Close"),
-        tr("Closes the note; a note with text is kept in Saved Notes (Alt+F4)."), c.close);
-    button(f[2], f[3], tr("Hide"), tr("Hides the note to the tray (F4)."), c.hide);
-    button(f[4], f[5], tr("Menu"), tr("Opens the note's menu (Alt)."), c.menu);
+        tr("Closes the note; a note with text is kept in Saved Notes (%1).")
+            .arg(keyName(Qt::ALT | Qt::Key_F4)),
+        c.close);
+    button(f[2], f[3], tr("Hide"), tr("Hides the note to the tray (%1).").arg(keyName(Qt::Key_F4)),
+        c.hide);
+    button(f[4], f[5], tr("Menu"), tr("Opens the note's menu (%1).").arg(keyName(Qt::Key_Alt)),
+        c.menu);
 }
 
 void NoteAccessibility::isWindow(QWidget *window)

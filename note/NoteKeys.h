@@ -8,7 +8,8 @@ class QWidget;
 
 // The keys of the note: watches the releases in the text area and says which action of the key
 // table one asks for. Presses are left to the text area's own editing; a release that only
-// repeats a held key asks for nothing, so a held key acts once, when it is let go.
+// repeats a held key asks for nothing, so a held key acts once, when it is let go. Alt asks for
+// the menu only when it was tapped alone.
 class NoteKeys : public QObject
 {
     Q_OBJECT
@@ -20,4 +21,16 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void keyPressed(int key, int mask);
+    bool keyReleased(int key, int mask);
+    // While Alt is down alone, the whole program is watched for a mouse button or a move.
+    void watchWhileArmed();
+    bool isChord(QObject *watched, QEvent *e) const;
+
+    QWidget *m_text;
+    KeyTable::AltTap m_alt;
+    // Sees every event of the program while it is installed.
+    QObject *m_programWatch;
 };

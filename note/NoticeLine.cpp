@@ -25,6 +25,11 @@ NoticeLine::NoticeLine(QWidget *textBox)
     , m_textBox(textBox)
 {
     setObjectName(QStringLiteral("noticeLine"));
+    // The window's face, like the title's: the text's own face may be large, bold or zoomed.
+    QFont face = textBox->window()->font();
+    face.setBold(false);
+    face.setItalic(false);
+    setFont(face);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setWordWrap(true);
@@ -93,12 +98,29 @@ void NoticeLine::showNotice(const QString &text, const QString &actionText, QKey
                 QKeySequence(key).toString(QKeySequence::NativeText).toHtmlEscaped()));
     m_action->adjustSize();
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    // The message wraps short of the link, which sits at the line's bottom right.
-    setContentsMargins(0, 0, m_action->width(), 0);
     setText(text);
+    // The link sits at the bottom right: beside the message, which wraps short of it, where every
+    // word still fits and that costs no line; else on a line of its own below it.
+    setContentsMargins(0, 0, 0, m_action->height());
+    const int below = heightForWidth(m_textBox->width());
+    setContentsMargins(0, 0, m_action->width(), 0);
+    const int beside = heightForWidth(m_textBox->width());
+    if (beside > below || !wordsFit(m_textBox->width() - m_action->width()))
+        setContentsMargins(0, 0, 0, m_action->height());
     m_action->show();
     m_timer.setInterval(ShownWithActionMs);
     place();
+}
+
+bool NoticeLine::wordsFit(int width) const
+{
+    const QFontMetrics metrics(font());
+    const int room = width - 2 * margin();
+    for (const QString &word : text().split(u' ', Qt::SkipEmptyParts)) {
+        if (metrics.horizontalAdvance(word) > room)
+            return false;
+    }
+    return true;
 }
 
 void NoticeLine::place()

@@ -35,6 +35,8 @@ protected:
 
 private:
     void place();
+    // Every word of the text fits a line this wide.
+    bool wordsFit(int width) const;
     void runAction();
     void dismiss();
     QLabel *actionLink();

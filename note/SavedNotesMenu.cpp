@@ -7,6 +7,8 @@
 #include "savednotes/SavedNotesList.h"
 #include "services/ProgramName.h"
 
+#include <QTextDocument>
+
 namespace {
 const QString AppTitle = QLatin1String(ProgramName::Title);
 }
@@ -28,13 +30,33 @@ QString SavedNotesMenu::itemText(QString caption)
         .replace(QLatin1Char('\t'), QLatin1Char(' '));
 }
 
+QString SavedNotesMenu::toolTip(const QString &preview)
+{
+    if (preview.isEmpty())
+        return {};
+    // Kept as the preview's own lines, with its runs of spaces folded already.
+    return Qt::convertFromPlainText(preview, Qt::WhiteSpaceNormal);
+}
+
 SavedNotesMenu::Items SavedNotesMenu::read() const
 {
     const SavedNotesList::Listing listing = SavedNotesList::readListing(m_store);
     Items items;
     items.count = listing.count;
+    items.texts.reserve(listing.captions.size());
+    items.toolTips.reserve(listing.previews.size());
     for (const QString &caption : listing.captions)
         items.texts << itemText(caption);
+    // Most openings find the notes they found before: their tips are not made again.
+    for (qsizetype i = 0; i < listing.previews.size(); ++i) {
+        const QString &preview = listing.previews.at(i);
+        if (i >= m_previews.size() || m_previews.at(i) != preview)
+            items.toolTips << toolTip(preview);
+        else
+            items.toolTips << m_toolTips.at(i);
+    }
+    m_previews = listing.previews;
+    m_toolTips = items.toolTips;
     return items;
 }
 

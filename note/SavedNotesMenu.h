@@ -30,6 +30,8 @@ public:
     {
         // The texts of the saved notes' items, oldest first.
         QStringList texts;
+        // Their tool tips: the start of each note's text, shown as it stands (see toolTip).
+        QStringList toolTips;
         // The count as stored.
         qint16 count = 0;
     };
@@ -40,6 +42,9 @@ public:
 
     // A title as an item's text: '&' would mark a mnemonic and a tab would start a shortcut label.
     static QString itemText(QString caption);
+    // A preview as a tool tip: a tool tip that looks like markup is shown as markup, so the text
+    // goes as markup that shows it letter for letter. Empty for an empty preview.
+    static QString toolTip(const QString &preview);
 
 private:
     void deleteAll();
@@ -54,4 +59,7 @@ private:
     NoteHost &m_host;
     NoticeLine *m_notice;
     StoreWait *m_wait;
+    // The previews the last read found, and the tips made of them.
+    mutable QStringList m_previews;
+    mutable QStringList m_toolTips;
 };

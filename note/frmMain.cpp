@@ -10,6 +10,7 @@
 #include "note/Geometry.h"
 #include "note/HoverButtons.h"
 #include "note/MainLoop.h"
+#include "note/MenuToolTips.h"
 #include "note/NoteAccessibility.h"
 #include "note/NoteFont.h"
 #include "note/NoteHost.h"
@@ -17,6 +18,7 @@
 #include "note/NoteLog.h"
 #include "note/NoteText.h"
 #include "note/NoteTitle.h"
+#include "note/NoteZoom.h"
 #include "note/NoticeLine.h"
 #include "note/Palette.h"
 #include "note/ResizeGrip.h"
@@ -188,6 +190,8 @@ void frmMain::createMenus()
     mnuRecent = pmnuTray->addMenu(QStringLiteral("105"));
     mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
     mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecentAction"));
+    // Forty titles of dates and times look alike: each item tells the start of its note's text.
+    new MenuToolTips(mnuRecent);
     mnuRecentNotes << item(mnuRecent, "mnuRecentNotes", "106");
     mnuRecentNotes << mnuRecent->addSeparator();
     mnuClear = item(pmnuTray, "mnuClear", "107");
@@ -216,6 +220,9 @@ void frmMain::createKeys()
     // The caret's watch goes on the text first, so that it still sees the keys the key helper
     // takes for itself.
     m_caretRest = new CaretRest(txtWord);
+    // The zoom takes the presses of its keys; the key helper, watching from after it, hears them
+    // first all the same.
+    new NoteZoom(txtWord);
     m_keys = new NoteKeys(txtWord);
     connect(m_keys, &NoteKeys::released, this, &frmMain::runKey);
 }
@@ -304,13 +311,17 @@ void frmMain::LoadRecentItem()
     const qsizetype wanted = items.texts.size();
     for (qsizetype i = 0; i < wanted; ++i) {
         const QString &text = items.texts.at(i);
+        const QString &toolTip = items.toolTips.at(i);
         if (first + i < mnuRecentNotes.size()) {
-            if (mnuRecentNotes.at(first + i)->text() != text)
-                mnuRecentNotes.at(first + i)->setText(text);
+            QAction *a = mnuRecentNotes.at(first + i);
+            if (a->text() != text)
+                a->setText(text);
+            a->setToolTip(toolTip);
             continue;
         }
         QAction *a = mnuRecent->addAction(text);
         a->setObjectName(QStringLiteral("mnuRecentNotes"));
+        a->setToolTip(toolTip);
         const auto index = qint16(first + i);
         connect(a, &QAction::triggered, this, [this, index] { mnuRecentNotes_Click(index); });
         mnuRecentNotes << a;

@@ -157,7 +157,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PLINNET_HOMEPAGE})
 # dpkg-shlibdeps cannot see them: X11 (xcb) and Wayland are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-wayland")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse")
+# Qt's own translations name the keys in the user's language (Strg+Z in German); without them
+# the keys keep their English names.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcanberra-pulse, qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 # The copyright, the Debian changelog and the conffiles list (see packaging/deb-extras.cmake).
 set(CPACK_PLINNET_DEBIAN_DIR ${CMAKE_CURRENT_LIST_DIR}/debian)

@@ -29,4 +29,12 @@ Parts split(const QString &record);
 // How a record is listed in the saved-notes menu: its first 30 characters, spaces trimmed.
 QString caption(const QString &record);
 
+// The most a preview shows of a note.
+inline constexpr int PreviewLines = 3;
+inline constexpr int PreviewChars = 200;
+// The start of a record's text, to tell saved notes apart by: its first lines that hold
+// anything, each with its runs of spaces and tabs folded to one space, at most PreviewLines
+// lines and PreviewChars characters, with "…" where it was cut. Plain text.
+QString preview(const QString &record);
+
 } // namespace NoteRecord

@@ -165,17 +165,22 @@ Listing readListing(NoteStore &store)
     store.runReadUnit([&] {
         listing = Listing();
         const QVariant stored = storedCount(store);
+        const auto list = [&listing](const QString &record) {
+            listing.captions << NoteRecord::caption(record);
+            listing.previews << NoteRecord::preview(record);
+        };
         if (const std::optional<qint16> sound = soundCount(stored)) {
             listing.captions.reserve(*sound);
+            listing.previews.reserve(*sound);
             for (qint16 i = 1; i <= *sound && i > 0; ++i)
-                listing.captions << NoteRecord::caption(K::readRecord(store, i).toString());
+                list(K::readRecord(store, i).toString());
         } else {
             // The list as the next writer rebuilds it: every record there is, in order.
             tellLost(stored);
             for (qint16 k = 1; k <= MaxNotes && k > 0; ++k) {
                 const QVariant record = K::readRecord(store, k);
                 if (record.isValid())
-                    listing.captions << NoteRecord::caption(record.toString());
+                    list(record.toString());
             }
         }
         listing.count = qint16(listing.captions.size());

@@ -55,10 +55,12 @@ struct Listing
     qint16 count = 0;
     // The menu captions of the list's records, in order.
     QStringList captions;
+    // The start of each record's text, as NoteRecord::preview gives it, in the same order.
+    QStringList previews;
 };
 
-// The count and every record's caption, read in one short read transaction. A lost count is
-// shown as count() will rebuild it, and left as it is.
+// The count and every record's caption and preview, read in one short read transaction. A lost
+// count is shown as count() will rebuild it, and left as it is.
 Listing readListing(NoteStore &store);
 
 struct Reopen

@@ -7,11 +7,13 @@ packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libqt6svg6
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+    # Qt's own texts in German and Russian: key names such as Strg and Entf.
+    qt6-translations-l10n
     libsqlite3-dev sqlite3
     libcanberra-dev libcanberra0 libcanberra-pulse
     libx11-dev libxcb1-dev libxtst-dev libsm-dev libice-dev
     fonts-dejavu-core fontconfig
-    xvfb openbox trayer xdotool wmctrl x11-utils imagemagick faketime
+    xvfb openbox trayer xdotool wmctrl x11-utils x11-xkb-utils imagemagick faketime
     icewm metacity xfwm4 xfconf dbus-daemon xterm tint2 xfce4-panel
     pulseaudio pulseaudio-utils
     locales at-spi2-core python3-pyatspi

@@ -73,48 +73,48 @@
         <translation>Plinnet-Notiz</translation>
     </message>
     <message>
-        <source>The note&apos;s title. F3 renames the note; a double-click sets the default size.</source>
-        <translation>Der Titel der Notiz. F3 benennt die Notiz um; ein Doppelklick stellt die Standardgröße her.</translation>
+        <source>The note&apos;s title. %1 renames the note; a double-click sets the default size.</source>
+        <translation>Der Titel der Notiz. %1 benennt die Notiz um; ein Doppelklick stellt die Standardgröße her.</translation>
     </message>
     <message>
         <source>Note text</source>
         <translation>Text der Notiz</translation>
     </message>
     <message>
-        <source>What the note holds. Alt opens the menu; F2 starts a new note.</source>
-        <translation>Der Inhalt der Notiz. Alt öffnet das Menü; F2 legt eine neue Notiz an.</translation>
+        <source>What the note holds. %1 opens the menu; %2 starts a new note.</source>
+        <translation>Der Inhalt der Notiz. %1 öffnet das Menü; %2 legt eine neue Notiz an.</translation>
     </message>
     <message>
         <source>Resize</source>
         <translation>Größe ändern</translation>
     </message>
     <message>
-        <source>Drag to change the note&apos;s size; F5 sets the default size.</source>
-        <translation>Ziehen ändert die Größe der Notiz; F5 stellt die Standardgröße her.</translation>
+        <source>Drag to change the note&apos;s size; %1 sets the default size.</source>
+        <translation>Ziehen ändert die Größe der Notiz; %1 stellt die Standardgröße her.</translation>
     </message>
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
     <message>
-        <source>Closes the note; a note with text is kept in Saved Notes (Alt+F4).</source>
-        <translation>Schließt die Notiz; eine Notiz mit Text bleibt unter „Gespeicherte Notizen“ erhalten (Alt+F4).</translation>
+        <source>Closes the note; a note with text is kept in Saved Notes (%1).</source>
+        <translation>Schließt die Notiz; eine Notiz mit Text bleibt unter „Gespeicherte Notizen“ erhalten (%1).</translation>
     </message>
     <message>
         <source>Hide</source>
         <translation>Ausblenden</translation>
     </message>
     <message>
-        <source>Hides the note to the tray (F4).</source>
-        <translation>Legt die Notiz im Infobereich ab (F4).</translation>
+        <source>Hides the note to the tray (%1).</source>
+        <translation>Legt die Notiz im Infobereich ab (%1).</translation>
     </message>
     <message>
         <source>Menu</source>
         <translation>Menü</translation>
     </message>
     <message>
-        <source>Opens the note&apos;s menu (Alt).</source>
-        <translation>Öffnet das Menü der Notiz (Alt).</translation>
+        <source>Opens the note&apos;s menu (%1).</source>
+        <translation>Öffnet das Menü der Notiz (%1).</translation>
     </message>
 </context>
 <context>

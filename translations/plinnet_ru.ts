@@ -74,48 +74,48 @@
         <translation>Заметка Plinnet</translation>
     </message>
     <message>
-        <source>The note&apos;s title. F3 renames the note; a double-click sets the default size.</source>
-        <translation>Название заметки. F3 переименовывает заметку; двойной щелчок возвращает размер по умолчанию.</translation>
+        <source>The note&apos;s title. %1 renames the note; a double-click sets the default size.</source>
+        <translation>Название заметки. %1 переименовывает заметку; двойной щелчок возвращает размер по умолчанию.</translation>
     </message>
     <message>
         <source>Note text</source>
         <translation>Текст заметки</translation>
     </message>
     <message>
-        <source>What the note holds. Alt opens the menu; F2 starts a new note.</source>
-        <translation>Содержимое заметки. Alt открывает меню; F2 создаёт новую заметку.</translation>
+        <source>What the note holds. %1 opens the menu; %2 starts a new note.</source>
+        <translation>Содержимое заметки. %1 открывает меню; %2 создаёт новую заметку.</translation>
     </message>
     <message>
         <source>Resize</source>
         <translation>Изменить размер</translation>
     </message>
     <message>
-        <source>Drag to change the note&apos;s size; F5 sets the default size.</source>
-        <translation>Потяните, чтобы изменить размер заметки; F5 возвращает размер по умолчанию.</translation>
+        <source>Drag to change the note&apos;s size; %1 sets the default size.</source>
+        <translation>Потяните, чтобы изменить размер заметки; %1 возвращает размер по умолчанию.</translation>
     </message>
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
     </message>
     <message>
-        <source>Closes the note; a note with text is kept in Saved Notes (Alt+F4).</source>
-        <translation>Закрывает заметку; заметка с текстом сохраняется в «Сохранённых заметках» (Alt+F4).</translation>
+        <source>Closes the note; a note with text is kept in Saved Notes (%1).</source>
+        <translation>Закрывает заметку; заметка с текстом сохраняется в «Сохранённых заметках» (%1).</translation>
     </message>
     <message>
         <source>Hide</source>
         <translation>Скрыть</translation>
     </message>
     <message>
-        <source>Hides the note to the tray (F4).</source>
-        <translation>Прячет заметку в область уведомлений (F4).</translation>
+        <source>Hides the note to the tray (%1).</source>
+        <translation>Прячет заметку в область уведомлений (%1).</translation>
     </message>
     <message>
         <source>Menu</source>
         <translation>Меню</translation>
     </message>
     <message>
-        <source>Opens the note&apos;s menu (Alt).</source>
-        <translation>Открывает меню заметки (Alt).</translation>
+        <source>Opens the note&apos;s menu (%1).</source>
+        <translation>Открывает меню заметки (%1).</translation>
     </message>
 </context>
 <context>

@@ -56,6 +56,33 @@ class KeysTest(e2e.DesktopTestCase):
         [saved] = saved_notes(home.store)
         self.assertEqual(saved[30:], "before after")
 
+    def test_alt_in_a_chord_opens_no_menu_and_every_key_reaches_the_text(self):
+        d = self.desktop
+        home = self.new_home()
+        clock = e2e.fixed_clock_env("2026-12-16 14:05:00")
+        note = self.start_written_note("a", home=home, env=clock)
+        # Two layouts, switched by Alt+Shift as on many German and Russian desktops.
+        d.run(["setxkbmap", "-layout", "us,de", "-option", "grp:alt_shift_toggle"])
+        self.addCleanup(d.run, ["setxkbmap", "-layout", "us", "-option", ""])
+        xdo = lambda *a: d.run(["xdotool", *map(str, a)])  # noqa: E731
+        xdo("keydown", "Alt_L", "keydown", "Shift_L", "keyup", "Shift_L", "keyup", "Alt_L")
+        d.type_text("b")
+        # The other order switches back.
+        xdo("keydown", "Shift_L", "keydown", "Alt_L", "keyup", "Alt_L", "keyup", "Shift_L")
+        d.type_text("c")
+        # The window manager moves a window dragged with Alt held.
+        x, y, _, _ = note.geometry()
+        xdo("mousemove", x + 100, y + 50, "keydown", "Alt_L", "mousedown", 1)
+        xdo("mousemove", x + 130, y + 70)
+        xdo("mousemove", x + 160, y + 90, "mouseup", 1, "keyup", "Alt_L")
+        d.type_text("d")
+        self.wait_for_draft(note, record("16.12.26 - 14:05", "abcd"))
+        self.assertEqual([w for w in note.windows() if w != note.window], [],
+                         "a menu opened")
+        # A lone tap still opens it.
+        d.key("alt")
+        self.menu_window(note)
+
     def test_f2_held_for_a_second_starts_one_note(self):
         d = self.desktop
         home = self.new_home()

@@ -1,7 +1,9 @@
 """The same note under each window manager Debian ships for plain X11, and under the panels
 people run: one desktop per window manager or panel, the same checks on each. A test's name says
 the check, its class the window manager or panel."""
+import re
 import signal
+import subprocess
 
 import plinnet_e2e as e2e
 
@@ -109,6 +111,42 @@ class WindowManagerChecks:
         self.assertEqual(note.wait_exit(), 0, note.stderr())
         [saved] = e2e.saved_notes(home.store)
         self.assertEqual(saved[30:], f"under {self.WM}")
+
+    def test_rename_dialog_stays_up_above_its_note(self):
+        d = self.desktop
+        home = self.new_home()
+        note = self.managed_note(home=home)
+        note.wait_geometry(e2e.START_PLACE)
+        d.activate(note.window)
+        d.key("F3")
+        dialog = note.wait_window(predicate=lambda w: d.title(w) == "Rename")
+        e2e.poll(lambda: dialog in d.client_list(), what=f"{self.WM} to manage the dialog")
+        transient = d.prop(dialog, "WM_TRANSIENT_FOR") or ""
+        self.assertTrue(transient.endswith(hex(note.window)), transient)
+        hints = d.prop(dialog, "WM_NORMAL_HINTS") or ""
+        sizes = re.findall(r"program specified m(?:in|ax)imum size: (\d+ by \d+)", hints)
+        self.assertTrue(len(sizes) == 2 and sizes[0] == sizes[1], f"not fixed: {hints}")
+        e2e.poll(lambda: d.is_above(dialog, note.window), what="the dialog above its note")
+
+        # Minimised anyway, as some window managers offer for every window: it comes back, and
+        # the note with it. (The wait for the minimise may miss it, so quick is the return.)
+        try:
+            d.run(["xdotool", "windowminimize", "--sync", str(dialog)], timeout=5)
+        except subprocess.SubprocessError:
+            pass
+        e2e.poll(lambda: d.is_viewable(dialog) and d.is_viewable(note.window)
+                 and "_NET_WM_STATE_HIDDEN" not in d.wm_state(dialog),
+                 what=f"the dialog and its note back after {self.WM} minimised the dialog")
+        d.activate(dialog)
+        d.key("Escape")
+        e2e.poll(lambda: not d.is_viewable(dialog), what="the dialog to close on Esc")
+        # The note is not left blocked.
+        d.activate(note.window)
+        d.type_text("free")
+        note.signal(signal.SIGTERM)
+        self.assertEqual(note.wait_exit(), 0, note.stderr())
+        [saved] = e2e.saved_notes(home.store)
+        self.assertEqual(saved[30:], "free")
 
     def test_keeps_out_of_the_taskbar_after_a_hide_and_a_show(self):
         # A probe with the note's flags and hints; hiding the note itself comes with the tray.

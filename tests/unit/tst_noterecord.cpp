@@ -12,6 +12,8 @@ private slots:
     void split();
     void caption_data();
     void caption();
+    void preview_data();
+    void preview();
 };
 
 void tst_NoteRecord::build_data()
@@ -103,6 +105,35 @@ void tst_NoteRecord::caption()
     QFETCH(QString, record);
     QFETCH(QString, caption);
     QCOMPARE(NoteRecord::caption(record), caption);
+}
+
+void tst_NoteRecord::preview_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("preview");
+
+    const QString ellipsis(QChar(0x2026));
+    // clang-format off
+    QTest::newRow("one line")              << "Call Anna" << "Call Anna";
+    QTest::newRow("spaces and tabs fold")  << "  Phone:\t 0171   555 " << "Phone: 0171 555";
+    QTest::newRow("empty lines dropped")   << "\n\n a\n \n\t\nb \r\n" << "a\nb";
+    QTest::newRow("every kind of break")   << "a\rb\u2028c" << "a\nb\nc";
+    QTest::newRow("three lines at most")   << "1\n2\n3\n4" << "1\n2\n3" + ellipsis;
+    QTest::newRow("three lines, no more")  << "1\n2\n3\n  " << "1\n2\n3";
+    QTest::newRow("200 characters")        << QString(200, u'x') << QString(200, u'x');
+    QTest::newRow("cut beyond 200")        << QString(300, u'x') << QString(200, u'x') + ellipsis;
+    QTest::newRow("whitespace only")       << " \n\t " << "";
+    QTest::newRow("markup is text")        << "<b>bold</b> &amp;" << "<b>bold</b> &amp;";
+    QTest::newRow("no half a character")   << QString(199, u'x') + "\U0001F600z"
+                                           << QString(199, u'x') + "\U0001F600" + ellipsis;
+    // clang-format on
+}
+
+void tst_NoteRecord::preview()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, preview);
+    QCOMPARE(NoteRecord::preview(NoteRecord::build(QStringLiteral("Title"), body)), preview);
 }
 
 QTEST_GUILESS_MAIN(tst_NoteRecord)

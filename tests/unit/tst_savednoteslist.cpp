@@ -104,6 +104,7 @@ void tst_SavedNotesList::appendKeepsOrderAndTextExactly()
     const SavedNotesList::Listing l = SavedNotesList::readListing(*m_store);
     QCOMPARE(l.count, qint16(2));
     QCOMPARE(l.captions, (QStringList { "One", "Two" }));
+    QCOMPARE(l.previews, (QStringList { "first line\nsecond", "Two body" }));
 }
 
 void tst_SavedNotesList::blankTextIsNotSaved()

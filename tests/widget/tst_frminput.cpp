@@ -61,6 +61,7 @@ private slots:
     void closing_data();
     void closing();
     void screenReaderNamesEveryControl();
+    void comesBackWhenMinimised();
 
 private:
     frmInput *openDialog();
@@ -149,6 +150,8 @@ void tst_frmInput::followsTheDesign()
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    // The note stays above every other window, so the dialog asks to as well.
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);
 
     QTest::keyClick(input, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), ok);
@@ -275,6 +278,21 @@ void tst_frmInput::screenReaderNamesEveryControl()
     dialog->cmdCancel->setFocus();
     QTest::keyClick(dialog->cmdCancel, Qt::Key_N, Qt::AltModifier);
     QCOMPARE(QApplication::focusWidget(), dialog->InputText);
+}
+
+// A window manager that minimises the dialog anyway, and its note with it: both come back, and
+// the dialog still answers.
+void tst_frmInput::comesBackWhenMinimised()
+{
+    frmInput *dialog = openDialog();
+    m_note->setWindowState(Qt::WindowMinimized);
+    dialog->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!dialog->isMinimized());
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!m_note->isMinimized());
+    dialog->findChild<QLineEdit *>(QStringLiteral("InputText"))->setText(QStringLiteral("Back"));
+    dialog->cmdOK_Click();
+    QCOMPARE(m_title->text(), QStringLiteral("Back"));
 }
 
 int main(int argc, char **argv)

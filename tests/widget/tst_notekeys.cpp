@@ -22,6 +22,8 @@ private slots:
     void cleanup();
     void keys_data();
     void keys();
+    void altInAChordOpensNothing_data();
+    void altInAChordOpensNothing();
     void copyThatCannotStartIsTold();
     void clearCanBeUndone();
     void menuOpensAsTheNoteMenu();
@@ -128,8 +130,8 @@ void tst_NoteKeys::keys_data()
     QTest::newRow("Alt+F4: close")        << int(Qt::Key_F4) << alt   << 0 << A::Close << "close";
     QTest::newRow("F4: hide")             << int(Qt::Key_F4) << none  << 0 << A::Hide << "";
     QTest::newRow("F5: default size")     << int(Qt::Key_F5) << none  << 0 << A::DefaultSize << "size";
-    QTest::newRow("Alt: menu")            << int(Qt::Key_Alt) << alt  << 0 << A::Menu << "menu";
-    QTest::newRow("Alt held: one menu")   << int(Qt::Key_Alt) << alt  << 5 << A::Menu << "menu";
+    QTest::newRow("Alt: menu")            << int(Qt::Key_Alt) << none << 0 << A::Menu << "menu";
+    QTest::newRow("Alt held: one menu")   << int(Qt::Key_Alt) << none << 5 << A::Menu << "menu";
     QTest::newRow("Shift+Del: clear")     << int(Qt::Key_Delete) << shift << 0 << A::Clear << "clear";
     QTest::newRow("Ctrl+A: select all")   << int(Qt::Key_A) << ctrl << 0 << A::SelectAll << "all";
     QTest::newRow("Del: nothing")         << int(Qt::Key_Delete) << none << 0 << A::None << "";
@@ -169,6 +171,42 @@ void tst_NoteKeys::keys()
         QCOMPARE(asked.at(0).at(0).value<KeyTable::Action>(), action);
     }
     QCOMPARE(this->effects().join(QLatin1Char(' ')), effects);
+}
+
+void tst_NoteKeys::altInAChordOpensNothing_data()
+{
+    QTest::addColumn<QString>("between");
+    QTest::newRow("Shift: the layout switch") << "shift";
+    QTest::newRow("a click on the title") << "click";
+    QTest::newRow("the window moved by a drag") << "move";
+}
+
+// What happens between Alt's press and release reaches the key helper from wherever it happens
+// in the note; the Alt that follows opens nothing, and typing goes on in the text.
+void tst_NoteKeys::altInAChordOpensNothing()
+{
+    QFETCH(QString, between);
+    send(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    if (between == u"shift") {
+        for (const auto type : { QEvent::KeyPress, QEvent::KeyRelease }) {
+            QKeyEvent shift(type, Qt::Key_Shift, Qt::AltModifier);
+            QApplication::sendEvent(f->text(), &shift);
+        }
+    } else if (between == u"click") {
+        QTest::mousePress(f->title(), Qt::LeftButton, Qt::AltModifier);
+        QTest::mouseRelease(f->title(), Qt::LeftButton, Qt::AltModifier);
+    } else {
+        f->form->move(f->form->pos() + QPoint(40, 30));
+    }
+    send(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QVERIFY(!f->noteMenu()->isVisible());
+
+    QTest::keyClicks(f->text(), QStringLiteral(" more"));
+    QCOMPARE(f->text()->toPlainText(), QStringLiteral("Some text more"));
+    // The next tap of Alt alone opens the menu again.
+    send(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
+    send(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QVERIFY(f->noteMenu()->isVisible());
 }
 
 void tst_NoteKeys::copyThatCannotStartIsTold()
@@ -230,6 +268,7 @@ void tst_NoteKeys::menuByKeyboard()
 {
     QMenu *menu = f->noteMenu();
 
+    send(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
     send(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
     QVERIFY(menu->isVisible());
     QTest::keyClick(menu, Qt::Key_Down);
@@ -240,6 +279,7 @@ void tst_NoteKeys::menuByKeyboard()
     QCOMPARE(f->host.copiesStarted, 1);
     QVERIFY(!menu->isVisible());
 
+    send(QEvent::KeyPress, Qt::Key_Alt, Qt::NoModifier);
     send(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
     QVERIFY(menu->isVisible());
     QTest::keyClick(menu, Qt::Key_Escape);

@@ -10,7 +10,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 // The note window's side of the saved-notes list: the submenu, its items, the reopen step and
 // saving on close, against the in-memory store.
@@ -23,6 +26,8 @@ private slots:
     void submenu_data();
     void submenu();
     void submenuFollowsTheStore();
+    void itemsTellTheStartOfTheirText();
+    void toolTipFollowsTheKeyboard();
     void deleteAllAsksFirst_data();
     void deleteAllAsksFirst();
     void deleteAllThenUndo_data();
@@ -129,6 +134,57 @@ void tst_SavedNotesMenu::submenuFollowsTheStore()
     f->form->LoadRecentItem();
     QCOMPARE(itemTexts().size(), 2);
     QVERIFY(!f->savedNotes()->menuAction()->isVisible());
+}
+
+// Each item's tool tip shows the start of its note's text as it stands, never read as markup.
+void tst_SavedNotesMenu::itemsTellTheStartOfTheirText()
+{
+    const QString phone = QStringLiteral("<b>Phone</b>  Anna:\t0171 &amp; 555\n\n<i>cake");
+    seed({ NoteRecord::build("16.12.26 - 09:30", phone), NoteRecord::build("Empty", "\n\n") });
+    f->startUp();
+    f->form->LoadRecentItem();
+    const QList<QAction *> items = f->savedNotes()->actions();
+
+    const QString tip = items.at(2)->toolTip();
+    // A tool tip is shown as markup when it looks like markup; this one shows the text literally.
+    QVERIFY(Qt::mightBeRichText(tip));
+    QTextDocument shown;
+    shown.setHtml(tip);
+    QCOMPARE(shown.toPlainText(), QStringLiteral("<b>Phone</b> Anna: 0171 &amp; 555\n<i>cake"));
+    // No tip of its own for a note of empty lines: an action's tool tip is then its text.
+    QCOMPARE(items.at(3)->toolTip(), items.at(3)->text());
+
+    // Another note changed the list meanwhile: the tips follow with the titles.
+    seed({ NoteRecord::build("16.12.26 - 09:30", QStringLiteral("other text")) });
+    f->form->LoadRecentItem();
+    shown.setHtml(f->savedNotes()->actions().at(2)->toolTip());
+    QCOMPARE(shown.toPlainText(), QStringLiteral("other text"));
+}
+
+void tst_SavedNotesMenu::toolTipFollowsTheKeyboard()
+{
+    seed({ NoteRecord::build("A", "first note"), NoteRecord::build("B", "second note") });
+    f->startUp();
+    f->form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+    // Well away from the menu, which shows the tip under the pointer itself.
+    QCursor::setPos(f->form->screen()->geometry().bottomRight() - QPoint(5, 5));
+    f->form->PopupFormMenu(30, 30);
+    QMenu *menu = f->noteMenu();
+    QVERIFY(menu->isVisible());
+    menu->setActiveAction(f->savedNotes()->menuAction());
+    QTest::keyClick(menu, Qt::Key_Right);
+    QTRY_VERIFY(f->savedNotes()->isVisible());
+    // From Delete All down to the first note, past the separator.
+    f->savedNotes()->setActiveAction(f->savedNotes()->actions().at(0));
+    QTest::keyClick(f->savedNotes(), Qt::Key_Down);
+    QCOMPARE(f->savedNotes()->activeAction(), f->savedNotes()->actions().at(2));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QTRY_COMPARE(QToolTip::text(), f->savedNotes()->actions().at(2)->toolTip());
+    QTest::keyClick(f->savedNotes(), Qt::Key_Down);
+    QTRY_COMPARE(QToolTip::text(), f->savedNotes()->actions().at(3)->toolTip());
+    menu->hide();
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 void tst_SavedNotesMenu::deleteAllAsksFirst_data()

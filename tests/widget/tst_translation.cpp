@@ -3,6 +3,7 @@
 
 #include "app/Translation.h"
 #include "dialogs/frmInput.h"
+#include "note/NoticeLine.h"
 #include "savednotes/NoteRecord.h"
 
 #include <QAbstractButton>
@@ -33,6 +34,8 @@ private slots:
     void renameDialogAndToolkitTexts_data();
     void renameDialogAndToolkitTexts();
     void storedDataStaysEnglish();
+    void noticesFitTheNote_data();
+    void noticesFitTheNote();
 
 private:
     void speak(const QString &language)
@@ -64,7 +67,8 @@ void tst_Translation::shippedLanguage()
     QFETCH(QString, language);
     QCOMPARE(Translation::shippedLanguage(uiLanguages), language);
     QCOMPARE(Translation::install(uiLanguages) != nullptr, !language.isEmpty());
-    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>());
+    qDeleteAll(QCoreApplication::instance()->findChildren<QTranslator *>(
+        QString(), Qt::FindDirectChildrenOnly));
 }
 
 void tst_Translation::menuCaptions_data()
@@ -72,18 +76,19 @@ void tst_Translation::menuCaptions_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QStringList>("captions");
     QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QString>("clearKey");
     // The note menu from top to bottom (Show only in the tray's turn of it), then Delete All in
     // the saved-notes submenu.
     QTest::newRow("de") << "de"
                         << QStringList { "Ausblenden", "Anzeigen", "Neue Notiz",
                                "Gespeicherte Notizen", "Leeren", "Umbenennen", "Schließen",
                                "Alle gespeicherten Notizen löschen" }
-                        << QStringList { "Menü", "Ausblenden", "Schließen" };
+                        << QStringList { "Menü", "Ausblenden", "Schließen" } << "Umschalt+Entf";
     QTest::newRow("ru") << "ru"
                         << QStringList { "Скрыть", "Показать", "Новая заметка",
                                "Сохранённые заметки", "Очистить", "Переименовать", "Закрыть",
                                "Удалить все сохранённые заметки" }
-                        << QStringList { "Меню", "Скрыть", "Закрыть" };
+                        << QStringList { "Меню", "Скрыть", "Закрыть" } << "Shift+Del";
 }
 
 void tst_Translation::menuCaptions()
@@ -91,6 +96,7 @@ void tst_Translation::menuCaptions()
     QFETCH(QString, language);
     QFETCH(QStringList, captions);
     QFETCH(QStringList, buttons);
+    QFETCH(QString, clearKey);
     speak(language);
     NoteFixture f;
     f.startUp();
@@ -102,9 +108,9 @@ void tst_Translation::menuCaptions()
     }
     shown << f.savedNotes()->actions().at(0)->text();
     QCOMPARE(shown, captions);
-    // The keys beside the items read as on the keyboard, whatever the language.
-    QCOMPARE(f.control<QAction>("mnuClear")->shortcut().toString(QKeySequence::NativeText),
-        QStringLiteral("Shift+Del"));
+    // The keys beside the items are named as the language names them.
+    QCOMPARE(
+        f.control<QAction>("mnuClear")->shortcut().toString(QKeySequence::NativeText), clearKey);
 
     // The tool tips of the hover faces and the faces' names for a screen reader.
     QCOMPARE(f.control<QLabel>("Image6")->toolTip(), buttons.at(0));
@@ -127,7 +133,7 @@ void tst_Translation::renameDialogAndToolkitTexts_data()
                         << QStringList { "Umbenennen", "&Neuer Titel:", "&OK", "&Abbrechen" }
                         << QStringList { "Möchten Sie wirklich alle Notizen löschen?", "&Ja",
                                "&Nein" }
-                        << QStringList { "&Rückgängig\tCtrl+Z", "&Einfügen\tCtrl+V" };
+                        << QStringList { "&Rückgängig\tStrg+Z", "&Einfügen\tStrg+V" };
     QTest::newRow("ru") << "ru"
                         << QStringList { "Переименовать", "&Новое название:", "&ОК", "О&тмена" }
                         << QStringList { "Вы действительно хотите удалить все заметки?", "&Да",
@@ -200,6 +206,99 @@ void tst_Translation::storedDataStaysEnglish()
     NoteFixture fresh;
     fresh.startUp();
     QCOMPARE(fresh.title()->text(), QStringLiteral("27.01.03 - 21:05"));
+}
+
+void tst_Translation::noticesFitTheNote_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<bool>("undo");
+
+    struct Notice
+    {
+        const char *context;
+        const char *source;
+        int n;
+        bool undo;
+    };
+    // Every line the note shows over its text, with counts that give each plural form.
+    // clang-format off
+    const Notice notices[] = {
+        { "SavedNotesMenu", "The saved note was deleted.", -1, true },
+        { "SavedNotesMenu", "All %n saved notes were deleted.", 2, true },
+        { "SavedNotesMenu", "All %n saved notes were deleted.", 5, true },
+        { "SavedNotesMenu", "All %n saved notes were deleted.", 32767, true },
+        { "SavedNotesMenu", "The note is back in Saved Notes.", -1, false },
+        { "SavedNotesMenu", "%n notes are back in Saved Notes.", 3, false },
+        { "SavedNotesMenu", "%n notes are back in Saved Notes.", 25, false },
+        { "SavedNotesMenu", "Those notes are no longer kept, so they cannot come back.", -1, false },
+        { "DraftKeeper", "1 note that did not close properly is back in Saved Notes.", -1, false },
+        { "DraftKeeper", "%n notes that did not close properly are back in Saved Notes.", 3, false },
+        { "DraftKeeper", "%n notes that did not close properly are back in Saved Notes.", 25, false },
+        { "StoreWait", "The notes store is busy. Plinnet carries on as soon as it is free.", -1, false },
+        { "frmMain", "The notes store is busy. This note will be saved and closed as soon as it is free.", -1, false },
+    };
+    // clang-format on
+    for (const char *language : { "en", "de", "ru" }) {
+        for (const Notice &n : notices) {
+            QTest::addRow("%s: %s (%d)", language, n.source, n.n)
+                << language << n.context << n.source << n.n << n.undo;
+        }
+    }
+}
+
+// Each line over the note's text, in each language, shown whole on a note of the default size:
+// no word runs past the edge and no line below the text box's bottom.
+void tst_Translation::noticesFitTheNote()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, context);
+    QFETCH(QString, source);
+    QFETCH(int, n);
+    QFETCH(bool, undo);
+    if (language != u"en")
+        speak(language);
+    NoteFixture f;
+    f.startUp();
+    QCOMPARE(f.form->size(), QSize(200, 105));
+
+    const QString text
+        = QCoreApplication::translate(qPrintable(context), qPrintable(source), nullptr, n);
+    auto *notice = f.form->findChild<NoticeLine *>();
+    QVERIFY(notice);
+    if (undo) {
+        notice->showNotice(text, QCoreApplication::translate("SavedNotesMenu", "Undo"),
+            QKeyCombination(Qt::ControlModifier, Qt::Key_Z), [] {});
+    } else {
+        notice->showNotice(text);
+    }
+    QVERIFY(notice->isVisible());
+
+    const QRect shown = f.text()->rect();
+    QVERIFY2(shown.contains(notice->geometry()),
+        qPrintable(QStringLiteral("%1 is %2 px high in a text box of %3")
+                       .arg(text)
+                       .arg(notice->height())
+                       .arg(shown.height())));
+    const int room = notice->contentsRect().width() - 2 * notice->margin();
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        QVERIFY2(notice->fontMetrics().horizontalAdvance(word) <= room,
+            qPrintable(QStringLiteral("\"%1\" is cut in %2").arg(word, text)));
+    }
+    if (undo) {
+        auto *link = notice->findChild<QLabel *>(QStringLiteral("noticeAction"));
+        QVERIFY(link && link->isVisible());
+        QVERIFY(notice->rect().contains(link->geometry()));
+        QVERIFY2(link->text().contains(
+                     QKeySequence(QKeySequence::Undo).toString(QKeySequence::NativeText)),
+            qPrintable(link->text()));
+        // The message's column ends where the link begins, or above it.
+        const int m = notice->margin();
+        const QRect column = notice->contentsRect().adjusted(m, m, -m, -m);
+        QVERIFY(!column.intersects(link->geometry()));
+    }
 }
 
 QTEST_MAIN(tst_Translation)
