@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The front door: `make run` starts a note, `make test` builds everything and runs every test.
 BUILD ?= build
 JOBS ?= 2

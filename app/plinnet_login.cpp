@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // plinnet-login: run once at login (from the desktop's autostart). It opens again, one after
 // the other, the notes that were open when the last session ended, then ends. It has no window
 // of its own: each note is a copy of plinnet that takes its saved note through "IsNew".

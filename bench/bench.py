@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Plinnet against the floor program, side by side in one run, on a virtual display of its own.
 
 Every note is its own process, so each new note pays a whole program start; this measures what

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints the instructions <build>/plinnet (or the floor) executes from its exec to its first
 # paint, counted by valgrind. Usage:
 #   bench/count-instructions.sh BUILD_DIR [--note | --floor] [--store none|empty|N] [--runs K]

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Instructions from exec to the first paint, counted by valgrind (callgrind).
 
 A wall-clock start moves with the machine's load; the instructions a program executes until its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor: the least Qt Widgets program that shows what a note shows. Plinnet is measured
 // against it, so it must stay exactly this small.
 //

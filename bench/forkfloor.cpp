@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fork experiment: a launcher that does, once, the part of a start that needs no display (the
 // libraries loaded and bound, fontconfig's configuration read and its fonts listed), then forks
 // the floor's window per request. Every child connects to the display itself, after the fork, so

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The bench's goals, in one place: bench.py judges its figures by them, and the goals table of
 bench/README.md is made from them.
 

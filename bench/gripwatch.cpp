@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gripwatch: moves the pointer in steps while a window is being resized by it, and reports for
 // each step how long it took from the pointer's motion to the window's new size on the X server.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // keywatch: presses and releases one key as the user's keyboard would (XTest) and reports how
 // long it took from the release to the first map of a window that the key brought up, as the X
 // server saw it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // listops: times the saved-notes operations of one note on the real store, the one that
 // $XDG_DATA_HOME points at. bench.py prepares the store and reads the milliseconds it prints.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mapwatch: starts a program and reports how long it took from its exec to the first map of one
 // of its windows, as the X server saw it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for the grip: the floor program, resizing itself as the mouse moves with its button
 // held, one resize per motion, as a note follows its grip. With --system it hands the press to
 // the window manager instead (startSystemResize), as a window with a system frame would from its

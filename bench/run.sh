@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Measures <build>/plinnet against the floor program on a virtual display of its own and prints
 # one markdown table. Usage: bench/run.sh [BUILD_DIR] [bench.py options]
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for hiding to the tray: a plain Qt window that a click hides, putting a small
 // stand-in window where a tray icon would be; a click on the stand-in shows the window again.
 // It is what hiding and showing cost in Qt without any tray protocol.

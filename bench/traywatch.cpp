@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // traywatch: hides a window to the tray by a click on its hide button and brings it back by a
 // click on its tray icon, and reports how long each took on the X server.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // typewatch: types a key into a window as the user's keyboard would (XTest) and reports how long
 // it took from the key's press to the glyph's pixels changing in the window on the X server.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # plinnet-recover: reads back every record that survives anywhere in a damaged store, with SQLite's
 # recovery extension. That extension needs the sqlite_dbpage table, which the system's SQLite is
 # built without, so the helper compiles in an SQLite of its own: Debian's source package of the

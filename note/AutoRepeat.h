@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Held keys on X11 send a release and a press for every repeat, and Qt can only mark a repeated

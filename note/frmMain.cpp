@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmMain.h"
 
 #include "dialogs/frmInput.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Run by `cmake --install` for each autostart entry (see plinnet_install_autostart): fills the
 # installed prefix into PLINNET_AUTOSTART_TEMPLATE and installs it where the desktop session looks
 # for it. scripts/uninstall.sh finds it again the same way, by installing into a scratch folder.

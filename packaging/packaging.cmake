@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing and packaging: `cmake --install` (or `make install PREFIX=... DESTDIR=...`) and
 # `make package` (a Debian package through CPack). Included last from the top-level
 # CMakeLists.txt, once every program target exists.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the SQLite sources that plinnet-recover compiles in: the amalgamation, configured with
 # SQLite's own build from Debian's source package of sqlite3, and the recovery extension beside it.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Fails when a source includes a header of a layer that is not below its own.
 
 Usage: check-layers.py SOURCE_DIR FOLDER=BELOW[,BELOW...] ...

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Generates the program's own sounds into resources/.
 
 The files are committed; run this again only to change them. The pictures are drawn as SVG

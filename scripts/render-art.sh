@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the program's artwork from the SVG drawings in resources/svg/ into the PNGs that
 # resources/resources.qrc compiles in. The PNGs are committed, so building never needs this;
 # run it after changing a drawing. Needs rsvg-convert (Debian: librsvg2-bin).

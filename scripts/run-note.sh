@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts one note: usage scripts/run-note.sh path/to/plinnet
 # On a desktop the note simply starts there. Without a display (a server, a container) it starts
 # on a virtual X display with a window manager and a tray, saves a screenshot beside the program

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Takes the README's picture of a note from the built program on a virtual display:
 # usage scripts/take-screenshot.sh [path/to/plinnet] [out.png] (defaults: build/plinnet and
 # docs/screenshot.png). The picture is committed; take it again when the note's looks change.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Removes what `make install` put under a prefix: usage scripts/uninstall.sh BUILD PREFIX, with
 # DESTDIR taken from the environment as when installing.
 # The list of files comes from installing the same build once more into a scratch folder, so it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // plinnet-sound FILE: plays one wave file through the desktop's event-sound library and ends
 // when it has finished. A note starts it for each sound, so the note itself never loads the
 // sound libraries, never keeps their memory and never waits for the sound server.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reliability soak: no note is lost, none comes back twice. Usage:
 
     python3 soak/soak.py --build build [--notes 100] [--rounds 10] [--starters 20] [--orphans 50]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Every statement that shapes the notes store, in one place: the tables, and the steps that bring

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The files SQLite keeps beside a store, said once for everything that copies, keeps aside or

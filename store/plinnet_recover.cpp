@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // plinnet-recover DAMAGED OUT: reads back every record that survives anywhere in the SQLite
 // database DAMAGED (with its journal, where one lies beside it) into a new database OUT, through
 // SQLite's recovery extension. Rows of tables the damaged schema still names land in those

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints what a screen reader sees of one process, as JSON on one line: the process's AT-SPI
 tree, each node {"role", "name", "description", "showing", "actions", "children"}.
 

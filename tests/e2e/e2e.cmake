@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end tests: each test file starts its own virtual desktop (Xvfb, openbox, trayer) and
 # runs the built plinnet there. Run them with `ctest -L e2e`.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window with the note's flags and desktop hints that hides or shows itself on each SIGUSR1
 // and says so on stdout, so an end-to-end test can see what a window manager leaves of its
 // hints after a hide and a show, as when a note comes back from the tray.

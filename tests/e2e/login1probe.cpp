@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for logind on a test's own bus (given as the system bus): takes logind's name,
 // prints "ready", and at each line on stdin announces a shutdown with PrepareForShutdown(true).
 

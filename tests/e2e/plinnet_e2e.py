@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end test glue: the real plinnet on a virtual X display, from the plinnet_desktop
 package (tools/plinnet_desktop), plus what only the tests need: the unittest base class, the
 command line and the test helper programs.

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: GPL-3.0-or-later */
 /* A small X session manager for the tests, over libSM. It listens on a local ICE socket, prints
  * "SESSION_MANAGER=<address>" and then "ready", accepts every client, and on lines from stdin
  * sends every client one XSMP message:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The note's own frame on a real display and window manager: moving, the grip, the default
 size, the buttons' hover faces and the title's focus colour."""
 import subprocess

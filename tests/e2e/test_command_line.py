@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The command line: the options that need no display (run here without one), their errors, a
 damaged and a busy store, --list while a note is open, and --text, which opens a note on the
 virtual display."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A damaged store: the note starts, the damaged file stays beside the store exactly as it was,
 and every record that can still be read is back in the list of a new store."""
 import glob

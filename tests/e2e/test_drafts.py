@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drafts: a note that dies without closing comes back in the saved-notes list at the next start."""
 import glob
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A note hidden to a real XEmbed tray (trayer) and brought back, and hiding on a desktop
 without a tray. The note is hidden through its hide button."""
 import collections

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A note on a screen at twice the pixel density (QT_SCALE_FACTOR=2): the same note in logical
 pixels, twice as many device pixels, and faces drawn from their 2x artwork, not blown up."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The note's keys and menu on a real X server: keys act on release, once however long they are
 held, and the commands they run reach the store and the process list."""
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real note as a screen reader finds it over AT-SPI: its menu in the user's language, its
 controls named, its buttons pressable, and what it stores the same in every language."""
 import json

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Back after login: plinnet-login opens again the notes that were open when the session ended,
 each in a process of its own, one after the other, through the store's hand-over; and the notes
 under a session manager of the test's own (smprobe, over libSM), which asks them to save, calls

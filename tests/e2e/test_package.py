@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Debian package unpacked into a scratch root, where a note must find its sounds and start the
 installed copy of itself for a new note. (`cmake --install` and its uninstall: check_install.py.)"""
 import configparser

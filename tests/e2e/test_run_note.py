@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """`make run` on a machine without a display: scripts/run-note.sh brings its own."""
 import os
 import re

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Saved notes across processes: saving however a note ends, and reopening in a new process."""
 import signal
 import unittest

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A note hidden to a StatusNotifierItem tray: the desktop has a session bus with a tray host of
 our own (tools/plinnet_desktop/sni_watcher.py) and no XEmbed tray. The test talks to the note's
 item over the bus as a panel would: it reads the item's properties and clicks it with Activate

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A started note: where it stands, how the window manager treats it, and a store it cannot open."""
 import os
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The store under strain from outside: saves that must not live only in the journal, and a store
 that another program holds."""
 import signal

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The tray service on a real XEmbed tray host (trayer). (A note hiding on a desktop without a
 tray host is in test_hide_to_tray.py.)
 

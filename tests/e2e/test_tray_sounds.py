@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The sounds of a note that starts, hides to the tray (trayer) and comes back, heard by a sound
 server of the desktop's own that plays into a null sink and logs every stream."""
 import os

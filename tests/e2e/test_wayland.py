@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A note in a Wayland session: through XWayland when an X server is there (the virtual X display
 stands in for it), as a Wayland client of a headless weston when none is, or when the user asks
 for Wayland."""

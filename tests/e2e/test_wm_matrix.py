@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The same note under each window manager Debian ships for plain X11, and under the panels
 people run: one desktop per window manager or panel, the same checks on each. A test's name says
 the check, its class the window manager or panel."""

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Puts a window into the tray through the note's own tray service and reports, one line each on
 // stdout, what the service tells the note, so an end-to-end test can see the icon's clicks
 // arrive. A right click opens the service's tray menu; its one item takes the icon out again.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """`cmake --install` under a prefix, staged in DESTDIR or not, and `make uninstall` after it.
 Everything lands under the prefix but the login companion's autostart entry, which goes where
 desktops read it (/etc/xdg/autostart, or $XDG_CONFIG_HOME/autostart for a prefix in the home),

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks the translation sources: every text translated (a missing one shows in English among
 the translated ones), the placeholders and key names of each text kept, one mnemonic where the
 English has one, and each plural text with the forms its language needs.

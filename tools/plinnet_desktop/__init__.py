@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The real plinnet on a virtual X display, shared by the end-to-end tests, the bench and
 `make run`.
 

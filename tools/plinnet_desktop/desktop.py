@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The virtual desktop: Xvfb + a window manager (openbox unless told) + (optionally) trayer,
 and the notes started on it.
 

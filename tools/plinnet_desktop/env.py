@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The environment policy: what every process on a virtual desktop sees.
 
 Nothing from the caller's own desktop session leaks in (no D-Bus session, so Qt's tray icon takes

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """`python3 -m plinnet_desktop.run_note PLINNET [--screenshot FILE]`: starts a note with the
 user's own HOME on a new virtual desktop, saves a screenshot once it has painted and waits for
 it to end or for Ctrl+C (scripts/run-note.sh, when there is no display)."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """`python3 -m plinnet_desktop.screenshot PLINNET OUT.png`: the README's picture of a note, taken
 from the real program on a new virtual desktop (scripts/take-screenshot.sh).
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A small StatusNotifierItem tray host for a private session bus: it owns
 org.kde.StatusNotifierWatcher, says that a host is there, and takes in the items that register,
 as a desktop panel's tray does. It shows nothing: a test reads the items' properties and clicks

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program's files as a user has them: the SQLite store of state and the INI preferences.
 
 APP and SECTION mirror the C++ settings table; nothing else in the Python code spells them.

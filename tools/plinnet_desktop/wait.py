@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Waiting on the desktop: one error type, one poll loop and a line awaited on a pipe."""
 
 import os

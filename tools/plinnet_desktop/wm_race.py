@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """`python3 -m plinnet_desktop.wm_race [--wm openbox] [--runs 200] [--announced-only]`: how
 often a window mapped right after the desktop has come up stays unmanaged.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Asking the X server and sending it input: the X tools (xdotool, xwininfo, xprop, import) on
 one display, and a minimal protocol client for what no tool answers (a selection's owner)."""
 
