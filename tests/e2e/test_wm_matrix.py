@@ -284,9 +284,11 @@ class PanelChecks:
             # are the note's, which the keys below choose.
             e2e.poll(lambda: self.panel_menu_shown(), what=f"{self.PANEL}'s menu to show")
         else:
-            menu = note.wait_window(predicate=lambda w: w != note.window)
-            x, y, w, h = d.geometry(menu)
-            self.assertTrue(w > 40 and h > 40, f"the menu at {(x, y, w, h)}")
+            # The note's own icon window is small and may be found first: wait for the menu.
+            def is_menu(window):
+                _, _, width, height = d.geometry(window)
+                return window != note.window and width > 40 and height > 40
+            note.wait_window(predicate=is_menu)
         # Close is the last item; Up from no item goes to it.
         d.key("Up", "Return")
         self.assertEqual(note.wait_exit(), 0)
