@@ -45,19 +45,9 @@ SavedNotesMenu::Items SavedNotesMenu::read() const
     Items items;
     items.count = listing.count;
     items.texts.reserve(listing.captions.size());
-    items.toolTips.reserve(listing.previews.size());
     for (const QString &caption : listing.captions)
         items.texts << itemText(caption);
-    // Most openings find the notes they found before: their tips are not made again.
-    for (qsizetype i = 0; i < listing.previews.size(); ++i) {
-        const QString &preview = listing.previews.at(i);
-        if (i >= m_previews.size() || m_previews.at(i) != preview)
-            items.toolTips << toolTip(preview);
-        else
-            items.toolTips << m_toolTips.at(i);
-    }
-    m_previews = listing.previews;
-    m_toolTips = items.toolTips;
+    items.previews = listing.previews;
     return items;
 }
 

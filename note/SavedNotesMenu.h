@@ -31,8 +31,8 @@ public:
     {
         // The texts of the saved notes' items, oldest first.
         QStringList texts;
-        // Their tool tips: the start of each note's text, shown as it stands (see toolTip).
-        QStringList toolTips;
+        // The start of each note's text, for its item's tool tip (see toolTip).
+        QStringList previews;
         // The count as stored.
         qint16 count = 0;
     };
@@ -60,7 +60,4 @@ private:
     NoteHost &m_host;
     NoticeLine *m_notice;
     StoreWait *m_wait;
-    // The previews the last read found, and the tips made of them.
-    mutable QStringList m_previews;
-    mutable QStringList m_toolTips;
 };

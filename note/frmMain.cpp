@@ -193,6 +193,7 @@ void frmMain::createMenus()
     mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecentAction"));
     // Forty titles of dates and times look alike: each item tells the start of its note's text.
     new MenuToolTips(mnuRecent);
+    connect(mnuRecent, &QMenu::aboutToShow, this, &frmMain::LoadRecentToolTips);
     mnuRecentNotes << item(mnuRecent, "mnuRecentNotes", "106");
     mnuRecentNotes << mnuRecent->addSeparator();
     mnuClear = item(pmnuTray, "mnuClear", "107");
@@ -312,17 +313,14 @@ void frmMain::LoadRecentItem()
     const qsizetype wanted = items.texts.size();
     for (qsizetype i = 0; i < wanted; ++i) {
         const QString &text = items.texts.at(i);
-        const QString &toolTip = items.toolTips.at(i);
         if (first + i < mnuRecentNotes.size()) {
             QAction *a = mnuRecentNotes.at(first + i);
             if (a->text() != text)
                 a->setText(text);
-            a->setToolTip(toolTip);
             continue;
         }
         QAction *a = mnuRecent->addAction(text);
         a->setObjectName(QStringLiteral("mnuRecentNotes"));
-        a->setToolTip(toolTip);
         const auto index = qint16(first + i);
         connect(a, &QAction::triggered, this, [this, index] { mnuRecentNotes_Click(index); });
         mnuRecentNotes << a;
@@ -331,6 +329,25 @@ void frmMain::LoadRecentItem()
         delete mnuRecentNotes.takeLast();
     mnuRecent->menuAction()->setVisible(items.count != 0);
     intNotes = intLoaded = items.count;
+    m_recentPreviews = items.previews;
+}
+
+void frmMain::LoadRecentToolTips()
+{
+    // Only once the submenu opens, so that the note menu itself opens as quickly with a thousand
+    // saved notes; an item whose text did not change keeps the tip made for it before.
+    constexpr qsizetype first = SavedNotesMenu::FirstNoteItem;
+    const qsizetype items = std::min(m_recentPreviews.size(), mnuRecentNotes.size() - first);
+    for (qsizetype i = 0; i < items; ++i) {
+        const QString &preview = m_recentPreviews.at(i);
+        QAction *a = mnuRecentNotes.at(first + i);
+        // The item keeps the preview its tip was made of.
+        const QVariant made = a->data();
+        if (made.isValid() && made.toString() == preview)
+            continue;
+        a->setToolTip(SavedNotesMenu::toolTip(preview));
+        a->setData(preview);
+    }
 }
 
 void frmMain::UnloadRecentItem()

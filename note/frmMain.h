@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -77,6 +78,8 @@ public:
     // The saved-notes submenu: rebuilt from the store before every opening of a menu.
     void LoadRecentItem();
     void UnloadRecentItem();
+    // Their tool tips, made as the submenu opens.
+    void LoadRecentToolTips();
     void mnuRecentNotes_Click(qint16 Index);
     // The note menu over the window: items set back to the note's, the saved notes read anew,
     // its corner at X, Y twips in the window's client coordinates.
@@ -190,6 +193,8 @@ public:
     qint16 intColor = 0;
     qint16 intNotes = 0;
     qint16 intLoaded = 0;
+    // The start of each saved note's text, as the last reading of the list found it.
+    QStringList m_recentPreviews;
     qint16 intReopen = 0;
     std::array<quint32, 8> lngBackColor {};
     std::array<quint32, 8> lngTextColor {};

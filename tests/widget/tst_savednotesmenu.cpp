@@ -144,6 +144,7 @@ void tst_SavedNotesMenu::itemsTellTheStartOfTheirText()
     seed({ NoteRecord::build("16.12.26 - 09:30", phone), NoteRecord::build("Empty", "\n\n") });
     f->startUp();
     f->form->LoadRecentItem();
+    f->form->LoadRecentToolTips();
     const QList<QAction *> items = f->savedNotes()->actions();
 
     const QString tip = items.at(2)->toolTip();
@@ -158,6 +159,7 @@ void tst_SavedNotesMenu::itemsTellTheStartOfTheirText()
     // Another note changed the list meanwhile: the tips follow with the titles.
     seed({ NoteRecord::build("16.12.26 - 09:30", QStringLiteral("other text")) });
     f->form->LoadRecentItem();
+    f->form->LoadRecentToolTips();
     shown.setHtml(f->savedNotes()->actions().at(2)->toolTip());
     QCOMPARE(shown.toPlainText(), QStringLiteral("other text"));
 }
