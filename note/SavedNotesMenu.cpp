@@ -47,7 +47,7 @@ SavedNotesMenu::Items SavedNotesMenu::read() const
     items.texts.reserve(listing.captions.size());
     for (const QString &caption : listing.captions)
         items.texts << itemText(caption);
-    items.previews = listing.previews;
+    items.records = listing.records;
     return items;
 }
 

@@ -31,8 +31,8 @@ public:
     {
         // The texts of the saved notes' items, oldest first.
         QStringList texts;
-        // The start of each note's text, for its item's tool tip (see toolTip).
-        QStringList previews;
+        // The saved notes' records, for the items' tool tips (see toolTip).
+        QStringList records;
         // The count as stored.
         qint16 count = 0;
     };

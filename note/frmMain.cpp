@@ -31,6 +31,7 @@
 #include "note/WindowDrag.h"
 #include "savednotes/ColorCycle.h"
 #include "savednotes/LoginNotes.h"
+#include "savednotes/NoteRecord.h"
 #include "savednotes/NoteStore.h"
 #include "savednotes/Preferences.h"
 #include "savednotes/SettingsKeys.h"
@@ -329,7 +330,7 @@ void frmMain::LoadRecentItem()
         delete mnuRecentNotes.takeLast();
     mnuRecent->menuAction()->setVisible(items.count != 0);
     intNotes = intLoaded = items.count;
-    m_recentPreviews = items.previews;
+    m_recentRecords = items.records;
 }
 
 void frmMain::LoadRecentToolTips()
@@ -337,16 +338,16 @@ void frmMain::LoadRecentToolTips()
     // Only once the submenu opens, so that the note menu itself opens as quickly with a thousand
     // saved notes; an item whose text did not change keeps the tip made for it before.
     constexpr qsizetype first = SavedNotesMenu::FirstNoteItem;
-    const qsizetype items = std::min(m_recentPreviews.size(), mnuRecentNotes.size() - first);
+    const qsizetype items = std::min(m_recentRecords.size(), mnuRecentNotes.size() - first);
     for (qsizetype i = 0; i < items; ++i) {
-        const QString &preview = m_recentPreviews.at(i);
+        const QString &record = m_recentRecords.at(i);
         QAction *a = mnuRecentNotes.at(first + i);
-        // The item keeps the preview its tip was made of.
+        // The item keeps the record its tip was made of.
         const QVariant made = a->data();
-        if (made.isValid() && made.toString() == preview)
+        if (made.isValid() && made.toString() == record)
             continue;
-        a->setToolTip(SavedNotesMenu::toolTip(preview));
-        a->setData(preview);
+        a->setToolTip(SavedNotesMenu::toolTip(NoteRecord::preview(record)));
+        a->setData(record);
     }
 }
 

@@ -193,8 +193,8 @@ public:
     qint16 intColor = 0;
     qint16 intNotes = 0;
     qint16 intLoaded = 0;
-    // The start of each saved note's text, as the last reading of the list found it.
-    QStringList m_recentPreviews;
+    // The saved notes' records, as the last reading of the list found them.
+    QStringList m_recentRecords;
     qint16 intReopen = 0;
     std::array<quint32, 8> lngBackColor {};
     std::array<quint32, 8> lngTextColor {};

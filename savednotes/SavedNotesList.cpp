@@ -168,11 +168,11 @@ Listing readListing(NoteStore &store)
         const QVariant stored = storedCount(store);
         const auto list = [&listing](const QString &record) {
             listing.captions << NoteRecord::caption(record);
-            listing.previews << NoteRecord::preview(record);
+            listing.records << record;
         };
         if (const std::optional<qint16> sound = soundCount(stored)) {
             listing.captions.reserve(*sound);
-            listing.previews.reserve(*sound);
+            listing.records.reserve(*sound);
             for (qint16 i = 1; i <= *sound && i > 0; ++i)
                 list(K::readRecord(store, i).toString());
         } else {

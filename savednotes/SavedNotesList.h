@@ -56,8 +56,9 @@ struct Listing
     qint16 count = 0;
     // The menu captions of the list's records, in order.
     QStringList captions;
-    // The start of each record's text, as NoteRecord::preview gives it, in the same order.
-    QStringList previews;
+    // The records themselves, in the same order: a preview is folded from one only when it is
+    // shown, so that an opening of the menu does not pay for every note's.
+    QStringList records;
 };
 
 // The count and every record's caption and preview, read in one short read transaction. A lost

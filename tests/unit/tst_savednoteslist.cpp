@@ -105,7 +105,8 @@ void tst_SavedNotesList::appendKeepsOrderAndTextExactly()
     const SavedNotesList::Listing l = SavedNotesList::readListing(*m_store);
     QCOMPARE(l.count, qint16(2));
     QCOMPARE(l.captions, (QStringList { "One", "Two" }));
-    QCOMPARE(l.previews, (QStringList { "first line\nsecond", "Two body" }));
+    QCOMPARE(l.records.size(), 2);
+    QCOMPARE(l.records.at(0), NoteRecord::build(QStringLiteral("One"), text));
 }
 
 void tst_SavedNotesList::blankTextIsNotSaved()
