@@ -39,15 +39,15 @@ QString SavedNotesMenu::toolTip(const QString &preview)
     return Qt::convertFromPlainText(preview, Qt::WhiteSpaceNormal);
 }
 
-SavedNotesMenu::Items SavedNotesMenu::read() const
+SavedNotesMenu::Items SavedNotesMenu::read(bool withPreviews) const
 {
-    const SavedNotesList::Listing listing = SavedNotesList::readListing(m_store);
+    const SavedNotesList::Listing listing = SavedNotesList::readListing(m_store, withPreviews);
     Items items;
     items.count = listing.count;
     items.texts.reserve(listing.captions.size());
     for (const QString &caption : listing.captions)
         items.texts << itemText(caption);
-    items.records = listing.records;
+    items.previews = listing.previews;
     return items;
 }
 

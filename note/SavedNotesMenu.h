@@ -31,13 +31,15 @@ public:
     {
         // The texts of the saved notes' items, oldest first.
         QStringList texts;
-        // The saved notes' records, for the items' tool tips (see toolTip).
-        QStringList records;
+        // With previews asked for: the start of each saved note's text, for its item's tool tip
+        // (see toolTip).
+        QStringList previews;
         // The count as stored.
         qint16 count = 0;
     };
-    // What the store holds now, as the items are to show it.
-    Items read() const;
+    // What the store holds now, as the items are to show it; the previews only when asked for, as
+    // they take every note's text to make.
+    Items read(bool withPreviews = false) const;
     // Deletes all saved notes after asking (item 0), or hands saved note Index - 1 to a new copy.
     void choose(qint16 index);
 

@@ -330,24 +330,26 @@ void frmMain::LoadRecentItem()
         delete mnuRecentNotes.takeLast();
     mnuRecent->menuAction()->setVisible(items.count != 0);
     intNotes = intLoaded = items.count;
-    m_recentRecords = items.records;
 }
 
 void frmMain::LoadRecentToolTips()
 {
-    // Only once the submenu opens, so that the note menu itself opens as quickly with a thousand
-    // saved notes; an item whose text did not change keeps the tip made for it before.
+    // Read only once the submenu opens, so that the note menu itself opens as quickly with a
+    // thousand saved notes; an item whose preview did not change keeps the tip made for it before.
+    const SavedNotesMenu::Items items = m_savedNotesMenu->read(true);
     constexpr qsizetype first = SavedNotesMenu::FirstNoteItem;
-    const qsizetype items = std::min(m_recentRecords.size(), mnuRecentNotes.size() - first);
-    for (qsizetype i = 0; i < items; ++i) {
-        const QString &record = m_recentRecords.at(i);
+    const qsizetype shown = std::min(items.texts.size(), mnuRecentNotes.size() - first);
+    for (qsizetype i = 0; i < shown; ++i) {
         QAction *a = mnuRecentNotes.at(first + i);
-        // The item keeps the record its tip was made of.
+        // Another note changed the list since the items were made: an item that now names
+        // another note gets no tip rather than that note's.
+        const QString preview = a->text() == items.texts.at(i) ? items.previews.at(i) : QString();
+        // The item keeps the preview its tip was made of.
         const QVariant made = a->data();
-        if (made.isValid() && made.toString() == record)
+        if (made.isValid() && made.toString() == preview)
             continue;
-        a->setToolTip(SavedNotesMenu::toolTip(NoteRecord::preview(record)));
-        a->setData(record);
+        a->setToolTip(SavedNotesMenu::toolTip(preview));
+        a->setData(preview);
     }
 }
 

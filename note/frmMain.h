@@ -193,8 +193,6 @@ public:
     qint16 intColor = 0;
     qint16 intNotes = 0;
     qint16 intLoaded = 0;
-    // The saved notes' records, as the last reading of the list found them.
-    QStringList m_recentRecords;
     qint16 intReopen = 0;
     std::array<quint32, 8> lngBackColor {};
     std::array<quint32, 8> lngTextColor {};

@@ -36,6 +36,27 @@ void tellLost(const QVariant &stored)
         qPrintable(stored.toString()));
 }
 
+// Inside a reading unit: hands each record of the list to each(), in order: records 1 to N of a
+// sound count, or, when the count is lost, every record there is, as the next writer rebuilds the
+// list. reserve() first hears how many a sound count promises.
+template <typename Reserve, typename Each>
+void forEachRecord(NoteStore &store, Reserve reserve, Each each)
+{
+    const QVariant stored = storedCount(store);
+    if (const std::optional<qint16> sound = soundCount(stored)) {
+        reserve(*sound);
+        for (qint16 i = 1; i <= *sound && i > 0; ++i)
+            each(K::readRecord(store, i));
+        return;
+    }
+    tellLost(stored);
+    for (qint16 k = 1; k <= MaxNotes && k > 0; ++k) {
+        const QVariant record = K::readRecord(store, k);
+        if (record.isValid())
+            each(record);
+    }
+}
+
 // Inside a unit: closes the gaps between the records 1 to upTo that exist, keeping their order,
 // and sets the count to them. Records above the count stay where they are, unread.
 std::optional<qint16> rebuild(NoteStore &store, qint16 upTo)
@@ -160,30 +181,25 @@ SaveResult appendRecord(NoteStore &store, const QString &record)
     return saved ? SaveResult::Saved : SaveResult::Failed;
 }
 
-Listing readListing(NoteStore &store)
+Listing readListing(NoteStore &store, bool withPreviews)
 {
     Listing listing;
     store.runReadUnit([&] {
         listing = Listing();
-        const QVariant stored = storedCount(store);
-        const auto list = [&listing](const QString &record) {
-            listing.captions << NoteRecord::caption(record);
-            listing.records << record;
-        };
-        if (const std::optional<qint16> sound = soundCount(stored)) {
-            listing.captions.reserve(*sound);
-            listing.records.reserve(*sound);
-            for (qint16 i = 1; i <= *sound && i > 0; ++i)
-                list(K::readRecord(store, i).toString());
-        } else {
-            // The list as the next writer rebuilds it: every record there is, in order.
-            tellLost(stored);
-            for (qint16 k = 1; k <= MaxNotes && k > 0; ++k) {
-                const QVariant record = K::readRecord(store, k);
-                if (record.isValid())
-                    list(record.toString());
-            }
-        }
+        forEachRecord(
+            store,
+            [&](qint16 n) {
+                listing.captions.reserve(n);
+                if (withPreviews)
+                    listing.previews.reserve(n);
+            },
+            // Each record is let go of once read: a long list never holds all its texts at once.
+            [&](const QVariant &stored) {
+                const QString record = stored.toString();
+                listing.captions << NoteRecord::caption(record);
+                if (withPreviews)
+                    listing.previews << NoteRecord::preview(record);
+            });
         listing.count = qint16(listing.captions.size());
         return true;
     });
@@ -304,25 +320,14 @@ bool handOver(NoteStore &store, qint16 number)
 std::optional<QList<SavedNote>> readNotes(NoteStore &store)
 {
     QList<SavedNote> notes;
-    const auto add = [&](qint16 number, const QVariant &record) {
-        const NoteRecord::Parts parts = NoteRecord::split(record.toString());
-        notes.append({ number, parts.title, parts.body });
-    };
     const bool ok = store.runReadUnit([&] {
         notes.clear();
-        const QVariant stored = storedCount(store);
-        if (const std::optional<qint16> sound = soundCount(stored)) {
-            notes.reserve(*sound);
-            for (qint16 i = 1; i <= *sound && i > 0; ++i)
-                add(i, K::readRecord(store, i));
-        } else {
-            tellLost(stored);
-            for (qint16 k = 1; k <= MaxNotes && k > 0; ++k) {
-                const QVariant record = K::readRecord(store, k);
-                if (record.isValid())
-                    add(qint16(notes.size() + 1), record);
-            }
-        }
+        forEachRecord(
+            store, [&](qint16 n) { notes.reserve(n); },
+            [&](const QVariant &record) {
+                const NoteRecord::Parts parts = NoteRecord::split(record.toString());
+                notes.append({ qint16(notes.size() + 1), parts.title, parts.body });
+            });
         return true;
     });
     if (!ok)

@@ -56,14 +56,13 @@ struct Listing
     qint16 count = 0;
     // The menu captions of the list's records, in order.
     QStringList captions;
-    // The records themselves, in the same order: a preview is folded from one only when it is
-    // shown, so that an opening of the menu does not pay for every note's.
-    QStringList records;
+    // With previews asked for: each record's preview (NoteRecord::preview), in the same order.
+    QStringList previews;
 };
 
-// The count and every record's caption and preview, read in one short read transaction. A lost
-// count is shown as count() will rebuild it, and left as it is.
-Listing readListing(NoteStore &store);
+// The count and every record's caption, and with withPreviews its preview, read in one short read
+// transaction. A lost count is shown as count() will rebuild it, and left as it is.
+Listing readListing(NoteStore &store, bool withPreviews = false);
 
 struct Reopen
 {

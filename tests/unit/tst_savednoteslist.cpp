@@ -105,8 +105,11 @@ void tst_SavedNotesList::appendKeepsOrderAndTextExactly()
     const SavedNotesList::Listing l = SavedNotesList::readListing(*m_store);
     QCOMPARE(l.count, qint16(2));
     QCOMPARE(l.captions, (QStringList { "One", "Two" }));
-    QCOMPARE(l.records.size(), 2);
-    QCOMPARE(l.records.at(0), NoteRecord::build(QStringLiteral("One"), text));
+    QVERIFY(l.previews.isEmpty());
+    const SavedNotesList::Listing withPreviews = SavedNotesList::readListing(*m_store, true);
+    QCOMPARE(withPreviews.captions, l.captions);
+    QCOMPARE(withPreviews.previews.size(), 2);
+    QCOMPARE(withPreviews.previews.at(0), NoteRecord::preview(record(1)));
 }
 
 void tst_SavedNotesList::blankTextIsNotSaved()

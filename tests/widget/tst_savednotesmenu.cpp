@@ -162,6 +162,13 @@ void tst_SavedNotesMenu::itemsTellTheStartOfTheirText()
     f->form->LoadRecentToolTips();
     shown.setHtml(f->savedNotes()->actions().at(2)->toolTip());
     QCOMPARE(shown.toPlainText(), QStringLiteral("other text"));
+
+    // ... and between the note menu's opening and its submenu's: an item is never given the tip
+    // of a note it does not name.
+    seed({ NoteRecord::build("Another title", QStringLiteral("another note's text")) });
+    f->form->LoadRecentToolTips();
+    QAction *stale = f->savedNotes()->actions().at(2);
+    QCOMPARE(stale->toolTip(), stale->text());
 }
 
 void tst_SavedNotesMenu::toolTipFollowsTheKeyboard()
