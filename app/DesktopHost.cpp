@@ -14,45 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#ifdef Q_OS_LINUX
-#include <QSocketNotifier>
-
-#include <cerrno>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
-namespace {
-
-#ifdef Q_OS_LINUX
-// Starts `path` with no arguments in a session of its own and returns 0, or the error number.
-//
-// QProcess::startDetached forks this whole process twice; posix_spawn starts the program without
-// copying the note's memory first, which takes several milliseconds off every new note. The
-// copy stays our child, so it is reaped when it ends, through a process file descriptor that
-// wakes nothing until then.
-int spawnCopy(const QString &path)
-{
-    qint64 pid = 0;
-    if (const int error = Spawn::start(path, &pid))
-        return error;
-
-    const int pidfd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
-    if (pidfd < 0)
-        return 0; // an old kernel: the copy is reaped when this note ends
-    auto *ended = new QSocketNotifier(pidfd, QSocketNotifier::Read, qApp);
-    QObject::connect(ended, &QSocketNotifier::activated, ended, [ended, pid, pidfd] {
-        ::waitpid(pid_t(pid), nullptr, WNOHANG);
-        ended->deleteLater();
-        ::close(pidfd);
-    });
-    return 0;
-}
-#endif
-
-} // namespace
-
 DesktopHost::DesktopHost(std::function<void()> beforeExit)
     : m_beforeExit(std::move(beforeExit))
 {
@@ -129,7 +90,9 @@ bool DesktopHost::startCopy(QString *error)
     const QString path = copyPath(programDirectory());
     // Never through a shell: the path is run as it stands, with no arguments.
 #ifdef Q_OS_LINUX
-    const int failed = spawnCopy(path);
+    // Not QProcess::startDetached: forking this whole process twice would add several
+    // milliseconds to every new note.
+    const int failed = Spawn::startBeside(path, {}, Spawn::EndingSignals::Held);
     if (failed == 0)
         return true;
     const QString reason = qt_error_string(failed);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <signal.h>
 
@@ -13,10 +14,25 @@ namespace Spawn {
 sigset_t endingSignals();
 
 #ifdef Q_OS_LINUX
-// Starts the program at path with no arguments, never through a shell, in a session of its
-// own, with the ending signals held back until the program can handle them. 0 with its process
-// id, or the error number.
-int start(const QString &path, qint64 *pid);
+enum class EndingSignals { Held, Default };
+
+// Starts the program at path with the arguments, never through a shell, in a session of its
+// own, every signal at its default and the ending signals held back (Held) until the program can
+// handle them. posix_spawn does not copy this process's memory first, as a fork does: a start
+// takes this process well under a millisecond. 0 with its process id, or the error number.
+int start(const QString &path, const QStringList &arguments, EndingSignals ending, qint64 *pid);
+inline int start(const QString &path, qint64 *pid)
+{
+    return start(path, {}, EndingSignals::Held, pid);
+}
+
+// Reaps the child pid once it ends, through a process file descriptor that wakes nothing until
+// then; needs a running event loop. On a kernel without process file descriptors the child is
+// reaped when this process ends.
+void reapWhenEnded(qint64 pid);
+
+// start(), then reapWhenEnded(): a program that runs beside this one on its own.
+int startBeside(const QString &path, const QStringList &arguments, EndingSignals ending);
 #endif
 
 } // namespace Spawn

@@ -3,6 +3,7 @@
 
 #include "ProgramName.h"
 #include "ServicesLog.h"
+#include "platform/Spawn.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -43,6 +44,15 @@ void WavePlayer::start(const QString &path)
         return;
     }
     // Never through a shell: the file name is passed as it stands.
-    if (!QProcess::startDetached(m_helper, { file.absoluteFilePath() }))
+#ifdef Q_OS_LINUX
+    // Not QProcess::startDetached, which forks the whole note twice and waits for the helper to
+    // start: a sound asked for as the window comes back would hold up its showing.
+    const bool started
+        = Spawn::startBeside(m_helper, { file.absoluteFilePath() }, Spawn::EndingSignals::Default)
+        == 0;
+#else
+    const bool started = QProcess::startDetached(m_helper, { file.absoluteFilePath() });
+#endif
+    if (!started)
         qCWarning(lcServices, "cannot start %s, playing no sound", qPrintable(m_helper));
 }
