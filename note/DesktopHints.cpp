@@ -9,7 +9,6 @@
 #define PLINNET_X11_HINTS 1
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -19,43 +18,53 @@ namespace {
 
 #ifdef PLINNET_X11_HINTS
 
-xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+// The three atoms the skip states need. Asked for together, so that the first show waits for
+// one reply instead of three; a note has one connection for its life, so they are kept.
+struct StateAtoms
 {
-    const auto cookie = xcb_intern_atom(connection, 0, static_cast<uint16_t>(qstrlen(name)), name);
-    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
+    xcb_atom_t state = XCB_ATOM_NONE;
+    std::array<xcb_atom_t, 2> skips { XCB_ATOM_NONE, XCB_ATOM_NONE };
+};
+
+const StateAtoms &stateAtoms(xcb_connection_t *connection)
+{
+    static const StateAtoms atoms = [connection] {
+        const std::array<const char *, 3> names { "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
+            "_NET_WM_STATE_SKIP_PAGER" };
+        std::array<xcb_intern_atom_cookie_t, 3> cookies;
+        for (size_t i = 0; i < names.size(); ++i)
+            cookies[i] = xcb_intern_atom(
+                connection, 0, static_cast<uint16_t>(qstrlen(names[i])), names[i]);
+        std::array<xcb_atom_t, 3> found;
+        for (size_t i = 0; i < names.size(); ++i) {
+            xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(connection, cookies[i], nullptr);
+            found[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+        }
+        return StateAtoms { found[0], { found[1], found[2] } };
+    }();
+    return atoms;
 }
 
-// Adds the skip states to the unmapped window's _NET_WM_STATE, keeping what is there; Qt merges
-// its own states in the same way when it maps the window.
-void addSkipStates(QWidget *window)
+// Sets the skip states as the unmapped window's _NET_WM_STATE; Qt adds its own states to them
+// when it maps the window. Nothing else is kept: a window manager removes the property of a
+// window that is withdrawn, and reading what might be left would cost a round trip to the
+// X server at every showing.
+void setSkipStates(QWidget *window)
 {
     // The offscreen platform answers as an X11 application too, but without a connection.
     auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
     if (!connection)
         return;
-    const auto id = static_cast<xcb_window_t>(window->winId());
-    const xcb_atom_t state = internAtom(connection, "_NET_WM_STATE");
-    const std::array<xcb_atom_t, 2> skips { internAtom(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
-        internAtom(connection, "_NET_WM_STATE_SKIP_PAGER") };
-
+    const StateAtoms &names = stateAtoms(connection);
     std::vector<xcb_atom_t> atoms;
-    const auto cookie = xcb_get_property(connection, 0, id, state, XCB_ATOM_ATOM, 0, 1024);
-    if (xcb_get_property_reply_t *reply = xcb_get_property_reply(connection, cookie, nullptr)) {
-        if (reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-            const auto *value = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
-            atoms.assign(value, value + xcb_get_property_value_length(reply) / 4);
-        }
-        std::free(reply);
-    }
-    for (const xcb_atom_t skip : skips) {
-        if (skip != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), skip) == atoms.end())
+    for (const xcb_atom_t skip : names.skips) {
+        if (skip != XCB_ATOM_NONE)
             atoms.push_back(skip);
     }
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+        static_cast<xcb_window_t>(window->winId()), names.state, XCB_ATOM_ATOM, 32,
         static_cast<uint32_t>(atoms.size()), atoms.data());
 }
 
@@ -79,7 +88,7 @@ protected:
         // A window manager drops a withdrawn window's states, so they are asked for again on every
         // show. Qt sends the show event before it maps the window; a spontaneous one comes after.
         if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType())
-            addSkipStates(static_cast<QWidget *>(watched));
+            setSkipStates(static_cast<QWidget *>(watched));
 #else
         Q_UNUSED(watched)
         Q_UNUSED(event)
