@@ -71,12 +71,10 @@ void QtTrayService::HideToTray(QWidget *form, const QIcon &icon, const QString &
 
 void QtTrayService::RestoreFromTray(QWidget *form, const QIcon &icon)
 {
-    // The window's map goes to the X server first: taking the icon down makes the tray host lay
-    // out its panel again, which the window manager would otherwise handle before the note.
+    RemoveTrayIcon(form, icon);
     form->show();
     form->raise();
     form->activateWindow();
-    RemoveTrayIcon(form, icon);
 }
 
 void QtTrayService::RemoveTrayIcon(QWidget *, const QIcon &)
