@@ -4,6 +4,7 @@
 #include "note/NoteHost.h"
 #include "note/NoticeLine.h"
 #include "note/StoreWait.h"
+#include "savednotes/NoteRecord.h"
 #include "savednotes/NoteStore.h"
 #include "savednotes/SavedNotesList.h"
 #include "services/ProgramName.h"
@@ -39,16 +40,24 @@ QString SavedNotesMenu::toolTip(const QString &preview)
     return Qt::convertFromPlainText(preview, Qt::WhiteSpaceNormal);
 }
 
-SavedNotesMenu::Items SavedNotesMenu::read(bool withPreviews) const
+SavedNotesMenu::Items SavedNotesMenu::read() const
 {
-    const SavedNotesList::Listing listing = SavedNotesList::readListing(m_store, withPreviews);
+    const SavedNotesList::Listing listing = SavedNotesList::readListing(m_store);
     Items items;
     items.count = listing.count;
     items.texts.reserve(listing.captions.size());
     for (const QString &caption : listing.captions)
         items.texts << itemText(caption);
-    items.previews = listing.previews;
     return items;
+}
+
+QString SavedNotesMenu::toolTipOf(qint16 index, const QString &itemText) const
+{
+    const QString record
+        = SavedNotesList::readListedRecord(m_store, qint16(index - FirstNoteItem + 1));
+    if (record.isEmpty() || SavedNotesMenu::itemText(NoteRecord::caption(record)) != itemText)
+        return {};
+    return toolTip(NoteRecord::preview(record));
 }
 
 void SavedNotesMenu::choose(qint16 index)

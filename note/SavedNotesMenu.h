@@ -31,15 +31,15 @@ public:
     {
         // The texts of the saved notes' items, oldest first.
         QStringList texts;
-        // With previews asked for: the start of each saved note's text, for its item's tool tip
-        // (see toolTip).
-        QStringList previews;
         // The count as stored.
         qint16 count = 0;
     };
-    // What the store holds now, as the items are to show it; the previews only when asked for, as
-    // they take every note's text to make.
-    Items read(bool withPreviews = false) const;
+    // What the store holds now, as the items are to show it.
+    Items read() const;
+    // The tool tip of item index, read from the store as it stands now: empty when the saved note
+    // there no longer has the item's text (another note changed the list since it was read) or
+    // its text shows nothing.
+    QString toolTipOf(qint16 index, const QString &itemText) const;
     // Deletes all saved notes after asking (item 0), or hands saved note Index - 1 to a new copy.
     void choose(qint16 index);
 

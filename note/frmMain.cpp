@@ -193,8 +193,8 @@ void frmMain::createMenus()
     mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
     mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecentAction"));
     // Forty titles of dates and times look alike: each item tells the start of its note's text.
+    connect(mnuRecent, &QMenu::hovered, this, &frmMain::LoadRecentToolTip);
     new MenuToolTips(mnuRecent);
-    connect(mnuRecent, &QMenu::aboutToShow, this, &frmMain::LoadRecentToolTips);
     mnuRecentNotes << item(mnuRecent, "mnuRecentNotes", "106");
     mnuRecentNotes << mnuRecent->addSeparator();
     mnuClear = item(pmnuTray, "mnuClear", "107");
@@ -330,27 +330,19 @@ void frmMain::LoadRecentItem()
         delete mnuRecentNotes.takeLast();
     mnuRecent->menuAction()->setVisible(items.count != 0);
     intNotes = intLoaded = items.count;
+    ++m_listReadings;
 }
 
-void frmMain::LoadRecentToolTips()
+void frmMain::LoadRecentToolTip(QAction *item)
 {
-    // Read only once the submenu opens, so that the note menu itself opens as quickly with a
-    // thousand saved notes; an item whose preview did not change keeps the tip made for it before.
-    const SavedNotesMenu::Items items = m_savedNotesMenu->read(true);
-    constexpr qsizetype first = SavedNotesMenu::FirstNoteItem;
-    const qsizetype shown = std::min(items.texts.size(), mnuRecentNotes.size() - first);
-    for (qsizetype i = 0; i < shown; ++i) {
-        QAction *a = mnuRecentNotes.at(first + i);
-        // Another note changed the list since the items were made: an item that now names
-        // another note gets no tip rather than that note's.
-        const QString preview = a->text() == items.texts.at(i) ? items.previews.at(i) : QString();
-        // The item keeps the preview its tip was made of.
-        const QVariant made = a->data();
-        if (made.isValid() && made.toString() == preview)
-            continue;
-        a->setToolTip(SavedNotesMenu::toolTip(preview));
-        a->setData(preview);
-    }
+    // Made only as the pointer or the keyboard comes to the item, a note's text at a time, so
+    // that neither menu costs more to open with a thousand saved notes. A tip stands until the
+    // list is read again.
+    const qsizetype index = mnuRecentNotes.indexOf(item);
+    if (index < SavedNotesMenu::FirstNoteItem || item->data().toULongLong() == m_listReadings)
+        return;
+    item->setToolTip(m_savedNotesMenu->toolTipOf(qint16(index), item->text()));
+    item->setData(m_listReadings);
 }
 
 void frmMain::UnloadRecentItem()

@@ -78,8 +78,8 @@ public:
     // The saved-notes submenu: rebuilt from the store before every opening of a menu.
     void LoadRecentItem();
     void UnloadRecentItem();
-    // Their tool tips, made as the submenu opens.
-    void LoadRecentToolTips();
+    // An item's tool tip, made as the pointer or the keyboard comes to it.
+    void LoadRecentToolTip(QAction *item);
     void mnuRecentNotes_Click(qint16 Index);
     // The note menu over the window: items set back to the note's, the saved notes read anew,
     // its corner at X, Y twips in the window's client coordinates.
@@ -193,6 +193,9 @@ public:
     qint16 intColor = 0;
     qint16 intNotes = 0;
     qint16 intLoaded = 0;
+    // How many times the saved-notes list has been read; an item's data holds the reading its
+    // tool tip was made in.
+    quint64 m_listReadings = 0;
     qint16 intReopen = 0;
     std::array<quint32, 8> lngBackColor {};
     std::array<quint32, 8> lngTextColor {};

@@ -181,29 +181,44 @@ SaveResult appendRecord(NoteStore &store, const QString &record)
     return saved ? SaveResult::Saved : SaveResult::Failed;
 }
 
-Listing readListing(NoteStore &store, bool withPreviews)
+Listing readListing(NoteStore &store)
 {
     Listing listing;
     store.runReadUnit([&] {
         listing = Listing();
         forEachRecord(
-            store,
-            [&](qint16 n) {
-                listing.captions.reserve(n);
-                if (withPreviews)
-                    listing.previews.reserve(n);
-            },
-            // Each record is let go of once read: a long list never holds all its texts at once.
-            [&](const QVariant &stored) {
-                const QString record = stored.toString();
-                listing.captions << NoteRecord::caption(record);
-                if (withPreviews)
-                    listing.previews << NoteRecord::preview(record);
+            store, [&](qint16 n) { listing.captions.reserve(n); },
+            [&](const QVariant &record) {
+                listing.captions << NoteRecord::caption(record.toString());
             });
         listing.count = qint16(listing.captions.size());
         return true;
     });
     return listing;
+}
+
+QString readListedRecord(NoteStore &store, qint16 n)
+{
+    QString found;
+    store.runReadUnit([&] {
+        found.clear();
+        const QVariant stored = storedCount(store);
+        if (const std::optional<qint16> sound = soundCount(stored)) {
+            if (n >= 1 && n <= *sound)
+                found = K::readRecord(store, n).toString();
+            return true;
+        }
+        // A lost count: the list as the next writer rebuilds it.
+        qint16 position = 0;
+        forEachRecord(
+            store, [](qint16) {},
+            [&](const QVariant &record) {
+                if (++position == n)
+                    found = record.toString();
+            });
+        return true;
+    });
+    return found;
 }
 
 Reopen reopenSavedNote(NoteStore &store)

@@ -56,13 +56,16 @@ struct Listing
     qint16 count = 0;
     // The menu captions of the list's records, in order.
     QStringList captions;
-    // With previews asked for: each record's preview (NoteRecord::preview), in the same order.
-    QStringList previews;
 };
 
-// The count and every record's caption, and with withPreviews its preview, read in one short read
-// transaction. A lost count is shown as count() will rebuild it, and left as it is.
-Listing readListing(NoteStore &store, bool withPreviews = false);
+// The count and every record's caption, read in one short read transaction. Each record is let
+// go of once its caption is taken, so a long list never holds all its texts at once. A lost
+// count is shown as count() will rebuild it, and left as it is.
+Listing readListing(NoteStore &store);
+
+// The record at position n (from 1) of the list as readListing shows it, read in one short read
+// transaction; empty where there is none.
+QString readListedRecord(NoteStore &store, qint16 n);
 
 struct Reopen
 {

@@ -105,11 +105,10 @@ void tst_SavedNotesList::appendKeepsOrderAndTextExactly()
     const SavedNotesList::Listing l = SavedNotesList::readListing(*m_store);
     QCOMPARE(l.count, qint16(2));
     QCOMPARE(l.captions, (QStringList { "One", "Two" }));
-    QVERIFY(l.previews.isEmpty());
-    const SavedNotesList::Listing withPreviews = SavedNotesList::readListing(*m_store, true);
-    QCOMPARE(withPreviews.captions, l.captions);
-    QCOMPARE(withPreviews.previews.size(), 2);
-    QCOMPARE(withPreviews.previews.at(0), NoteRecord::preview(record(1)));
+    QCOMPARE(SavedNotesList::readListedRecord(*m_store, 1), record(1));
+    QCOMPARE(SavedNotesList::readListedRecord(*m_store, 2), record(2));
+    QVERIFY(SavedNotesList::readListedRecord(*m_store, 3).isEmpty());
+    QVERIFY(SavedNotesList::readListedRecord(*m_store, 0).isEmpty());
 }
 
 void tst_SavedNotesList::blankTextIsNotSaved()
@@ -331,6 +330,8 @@ void tst_SavedNotesList::lostCountIsRebuiltNeverReadAsZero()
         const SavedNotesList::Listing l = SavedNotesList::readListing(*m_store);
         QCOMPARE(l.count, qint16(3));
         QCOMPARE(SavedNotesList::listedCount(*m_store), qint16(3));
+        // An item's record is found where the listing showed it.
+        QCOMPARE(SavedNotesList::readListedRecord(*m_store, 2), saved.at(1));
         // A read changes nothing: the count is written back by the next unit that writes.
         QCOMPARE(m_store->readValue("Notes"), lost);
     } else if (reader == QLatin1String("reopen")) {

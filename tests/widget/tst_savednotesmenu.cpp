@@ -140,11 +140,16 @@ void tst_SavedNotesMenu::submenuFollowsTheStore()
 // Each item's tool tip shows the start of its note's text as it stands, never read as markup.
 void tst_SavedNotesMenu::itemsTellTheStartOfTheirText()
 {
+    // The pointer or the keyboard coming to each item in turn.
+    const auto hoverAll = [this] {
+        for (QAction *item : f->savedNotes()->actions())
+            emit f->savedNotes()->hovered(item);
+    };
     const QString phone = QStringLiteral("<b>Phone</b>  Anna:\t0171 &amp; 555\n\n<i>cake");
     seed({ NoteRecord::build("16.12.26 - 09:30", phone), NoteRecord::build("Empty", "\n\n") });
     f->startUp();
     f->form->LoadRecentItem();
-    f->form->LoadRecentToolTips();
+    hoverAll();
     const QList<QAction *> items = f->savedNotes()->actions();
 
     const QString tip = items.at(2)->toolTip();
@@ -159,15 +164,18 @@ void tst_SavedNotesMenu::itemsTellTheStartOfTheirText()
     // Another note changed the list meanwhile: the tips follow with the titles.
     seed({ NoteRecord::build("16.12.26 - 09:30", QStringLiteral("other text")) });
     f->form->LoadRecentItem();
-    f->form->LoadRecentToolTips();
+    hoverAll();
     shown.setHtml(f->savedNotes()->actions().at(2)->toolTip());
     QCOMPARE(shown.toPlainText(), QStringLiteral("other text"));
 
-    // ... and between the note menu's opening and its submenu's: an item is never given the tip
-    // of a note it does not name.
+    // ... and between the menu's reading of the list and the item's tip: an item is never given
+    // the tip of a note it does not name.
+    seed({ NoteRecord::build("A", QStringLiteral("a's text")) });
+    f->form->LoadRecentItem();
     seed({ NoteRecord::build("Another title", QStringLiteral("another note's text")) });
-    f->form->LoadRecentToolTips();
+    hoverAll();
     QAction *stale = f->savedNotes()->actions().at(2);
+    QCOMPARE(stale->text(), QStringLiteral("A"));
     QCOMPARE(stale->toolTip(), stale->text());
 }
 
