@@ -37,7 +37,8 @@ add_custom_command(
     VERBATIM)
 
 add_library(plinnet_private_sqlite STATIC ${plinnet_sqlite_sources})
-target_include_directories(plinnet_private_sqlite PUBLIC ${plinnet_sqlite_dir})
+# Someone else's header: its macros are not warned about where they are used.
+target_include_directories(plinnet_private_sqlite SYSTEM PUBLIC ${plinnet_sqlite_dir})
 # sqlite_dbpage for the recovery extension; one thread; no extensions loaded from files.
 # SQLITE_CORE builds the extension's virtual table in, rather than as a loadable one.
 target_compile_definitions(plinnet_private_sqlite
@@ -46,6 +47,11 @@ target_compile_definitions(plinnet_private_sqlite
 # Someone else's code: its warnings are not this project's. Without debug information the
 # amalgamation compiles in about half the time.
 target_compile_options(plinnet_private_sqlite PRIVATE -w -g0)
+# The extension runs the damaged file's table definitions as SQL. Its statements go through the
+# helper's own function instead of sqlite3_exec, which makes a definition alone and refuses any
+# other statement hidden in it (store/plinnet_recover.cpp).
+set_source_files_properties(${plinnet_sqlite_dir}/sqlite3recover.c PROPERTIES
+    COMPILE_DEFINITIONS sqlite3_exec=plinnet_recovery_exec)
 
 add_executable(plinnet-recover store/plinnet_recover.cpp)
 # store/StoreFiles.h, plain C++ like the helper.

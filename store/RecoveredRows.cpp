@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RecoveredRows.h"
 
+#include "ForeignSchema.h"
 #include "Schema.h"
 #include "StoreFiles.h"
 #include "savednotes/SettingsKeys.h"
@@ -113,6 +114,12 @@ public:
     {
         return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     }
+    // Makes a table as the damaged store's schema defined it: text from that file, never run as
+    // it stands.
+    bool create(const QString &definition) const
+    {
+        return ForeignSchema::create(m_db, definition.toUtf8().constData()) == SQLITE_OK;
+    }
     sqlite3_stmt *prepare(const QString &sql) const
     {
         sqlite3_stmt *stmt = nullptr;
@@ -190,9 +197,7 @@ int copyTables(const Stores &db)
         { LostAndFound });
     for (const QStringList &table : tables) {
         const QString &name = table.at(0);
-        if (!db.has(name, "main")
-            && (!table.at(1).startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)
-                || !db.exec(table.at(1))))
+        if (!db.has(name, "main") && !db.create(table.at(1)))
             continue;
         const QStringList theirs = db.columnsOf(name, "recovered");
         QStringList columns;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StoreRescue.h"
 
+#include "ForeignSchema.h"
 #include "KeptCopy.h"
 #include "RecoveredRows.h"
 #include "SqliteStateStore.h"
@@ -61,6 +62,12 @@ struct Connection
     bool exec(const QString &sql) const
     {
         return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    // Makes a table as the damaged store's schema defines it: text from that file, never run as
+    // it stands.
+    bool create(const QString &definition) const
+    {
+        return ForeignSchema::create(db, definition.toUtf8().constData()) == SQLITE_OK;
     }
     sqlite3_stmt *prepare(const QString &sql) const
     {
@@ -481,9 +488,7 @@ int StoreRescue::copyReadableRows(const QString &source, const QString &dest)
                     .isEmpty()) {
                 const QStringList sql = src.texts(
                     QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?1"), table);
-                if (sql.isEmpty()
-                    || !sql.first().startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)
-                    || !dst.exec(sql.first()))
+                if (sql.isEmpty() || !dst.create(sql.first()))
                     continue;
             }
             const QString columnsOf = QStringLiteral("SELECT name FROM pragma_table_info(?1)");

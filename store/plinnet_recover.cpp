@@ -5,8 +5,13 @@
 // tables; rows whose table cannot be told land in OUT's lost_and_found table, with their row id
 // and the page they were found on. DAMAGED is never written: the extension reads a copy taken
 // beside OUT, removed at the end. Exits 0 when OUT holds all that could be read back.
+//
+// The damaged file's schema is not trusted: the extension is built to run its statements through
+// plinnet_recovery_exec below (cmake/RecoverHelper.cmake), which makes each table and index that
+// schema defines with ForeignSchema, and refuses the rest.
 #include "sqlite3.h"
 #include "sqlite3recover.h"
+#include "store/ForeignSchema.h"
 #include "store/StoreFiles.h"
 
 #include <cerrno>
@@ -128,7 +133,43 @@ bool recover(const std::string &input, const std::string &out)
     return rc == SQLITE_OK || fail("cannot read " + input + " back: " + error);
 }
 
+// Whether sql is a definition taken from the damaged file's schema, which the extension keeps in
+// its own "recovery" database while it works.
+bool isDamagedFilesSchema(sqlite3 *db, const char *sql)
+{
+    if (!sqlite3_db_filename(db, "recovery"))
+        return false;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM recovery.schema WHERE sql = ?1", -1, &stmt, nullptr)
+        != SQLITE_OK)
+        return false;
+    sqlite3_bind_text(stmt, 1, sql, -1, SQLITE_STATIC);
+    const bool found = sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+bool startsWith(const char *text, const char *prefix)
+{
+    return sqlite3_strnicmp(text, prefix, int(std::strlen(prefix))) == 0;
+}
+
 } // namespace
+
+// Every statement the recovery extension runs. Its own go through as they are; a definition from
+// the damaged schema is made alone by ForeignSchema, and a virtual table's, which the extension
+// would write straight into the output's schema, not at all (the store has none). A refusal is
+// the plain error with which the extension skips that one definition and goes on.
+extern "C" int plinnet_recovery_exec(sqlite3 *db, const char *sql,
+    int (*callback)(void *, int, char **, char **), void *argument, char **error)
+{
+    const bool foreign = isDamagedFilesSchema(db, sql);
+    if (!foreign && !startsWith(sql, "INSERT INTO sqlite_schema VALUES('table'"))
+        return sqlite3_exec(db, sql, callback, argument, error);
+    if (error)
+        *error = nullptr;
+    return foreign && ForeignSchema::create(db, sql) == SQLITE_OK ? SQLITE_OK : SQLITE_ERROR;
+}
 
 int main(int argc, char *argv[])
 {

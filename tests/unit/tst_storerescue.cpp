@@ -5,6 +5,7 @@
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
+#include "store/ForeignSchema.h"
 #include "store/RecoveredRows.h"
 #include "store/SqliteStateStore.h"
 #include "store/StoreCheck.h"
@@ -139,6 +140,10 @@ private slots:
     void aRescueCutOffIsDoneAgain();
     void noNameBesideTheStoreIsFollowed_data();
     void noNameBesideTheStoreIsFollowed();
+    void aPlantedDefinitionRunsNothing_data();
+    void aPlantedDefinitionRunsNothing();
+    void aForeignDefinitionIsMadeAlone_data();
+    void aForeignDefinitionIsMadeAlone();
 
 private:
     // A sound store of saved notes and one draft, wholly in its file.
@@ -683,6 +688,128 @@ void tst_StoreRescue::noNameBesideTheStoreIsFollowed()
     }
     QCOMPARE(readAll(outside), text);
     QCOMPARE(modeOf(outside), 0644u);
+}
+
+// Whoever can write the store can put any text in its schema, and a damaged store's schema is
+// what the rescue reads back: none of it may do more than make its own table in the new store.
+// %1 is a file outside the store's folder.
+void tst_StoreRescue::aPlantedDefinitionRunsNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("definition");
+    const QString attachAndWrite = QStringLiteral("ATTACH '%1' AS p; CREATE TABLE p.t(a); INSERT "
+                                                  "INTO p.t VALUES('ssh-ed25519 AAAA planted')");
+    QTest::newRow("statements after a table") << "table"
+                                              << "CREATE TABLE evil(x); " + attachAndWrite;
+    QTest::newRow("an attach in a table's place") << "table"
+                                                  << "ATTACH '%1' AS p";
+    QTest::newRow("vacuum into") << "table"
+                                 << "CREATE TABLE evil(x); VACUUM INTO '%1'";
+    QTest::newRow("pragmas") << "table"
+                             << "CREATE TABLE evil(x); PRAGMA writable_schema = ON; "
+                                "PRAGMA main.journal_mode = DELETE; "
+            + attachAndWrite;
+    QTest::newRow("load_extension")
+        << "table"
+        << "CREATE TABLE evil(x); SELECT load_extension('%1'); " + attachAndWrite;
+    QTest::newRow("statements after a trigger")
+        << "trigger"
+        << "CREATE TRIGGER evil AFTER INSERT ON drafts BEGIN DELETE FROM settings; END; "
+            + attachAndWrite;
+    QTest::newRow("statements after a view") << "view"
+                                             << "CREATE VIEW evil AS SELECT 1; VACUUM INTO '%1'";
+    QTest::newRow("statements after an index")
+        << "index"
+        << "CREATE INDEX evil ON drafts(record); " + attachAndWrite;
+}
+
+void tst_StoreRescue::aPlantedDefinitionRunsNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, definition);
+    makeStore();
+    const QString outside = m_home->filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside));
+    const QString target = outside + QStringLiteral("/authorized_keys");
+    {
+        Raw raw(m_path);
+        const QByteArray make = kind == QLatin1String("table") ? "CREATE TABLE evil(x)"
+            : kind == QLatin1String("trigger")
+            ? "CREATE TRIGGER evil AFTER INSERT ON drafts BEGIN SELECT 1; END"
+            : kind == QLatin1String("view") ? "CREATE VIEW evil AS SELECT 1"
+                                            : "CREATE INDEX evil ON drafts(record)";
+        QCOMPARE(sqlite3_exec(raw.db, make.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(raw.db, "PRAGMA writable_schema = ON", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_stmt *plant = nullptr;
+        sqlite3_prepare_v2(
+            raw.db, "UPDATE sqlite_master SET sql = ?1 WHERE name = 'evil'", -1, &plant, nullptr);
+        const QByteArray sql = definition.arg(target).toUtf8();
+        sqlite3_bind_text(plant, 1, sql.constData(), int(sql.size()), SQLITE_STATIC);
+        QCOMPARE(sqlite3_step(plant), SQLITE_DONE);
+        sqlite3_finalize(plant);
+    }
+    // The file's first bytes, as any damage that starts a rescue.
+    overwritePage(1, 16);
+
+    SqliteStateStore s;
+    s.open();
+    const DamagedStoreRescue::Outcome r = DamagedStore::rescue(s);
+    QVERIFY2(r.rescued && r.open, qPrintable(r.error));
+    QCOMPARE(namesIn(outside), QStringList());
+    QStringList all;
+    for (int n = 1; n <= Records; ++n)
+        all << noteRecord(n);
+    QCOMPARE(listedRecords(s), all);
+    QCOMPARE(s.readDraft({ 77, 8, QStringLiteral("boot") }), QVariant(QStringLiteral("draft")));
+}
+
+// The one way such text is made: alone, and only a table or an index in the main database.
+void tst_StoreRescue::aForeignDefinitionIsMadeAlone_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<bool>("made");
+    QTest::addColumn<QStringList>("objects");
+    const QStringList none;
+    const QStringList one { QStringLiteral("a") };
+    QTest::newRow("a table") << "CREATE TABLE a(x TEXT, y, PRIMARY KEY(x))" << true
+                             << QStringList { "a", "sqlite_autoindex_a_1" };
+    QTest::newRow("a table and a comment") << "CREATE TABLE a(x) -- the notes\n" << true << one;
+    QTest::newRow("an index") << "CREATE INDEX i ON b(x)" << true << QStringList { "i" };
+    QTest::newRow("two tables") << "CREATE TABLE a(x); CREATE TABLE c(x)" << false << none;
+    QTest::newRow("a table and an attach")
+        << "CREATE TABLE a(x); ATTACH '%1' AS p" << false << none;
+    QTest::newRow("an attach") << "ATTACH '%1' AS p" << false << none;
+    QTest::newRow("vacuum into") << "VACUUM INTO '%1'" << false << none;
+    QTest::newRow("a table elsewhere") << "CREATE TABLE temp.a(x)" << false << none;
+    QTest::newRow("SQLite's own name")
+        << "CREATE TABLE sqlite_sequence(name, seq)" << false << none;
+    QTest::newRow("a view") << "CREATE VIEW a AS SELECT 1" << false << none;
+    QTest::newRow("a trigger") << "CREATE TRIGGER a AFTER INSERT ON b BEGIN SELECT 1; END" << false
+                               << none;
+    QTest::newRow("a pragma") << "PRAGMA journal_mode = DELETE" << false << none;
+    QTest::newRow("a query") << "SELECT load_extension('%1')" << false << none;
+    QTest::newRow("nothing") << "  -- " << false << none;
+}
+
+void tst_StoreRescue::aForeignDefinitionIsMadeAlone()
+{
+    QFETCH(QString, definition);
+    QFETCH(bool, made);
+    QFETCH(QStringList, objects);
+    const QString outside = m_home->filePath(QStringLiteral("outside"));
+    QVERIFY(QDir().mkpath(outside));
+    Raw raw(m_home->filePath(QStringLiteral("new.sqlite")));
+    QCOMPARE(sqlite3_exec(raw.db, "CREATE TABLE b(x)", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QByteArray sql = definition.arg(outside + QStringLiteral("/file")).toUtf8();
+    QCOMPARE(ForeignSchema::create(raw.db, sql.constData()) == SQLITE_OK, made);
+    QCOMPARE(raw.texts("SELECT name FROM sqlite_master WHERE name <> 'b' ORDER BY name"), objects);
+    QCOMPARE(namesIn(outside), QStringList());
+    QCOMPARE(
+        raw.texts("SELECT name FROM pragma_database_list ORDER BY seq"), (QStringList { "main" }));
+    // The connection is as it was: an ordinary statement runs as before.
+    QCOMPARE(
+        sqlite3_exec(raw.db, "CREATE VIEW v AS SELECT 1", nullptr, nullptr, nullptr), SQLITE_OK);
 }
 
 QTEST_GUILESS_MAIN(tst_StoreRescue)
