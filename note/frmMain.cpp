@@ -10,6 +10,7 @@
 #include "note/DraftKeeper.h"
 #include "note/Geometry.h"
 #include "note/HoverButtons.h"
+#include "note/InputCatchUp.h"
 #include "note/MainLoop.h"
 #include "note/MenuToolTips.h"
 #include "note/NoteAccessibility.h"
@@ -459,10 +460,21 @@ bool frmMain::Form_QueryUnload()
 void frmMain::endFromOutside()
 {
     m_endedFromOutside = true;
-    if (m_closing)
+    if (m_closing) {
         m_endAskedAgain = true;
-    else
-        mnuClose_Click();
+        return;
+    }
+    if (m_catchingUp)
+        return;
+    // What was typed just before the word came is saved with the rest.
+    m_catchingUp = true;
+    InputCatchUp::then(this, [this] {
+        m_catchingUp = false;
+        if (m_closing)
+            m_endAskedAgain = true;
+        else
+            mnuClose_Click();
+    });
 }
 
 void frmMain::saveAtLastChance()

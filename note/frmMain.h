@@ -233,6 +233,8 @@ private:
     SavedNotesList::Reopened m_reopened;
     bool m_closing = false;
     bool m_endAskedAgain = false;
+    // Ended from outside: the keys already on their way are being taken first.
+    bool m_catchingUp = false;
     // The note was ended from outside (a signal, the session's end, the display gone) rather
     // than closed by the user.
     bool m_endedFromOutside = false;

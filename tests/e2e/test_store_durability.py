@@ -48,6 +48,19 @@ class StoreDurabilityTest(e2e.DesktopTestCase):
         after.signal(signal.SIGTERM)
         self.assertEqual(after.wait_exit(), 0, after.stderr())
 
+    def test_keys_typed_right_before_the_end_are_saved(self):
+        # The end comes the moment the last key has gone to the display server, typed at once
+        # and with no wait: what is on its way to the note is its text too. A few rounds, since
+        # a note that did not take those keys first would lose them only now and then.
+        texts = [f"typed up to the end {n}" for n in range(4)]
+        for text in texts:
+            note = self.start()
+            self.desktop.activate(note.window)
+            self.desktop.run(["xdotool", "type", "--delay", "0", "--", text])
+            note.signal(signal.SIGTERM)
+            self.assertEqual(note.wait_exit(), 0, note.stderr())
+        self.assertEqual(saved_notes(self.store), [record(TITLE, t) for t in texts])
+
     def test_a_store_held_by_another_program(self):
         first = self.start()
         first.signal(signal.SIGTERM)
