@@ -247,6 +247,21 @@ class PanelChecks:
         return any(d.is_viewable(w) and "_NET_WM_WINDOW_TYPE_POPUP_MENU" in d.window_types(w)
                    for w in d.stacking_order()[:5])
 
+    def choose_last_item_of_panel_menu(self, note):
+        """Up from no item goes to the last one, and Return chooses it. A panel's menu takes
+        the keyboard a moment after it shows, and keys typed before that are lost; that loses
+        nothing else, since Return with no item chosen does nothing. So the keys go again while
+        the menu stays up and the note runs."""
+        for _ in range(5):
+            self.desktop.key("Up", "Return")
+            try:
+                e2e.poll(lambda: not note.alive() or not self.panel_menu_shown(), timeout=5,
+                         what=f"{self.PANEL}'s menu to take the keys")
+                return
+            except e2e.E2EError:
+                pass
+        self.fail(f"{self.PANEL}'s menu never took Up and Return")
+
     def click_icon(self, icon, button):
         x0, x1, y0, y1 = icon
         self.desktop.run(["xdotool", "mousemove", str((x0 + x1) // 2), str((y0 + y1) // 2),
@@ -283,14 +298,15 @@ class PanelChecks:
             # The panel shows the menu the item publishes, in a window of its own; its items
             # are the note's, which the keys below choose.
             e2e.poll(lambda: self.panel_menu_shown(), what=f"{self.PANEL}'s menu to show")
+            self.choose_last_item_of_panel_menu(note)
         else:
             # The note's own icon window is small and may be found first: wait for the menu.
             def is_menu(window):
                 _, _, width, height = d.geometry(window)
                 return window != note.window and width > 40 and height > 40
             note.wait_window(predicate=is_menu)
-        # Close is the last item; Up from no item goes to it.
-        d.key("Up", "Return")
+            # Close is the last item; Up from no item goes to it.
+            d.key("Up", "Return")
         self.assertEqual(note.wait_exit(), 0)
         e2e.poll(lambda: not self.tray_icons(), what=f"the icon to leave {self.PANEL}")
 
