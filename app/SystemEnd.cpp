@@ -18,9 +18,22 @@
 namespace {
 
 int s_pipe[2] = { -1, -1 };
+// The signal that came and waits for the note, if any.
+volatile std::sig_atomic_t s_came = 0;
+// Until the note has something to keep, a signal ends the process as it would uncaught.
+volatile std::sig_atomic_t s_endAtOnce = 0;
 std::function<void()> *s_lastChance = nullptr;
 std::function<void()> *s_onSave = nullptr;
 LogindWatch *s_logind = nullptr;
+
+constexpr int EndingSignals[] = { SIGTERM, SIGHUP, SIGINT };
+
+// Async-signal-safe: the signal's own default action, which ends the process.
+void endBy(int sig)
+{
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
 
 void runLastChance()
 {
@@ -29,10 +42,15 @@ void runLastChance()
         (*s_lastChance)();
 }
 
-void onSignal(int)
+void onSignal(int sig)
 {
     // Only async-signal-safe work here: wake the GUI thread, or leave word for it until it
     // listens.
+    if (s_endAtOnce) {
+        endBy(sig);
+        return;
+    }
+    s_came = sig;
     const char byte = 1;
     [[maybe_unused]] const auto n = ::write(s_pipe[0], &byte, 1);
 }
@@ -75,8 +93,9 @@ namespace SystemEnd {
 
 void catchSignals()
 {
-    if (s_pipe[0] >= 0
-        || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, s_pipe) != 0)
+    s_endAtOnce = 0;
+    if (s_pipe[0] < 0
+        && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, s_pipe) != 0)
         return;
     struct sigaction action
     {
@@ -84,12 +103,28 @@ void catchSignals()
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int sig : { SIGTERM, SIGHUP, SIGINT })
+    for (int sig : EndingSignals)
         ::sigaction(sig, &action, nullptr);
     // Started by a note or by plinnet-login, the note has them blocked until now: one that came
     // meanwhile arrives here.
     const sigset_t held = Spawn::endingSignals();
     ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
+}
+
+void endAtOnce()
+{
+    s_endAtOnce = 1;
+    if (const int sig = s_came)
+        endBy(sig);
+}
+
+void letSignalsBe()
+{
+    s_endAtOnce = 1;
+    for (int sig : EndingSignals)
+        ::signal(sig, SIG_DFL);
+    if (const int sig = s_came)
+        endBy(sig);
 }
 
 void install(

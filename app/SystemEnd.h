@@ -12,9 +12,17 @@
 namespace SystemEnd {
 
 // Catches SIGTERM, SIGHUP and SIGINT from here on. The first thing main does: a note ended in its
-// first moments would otherwise die by the signal's default action, leaving a note it was handed
-// unopened. A signal that comes before install() waits there for it.
+// first moments would otherwise die by the signal's default action, losing the text it was given
+// or leaving a note it was handed unopened. A signal that comes before install() waits there for
+// it. Called again after endAtOnce(), it catches them again.
 void catchSignals();
+// While there is nothing to keep yet (the text is still being read from standard input), a
+// signal ends the process as it would uncaught, and one that came already ends it now; until
+// catchSignals() is called again.
+void endAtOnce();
+// For the commands that open no note: the signals go back to their default actions, and one that
+// came already ends the process now.
+void letSignalsBe();
 
 // onEnd closes the note the way the close command does: on a signal, and when the session
 // manager ends the session. onSave saves the note and leaves it open: the session manager asks
