@@ -127,6 +127,19 @@ void letSignalsBe()
         endBy(sig);
 }
 
+void whenSignalled(QObject *context, std::function<void()> onSignal)
+{
+    if (s_pipe[1] < 0)
+        return;
+    // A signal that came earlier left its byte: the notifier fires at the loop's first pass.
+    auto *notifier = new QSocketNotifier(s_pipe[1], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [onSignal] {
+        char buffer[16];
+        while (::read(s_pipe[1], buffer, sizeof buffer) > 0) { }
+        onSignal();
+    });
+}
+
 void install(
     std::function<void()> onEnd, std::function<void()> onSave, std::function<void()> lastChance)
 {
@@ -135,15 +148,7 @@ void install(
     std::atexit(runLastChance);
 
     catchSignals();
-    if (s_pipe[1] >= 0) {
-        // A signal that came earlier left its byte: the notifier fires at the loop's first pass.
-        auto *notifier = new QSocketNotifier(s_pipe[1], QSocketNotifier::Read, qApp);
-        QObject::connect(notifier, &QSocketNotifier::activated, qApp, [onEnd] {
-            char buffer[16];
-            while (::read(s_pipe[1], buffer, sizeof buffer) > 0) { }
-            onEnd();
-        });
-    }
+    whenSignalled(qApp, onEnd);
     qApp->installEventFilter(new SessionDeath(onEnd, qApp));
     // A save request is answered when the handler returns; the note goes on.
     QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qApp, &saveForSession);

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include <signal.h>
+class QObject;
 
 // Turns the ways the system ends a process (SIGTERM from a shutdown or `kill`, SIGHUP when the
 // terminal goes away, SIGINT from Ctrl+C, and the session manager's end of the session) into one
@@ -23,6 +23,9 @@ void endAtOnce();
 // For the commands that open no note: the signals go back to their default actions, and one that
 // came already ends the process now.
 void letSignalsBe();
+// Runs onSignal on the GUI thread when a signal comes, or at the loop's first pass for one that
+// came already, for as long as context lives: for a message that a note shows before install().
+void whenSignalled(QObject *context, std::function<void()> onSignal);
 
 // onEnd closes the note the way the close command does: on a signal, and when the session
 // manager ends the session. onSave saves the note and leaves it open: the session manager asks
