@@ -2,12 +2,11 @@
 #include "SystemEnd.h"
 
 #include "app/LogindWatch.h"
+#include "app/XsmpClient.h"
 #include "platform/Spawn.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -22,6 +21,7 @@ int s_pipe[2] = { -1, -1 };
 volatile std::sig_atomic_t s_came = 0;
 // Until the note has something to keep, a signal ends the process as it would uncaught.
 volatile std::sig_atomic_t s_endAtOnce = 0;
+std::function<void()> *s_onEnd = nullptr;
 std::function<void()> *s_lastChance = nullptr;
 std::function<void()> *s_onSave = nullptr;
 LogindWatch *s_logind = nullptr;
@@ -53,38 +53,6 @@ void onSignal(int sig)
     s_came = sig;
     const char byte = 1;
     [[maybe_unused]] const auto n = ::write(s_pipe[0], &byte, 1);
-}
-
-// Qt turns the session manager's Die into a Quit event for the application, which would close
-// only the windows that show, the way a user's close does. The note ends as for a signal.
-class SessionDeath : public QObject
-{
-public:
-    SessionDeath(std::function<void()> onEnd, QObject *parent)
-        : QObject(parent)
-        , m_onEnd(std::move(onEnd))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        if (watched != qApp || e->type() != QEvent::Quit)
-            return false;
-        m_onEnd();
-        return true;
-    }
-
-private:
-    std::function<void()> m_onEnd;
-};
-
-void saveForSession(QSessionManager &manager)
-{
-    // The notes come back at the next login through their own companion; a session manager
-    // that restarted each note too would open them twice.
-    manager.setRestartHint(QSessionManager::RestartNever);
-    (*s_onSave)();
 }
 
 } // namespace
@@ -143,22 +111,23 @@ void whenSignalled(QObject *context, std::function<void()> onSignal)
 void install(
     std::function<void()> onEnd, std::function<void()> onSave, std::function<void()> lastChance)
 {
+    s_onEnd = new std::function<void()>(onEnd);
     s_onSave = new std::function<void()>(std::move(onSave));
     s_lastChance = new std::function<void()>(std::move(lastChance));
     std::atexit(runLastChance);
 
     catchSignals();
-    whenSignalled(qApp, onEnd);
-    qApp->installEventFilter(new SessionDeath(onEnd, qApp));
-    // A save request is answered when the handler returns; the note goes on.
-    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qApp, &saveForSession);
-    QObject::connect(qGuiApp, &QGuiApplication::saveStateRequest, qApp, &saveForSession);
+    whenSignalled(qApp, std::move(onEnd));
 }
 
 void listenForShutdown()
 {
     if (!s_onSave || s_logind)
         return;
+    // Where Qt's own client would have spoken to the session manager: on X11. A save request
+    // is answered when the handler returns; the note goes on.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        XsmpClient::start([] { (*s_onSave)(); }, [] { (*s_onEnd)(); });
     // Without a system bus there is no logind to hear, and no reason to wait for a connection.
     if (qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS")
         && !QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket"))

@@ -36,9 +36,10 @@ void whenSignalled(QObject *context, std::function<void()> onSignal);
 void install(
     std::function<void()> onEnd, std::function<void()> onSave, std::function<void()> lastChance);
 
-// Also hears logind announce a shutdown, on the system bus where there is one, and saves as
-// onSave does. Costs a connection, so the note calls it once its window is up, never on the way
-// there.
+// Registers with the session manager, where there is one, for its requests to save and its end of
+// the session (XsmpClient); and hears logind announce a shutdown, on the system bus where there is
+// one, and saves as onSave does. Costs connections, so the note calls it once its window is up,
+// never on the way there: a manager that is slow to answer, or never does, holds nothing up.
 void listenForShutdown();
 
 } // namespace SystemEnd

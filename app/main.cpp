@@ -6,6 +6,7 @@
 #include "app/SystemEnd.h"
 #include "app/Terminal.h"
 #include "app/Translation.h"
+#include "app/XsmpClient.h"
 #include "savednotes/NoteRecord.h"
 #include "services/ProgramName.h"
 
@@ -101,7 +102,9 @@ int main(int argc, char *argv[])
     SessionPlatform::apply();
     s_qtArgv[0] = argv[0];
     s_qtHandler = qInstallMessageHandler(displayLostHandler);
+    XsmpClient::takeAddressFromQt();
     QApplication app(s_qtArgc, s_qtArgv);
+    XsmpClient::giveAddressBack();
     qInstallMessageHandler(s_qtHandler);
     QApplication::setApplicationName(QLatin1String(ProgramName::Title));
     QApplication::setOrganizationName(QLatin1String(ProgramName::Vendor));
