@@ -404,10 +404,10 @@ class LoginTest(e2e.DesktopTestCase):
         sm.wait_count("save-done 1", 2)
         sm.stop()
         for note in notes:
-            e2e.poll(lambda: "session manager has gone" in note.stderr(),
+            e2e.poll(lambda: not note.alive() or "session manager has gone" in note.stderr(),
                      what=f"note {note.pid} to hear the manager go")
-            e2e.poll(lambda: asleep(note.pid), 30, f"note {note.pid} asleep for 2 s")
             self.assertTrue(note.alive(), note.stderr())
+            e2e.poll(lambda: asleep(note.pid), 30, f"note {note.pid} asleep for 2 s")
             self.assertTrue(note.windows(), f"note {note.pid} has no window")
         self.assertEqual(sorted(marked_open_notes(self.store)), sorted(n.pid for n in notes))
 
