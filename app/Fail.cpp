@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Fail.h"
 
+#include "app/SystemEnd.h"
 #include "app/Terminal.h"
 #include "services/ProgramName.h"
 
@@ -12,7 +13,13 @@
 void failAndExit(const QString &message)
 {
     tellAtTerminal(ProgramName::Executable, message);
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
-        QMessageBox::critical(nullptr, QLatin1String(ProgramName::Title), message);
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        QMessageBox box(
+            QMessageBox::Critical, QLatin1String(ProgramName::Title), message, QMessageBox::Ok);
+        // Ended from outside meanwhile (a logout, `kill`), the note goes as if the message had
+        // been read: it has nothing to keep.
+        SystemEnd::whenSignalled(&box, [&box] { box.reject(); });
+        box.exec();
+    }
     std::_Exit(1);
 }

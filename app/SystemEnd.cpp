@@ -2,12 +2,11 @@
 #include "SystemEnd.h"
 
 #include "app/LogindWatch.h"
+#include "app/XsmpClient.h"
 #include "platform/Spawn.h"
 
-#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSessionManager>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -18,9 +17,23 @@
 namespace {
 
 int s_pipe[2] = { -1, -1 };
+// The signal that came and waits for the note, if any.
+volatile std::sig_atomic_t s_came = 0;
+// Until the note has something to keep, a signal ends the process as it would uncaught.
+volatile std::sig_atomic_t s_endAtOnce = 0;
+std::function<void()> *s_onEnd = nullptr;
 std::function<void()> *s_lastChance = nullptr;
 std::function<void()> *s_onSave = nullptr;
 LogindWatch *s_logind = nullptr;
+
+constexpr int EndingSignals[] = { SIGTERM, SIGHUP, SIGINT };
+
+// Async-signal-safe: the signal's own default action, which ends the process.
+void endBy(int sig)
+{
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
 
 void runLastChance()
 {
@@ -29,44 +42,17 @@ void runLastChance()
         (*s_lastChance)();
 }
 
-void onSignal(int)
+void onSignal(int sig)
 {
     // Only async-signal-safe work here: wake the GUI thread, or leave word for it until it
     // listens.
+    if (s_endAtOnce) {
+        endBy(sig);
+        return;
+    }
+    s_came = sig;
     const char byte = 1;
     [[maybe_unused]] const auto n = ::write(s_pipe[0], &byte, 1);
-}
-
-// Qt turns the session manager's Die into a Quit event for the application, which would close
-// only the windows that show, the way a user's close does. The note ends as for a signal.
-class SessionDeath : public QObject
-{
-public:
-    SessionDeath(std::function<void()> onEnd, QObject *parent)
-        : QObject(parent)
-        , m_onEnd(std::move(onEnd))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *e) override
-    {
-        if (watched != qApp || e->type() != QEvent::Quit)
-            return false;
-        m_onEnd();
-        return true;
-    }
-
-private:
-    std::function<void()> m_onEnd;
-};
-
-void saveForSession(QSessionManager &manager)
-{
-    // The notes come back at the next login through their own companion; a session manager
-    // that restarted each note too would open them twice.
-    manager.setRestartHint(QSessionManager::RestartNever);
-    (*s_onSave)();
 }
 
 } // namespace
@@ -75,8 +61,9 @@ namespace SystemEnd {
 
 void catchSignals()
 {
-    if (s_pipe[0] >= 0
-        || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, s_pipe) != 0)
+    s_endAtOnce = 0;
+    if (s_pipe[0] < 0
+        && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, s_pipe) != 0)
         return;
     struct sigaction action
     {
@@ -84,7 +71,7 @@ void catchSignals()
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int sig : { SIGTERM, SIGHUP, SIGINT })
+    for (int sig : EndingSignals)
         ::sigaction(sig, &action, nullptr);
     // Started by a note or by plinnet-login, the note has them blocked until now: one that came
     // meanwhile arrives here.
@@ -92,33 +79,55 @@ void catchSignals()
     ::pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
 }
 
+void endAtOnce()
+{
+    s_endAtOnce = 1;
+    if (const int sig = s_came)
+        endBy(sig);
+}
+
+void letSignalsBe()
+{
+    s_endAtOnce = 1;
+    for (int sig : EndingSignals)
+        ::signal(sig, SIG_DFL);
+    if (const int sig = s_came)
+        endBy(sig);
+}
+
+void whenSignalled(QObject *context, std::function<void()> onSignal)
+{
+    if (s_pipe[1] < 0)
+        return;
+    // A signal that came earlier left its byte: the notifier fires at the loop's first pass.
+    auto *notifier = new QSocketNotifier(s_pipe[1], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [onSignal] {
+        char buffer[16];
+        while (::read(s_pipe[1], buffer, sizeof buffer) > 0) { }
+        onSignal();
+    });
+}
+
 void install(
     std::function<void()> onEnd, std::function<void()> onSave, std::function<void()> lastChance)
 {
+    s_onEnd = new std::function<void()>(onEnd);
     s_onSave = new std::function<void()>(std::move(onSave));
     s_lastChance = new std::function<void()>(std::move(lastChance));
     std::atexit(runLastChance);
 
     catchSignals();
-    if (s_pipe[1] >= 0) {
-        // A signal that came earlier left its byte: the notifier fires at the loop's first pass.
-        auto *notifier = new QSocketNotifier(s_pipe[1], QSocketNotifier::Read, qApp);
-        QObject::connect(notifier, &QSocketNotifier::activated, qApp, [onEnd] {
-            char buffer[16];
-            while (::read(s_pipe[1], buffer, sizeof buffer) > 0) { }
-            onEnd();
-        });
-    }
-    qApp->installEventFilter(new SessionDeath(onEnd, qApp));
-    // A save request is answered when the handler returns; the note goes on.
-    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, qApp, &saveForSession);
-    QObject::connect(qGuiApp, &QGuiApplication::saveStateRequest, qApp, &saveForSession);
+    whenSignalled(qApp, std::move(onEnd));
 }
 
 void listenForShutdown()
 {
     if (!s_onSave || s_logind)
         return;
+    // Where Qt's own client would have spoken to the session manager: on X11. A save request
+    // is answered when the handler returns; the note goes on.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        XsmpClient::start([] { (*s_onSave)(); }, [] { (*s_onEnd)(); });
     // Without a system bus there is no logind to hear, and no reason to wait for a connection.
     if (qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS")
         && !QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket"))

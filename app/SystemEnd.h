@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include <signal.h>
+class QObject;
 
 // Turns the ways the system ends a process (SIGTERM from a shutdown or `kill`, SIGHUP when the
 // terminal goes away, SIGINT from Ctrl+C, and the session manager's end of the session) into one
@@ -12,9 +12,20 @@
 namespace SystemEnd {
 
 // Catches SIGTERM, SIGHUP and SIGINT from here on. The first thing main does: a note ended in its
-// first moments would otherwise die by the signal's default action, leaving a note it was handed
-// unopened. A signal that comes before install() waits there for it.
+// first moments would otherwise die by the signal's default action, losing the text it was given
+// or leaving a note it was handed unopened. A signal that comes before install() waits there for
+// it. Called again after endAtOnce(), it catches them again.
 void catchSignals();
+// While there is nothing to keep yet (the text is still being read from standard input), a
+// signal ends the process as it would uncaught, and one that came already ends it now; until
+// catchSignals() is called again.
+void endAtOnce();
+// For the commands that open no note: the signals go back to their default actions, and one that
+// came already ends the process now.
+void letSignalsBe();
+// Runs onSignal on the GUI thread when a signal comes, or at the loop's first pass for one that
+// came already, for as long as context lives: for a message that a note shows before install().
+void whenSignalled(QObject *context, std::function<void()> onSignal);
 
 // onEnd closes the note the way the close command does: on a signal, and when the session
 // manager ends the session. onSave saves the note and leaves it open: the session manager asks
@@ -25,9 +36,10 @@ void catchSignals();
 void install(
     std::function<void()> onEnd, std::function<void()> onSave, std::function<void()> lastChance);
 
-// Also hears logind announce a shutdown, on the system bus where there is one, and saves as
-// onSave does. Costs a connection, so the note calls it once its window is up, never on the way
-// there.
+// Registers with the session manager, where there is one, for its requests to save and its end of
+// the session (XsmpClient); and hears logind announce a shutdown, on the system bus where there is
+// one, and saves as onSave does. Costs connections, so the note calls it once its window is up,
+// never on the way there: a manager that is slow to answer, or never does, holds nothing up.
 void listenForShutdown();
 
 } // namespace SystemEnd

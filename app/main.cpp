@@ -6,6 +6,7 @@
 #include "app/SystemEnd.h"
 #include "app/Terminal.h"
 #include "app/Translation.h"
+#include "app/XsmpClient.h"
 #include "savednotes/NoteRecord.h"
 #include "services/ProgramName.h"
 
@@ -45,6 +46,9 @@ void displayLostHandler(QtMsgType type, const QMessageLogContext &context, const
 
 int main(int argc, char *argv[])
 {
+    // Before anything else: a note ended while it starts must still save what it was handed. A
+    // signal that comes from here on waits until the note can act on it.
+    SystemEnd::catchSignals();
 #ifdef __GLIBC__
     // One heap for every thread: the few threads a note has (the store's opening, the display's
     // reader, the store's check) allocate little, and each heap of their own stays with the
@@ -58,6 +62,8 @@ int main(int argc, char *argv[])
             arguments << QString::fromLocal8Bit(argv[i]);
         const CommandLine::Request request = CommandLine::parse(arguments);
         if (request.action != CommandLine::Action::Text) {
+            // No note: a signal ends these as it ends any command.
+            SystemEnd::letSignalsBe();
             // No GUI object: none of these needs a display.
             s_qtArgv[0] = argv[0];
             QCoreApplication app(s_qtArgc, s_qtArgv);
@@ -70,7 +76,11 @@ int main(int argc, char *argv[])
             return 1;
         }
         if (request.textFromInput) {
+            // Until the input has ended there is no text to keep: ended meanwhile (Ctrl+C at a
+            // terminal), the process ends and opens nothing.
+            SystemEnd::endAtOnce();
             const NoteFiles::Contents input = NoteFiles::readStandardInput();
+            SystemEnd::catchSignals();
             if (!input.refusal.isEmpty()) {
                 tellAtTerminal(ProgramName::Executable,
                     QStringLiteral("standard input: no note opened: %1").arg(input.refusal));
@@ -89,12 +99,12 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // Before anything else: a note ended while it starts must still save what it was handed.
-    SystemEnd::catchSignals();
     SessionPlatform::apply();
     s_qtArgv[0] = argv[0];
     s_qtHandler = qInstallMessageHandler(displayLostHandler);
+    XsmpClient::takeAddressFromQt();
     QApplication app(s_qtArgc, s_qtArgv);
+    XsmpClient::giveAddressBack();
     qInstallMessageHandler(s_qtHandler);
     QApplication::setApplicationName(QLatin1String(ProgramName::Title));
     QApplication::setOrganizationName(QLatin1String(ProgramName::Vendor));

@@ -19,7 +19,6 @@ plinnet_warnings(plinnet_login1probe)
 
 # A small X session manager over libSM that sends the XSMP messages a test asks for.
 enable_language(C)
-pkg_check_modules(XSMP REQUIRED IMPORTED_TARGET sm ice)
 add_executable(plinnet_smprobe tests/e2e/smprobe.c)
 target_link_libraries(plinnet_smprobe PRIVATE PkgConfig::XSMP)
 

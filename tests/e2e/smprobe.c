@@ -8,12 +8,15 @@
  *   die          Die
  *   cancel       ShutdownCancelled
  *
+ * With --mute it accepts every connection and never answers on any: a session manager that hangs.
+ *
  * It reports what the clients do, one line each:
  *
  *   registered <clients>          a client registered
  *   save-done <success> <clients> a client answered a SaveYourself
  *   restart-hint <value>          a client set its RestartStyleHint
  *   closed <clients>              a client closed its connection (or went away)
+ *   accepted                      (--mute) a client connected, and is left waiting
  */
 
 #define _POSIX_C_SOURCE 200809L
@@ -40,6 +43,7 @@ typedef struct {
 
 static Client clients[MaxClients];
 static int nextId = 1;
+static int mute = 0;
 
 static int registeredCount(void)
 {
@@ -236,6 +240,10 @@ static void acceptClient(IceListenObj listener)
     c->ice = ice;
     c->sms = NULL;
     c->registered = 0;
+    if (mute) {
+        say("accepted");
+        return;
+    }
     IceConnectStatus status;
     while ((status = IceConnectionStatus(ice)) == IceConnectPending) {
         if (IceProcessMessages(ice, NULL, NULL) == IceProcessMessagesIOError) {
@@ -268,12 +276,13 @@ static void command(const char *line)
     say("sent %s", line);
 }
 
-int main(void)
+int main(int argc, char **argv)
 {
     char error[256];
     int listeners = 0;
     IceListenObj *listen = NULL;
 
+    mute = argc > 1 && strcmp(argv[1], "--mute") == 0;
     signal(SIGPIPE, SIG_IGN);
     IceSetIOErrorHandler(ignoreIoError);
     if (!SmsInitialize("plinnet-test", "1", newClient, NULL, trustLocal, sizeof error, error)) {
@@ -312,7 +321,7 @@ int main(void)
                 .events = POLLIN };
         const int firstClient = n;
         int which[MaxClients];
-        for (int i = 0; i < MaxClients; ++i) {
+        for (int i = 0; i < MaxClients && !mute; ++i) {
             if (clients[i].ice) {
                 which[n - firstClient] = i;
                 fds[n++] = (struct pollfd) { .fd = IceConnectionNumber(clients[i].ice),

@@ -9,9 +9,11 @@ import sqlite3
 import subprocess
 import tempfile
 import threading
+import time
 
 import plinnet_e2e as e2e
 from plinnet_e2e import key, read_drafts, read_store, record, saved_notes, seed_store
+from test_drafts import context_switches
 
 TITLE = "16.12.26 - 14:05"
 
@@ -54,12 +56,21 @@ def marked_open_notes(path):
         con.close()
 
 
+def asleep(pid, seconds=2.0):
+    """Whether no thread of process pid runs during the next seconds (observed, not awaited)."""
+    before = context_switches(pid)
+    time.sleep(seconds)
+    return context_switches(pid) == before
+
+
 class SessionManager:
     """smprobe: the notes started with its address in SESSION_MANAGER register with it; send()
-    passes it a command (checkpoint, logout, die, cancel), and its report lines pile up."""
+    passes it a command (checkpoint, logout, die, cancel), and its report lines pile up. A mute
+    one takes every connection and never answers."""
 
-    def __init__(self, desktop):
-        self.proc = subprocess.Popen([e2e.tool_path("plinnet_smprobe", "PLINNET_SMPROBE")],
+    def __init__(self, desktop, mute=False):
+        self.proc = subprocess.Popen([e2e.tool_path("plinnet_smprobe", "PLINNET_SMPROBE")]
+                                     + (["--mute"] if mute else []),
                                      env=desktop.base_env(), stdin=subprocess.PIPE,
                                      stdout=subprocess.PIPE, text=True)
         first = self.proc.stdout.readline().strip()
@@ -293,8 +304,8 @@ class LoginTest(e2e.DesktopTestCase):
 
     # under a session manager
 
-    def start_session_manager(self):
-        sm = SessionManager(self.desktop)
+    def start_session_manager(self, mute=False):
+        sm = SessionManager(self.desktop, mute)
         self.addCleanup(sm.stop)
         return sm
 
@@ -381,6 +392,41 @@ class LoginTest(e2e.DesktopTestCase):
         self.assertEqual(saved_notes(self.store), NOTES)
         self.assertEqual(read_marks(self.store), [])
         self.assertEqual(marked_open_notes(self.store), [])
+
+    def test_notes_outlive_a_session_manager_that_goes_away(self):
+        # A manager killed (or restarted) is not the session ending: the notes stay open and
+        # asleep, keep their marks, and one that the session ends later goes into the list
+        # with its mark.
+        sm = self.start_session_manager()
+        notes = [self.write_note(sm, text) for text in ("one", "two")]
+        sm.wait_count("registered", 2)
+        sm.send("checkpoint")
+        sm.wait_count("save-done 1", 2)
+        sm.stop()
+        for note in notes:
+            e2e.poll(lambda: not note.alive() or "session manager has gone" in note.stderr(),
+                     what=f"note {note.pid} to hear the manager go")
+            self.assertTrue(note.alive(), note.stderr())
+            e2e.poll(lambda: asleep(note.pid), 30, f"note {note.pid} asleep for 2 s")
+            self.assertTrue(note.windows(), f"note {note.pid} has no window")
+        self.assertEqual(sorted(marked_open_notes(self.store)), sorted(n.pid for n in notes))
+
+        notes[0].signal(signal.SIGTERM)
+        self.assertEqual(notes[0].wait_exit(), 0, notes[0].stderr())
+        self.assertEqual(saved_notes(self.store), NOTES + [record(TITLE, "one")])
+        self.assertEqual(read_marks(self.store), [(5, record(TITLE, "one"))])
+        self.assertEqual(marked_open_notes(self.store), [notes[1].pid])
+
+    def test_a_session_manager_that_never_answers_holds_nothing_up(self):
+        # The window shows and takes typing (write_note waits for both), the note sleeps, and
+        # SIGTERM ends it saved, while its connection waits on.
+        sm = self.start_session_manager(mute=True)
+        note = self.write_note(sm, "no answer")
+        sm.wait_count("accepted", 1)
+        e2e.poll(lambda: asleep(note.pid), 30, "the note asleep for 2 s")
+        note.signal(signal.SIGTERM)
+        self.assertEqual(note.wait_exit(), 0, note.stderr())
+        self.assertEqual(saved_notes(self.store), NOTES + [record(TITLE, "no answer")])
 
 
 if __name__ == "__main__":

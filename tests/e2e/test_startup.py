@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A started note: where it stands, how the window manager treats it, and a store it cannot open."""
 import os
+import signal
 
 import plinnet_e2e as e2e
 
@@ -28,24 +29,33 @@ class StartupTest(e2e.DesktopTestCase):
             self.assertEqual(os.stat(os.path.dirname(note.store_path())).st_mode & 0o777, 0o700)
 
     def test_a_store_that_cannot_be_opened_ends_the_note_with_a_message(self):
+        # The message ends the note once read, or once the note is ended from outside (a
+        # logout, `kill`): status 1 either way, and nothing said beyond why.
         d = self.desktop
-        home = self.new_home()
-        blocker = os.path.join(home, "not-a-folder")
-        with open(blocker, "w") as f:
-            f.write("user data\n")
-        note = self.start_note(home=home, env={"XDG_DATA_HOME": blocker}, wait=False)
+        for ended_by in ("Return", "SIGTERM"):
+            with self.subTest(ended_by=ended_by):
+                home = self.new_home()
+                blocker = os.path.join(home, "not-a-folder")
+                with open(blocker, "w") as f:
+                    f.write("user data\n")
+                note = self.start_note(home=home, env={"XDG_DATA_HOME": blocker}, wait=False)
 
-        box = note.wait_window(predicate=lambda w: d.title(w) == "Plinnet")
-        self.assertNotEqual(d.geometry(box)[:2], (8, 8), "the note window must not show")
-        self.assertEqual(note.windows(), [box])
-        d.activate(box)
-        d.key("Return")
+                box = note.wait_window(predicate=lambda w: d.title(w) == "Plinnet")
+                self.assertNotEqual(d.geometry(box)[:2], (8, 8), "the note window must not show")
+                self.assertEqual(note.windows(), [box])
+                if ended_by == "SIGTERM":
+                    note.signal(signal.SIGTERM)
+                else:
+                    d.activate(box)
+                    d.key("Return")
 
-        self.assertEqual(note.wait_exit(), 1)
-        lines = [l for l in note.stderr().splitlines() if l.startswith("plinnet: ")]
-        self.assertTrue(any("cannot open its notes store" in l for l in lines), note.stderr())
-        with open(blocker) as f:
-            self.assertEqual(f.read(), "user data\n", "the blocking file must stay untouched")
+                self.assertEqual(note.wait_exit(), 1)
+                lines = [l for l in note.stderr().splitlines() if l.startswith("plinnet: ")]
+                self.assertEqual(len(lines), 1, note.stderr())
+                self.assertIn("cannot open its notes store", lines[0])
+                with open(blocker) as f:
+                    self.assertEqual(f.read(), "user data\n",
+                                     "the blocking file must stay untouched")
 
 
 if __name__ == "__main__":

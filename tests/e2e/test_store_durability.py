@@ -1,16 +1,27 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The store under strain from outside: saves that must not live only in the journal, and a store
-that another program holds."""
+"""The store under strain from outside: saves that must not live only in the journal, a store
+that another program holds, and notes ended as they start."""
 import signal
 import sqlite3
+import time
 
 import plinnet_e2e as e2e
-from plinnet_e2e import key, read_store, record, saved_notes
+from plinnet_e2e import key, read_store, record, saved_notes, seed_store
 
 TITLE = "16.12.26 - 14:05"
 # Long enough for any start on a loaded machine; far short of the store's own busy timeout, which
 # a note that waited for the store before showing its window would run into.
 HELD_START_TIMEOUT = 10.0
+
+
+def catches(pid, sig):
+    """Whether process pid has a handler of its own for sig (SigCgt in /proc), so that the
+    signal no longer ends it by the default action."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("SigCgt:"):
+                return bool(int(line.split()[1], 16) >> (sig - 1) & 1)
+    return False
 
 
 class StoreDurabilityTest(e2e.DesktopTestCase):
@@ -60,6 +71,35 @@ class StoreDurabilityTest(e2e.DesktopTestCase):
             note.signal(signal.SIGTERM)
             self.assertEqual(note.wait_exit(), 0, note.stderr())
         self.assertEqual(saved_notes(self.store), [record(TITLE, t) for t in texts])
+
+    def test_a_note_ended_as_it_starts_keeps_what_it_was_given(self):
+        # SIGTERM moments into the start: the text the note was given, or the saved note handed
+        # over to it, is in the list afterwards, and no hand-over is left pending. Started by a
+        # note (or the login companion) the note has the signal held from its first instruction;
+        # started from a shell it can catch it once its libraries are loaded, which the test
+        # waits for: until then only the dynamic loader runs, where no program can catch it.
+        handed = [record("01.02.26 - 09:00", "first"), record("01.02.26 - 09:05", "second")]
+        for held in (True, False):
+            for delay_ms in (0, 5, 10, 20):
+                for reopened in (False, True):
+                    with self.subTest(held=held, delay_ms=delay_ms, reopened=reopened):
+                        home = self.new_home()
+                        if reopened:
+                            seed_store(home.store, handed, IsNew=1)
+                            args, expected = [], [handed[1], handed[0]]
+                        else:
+                            text = f"ended after {delay_ms} ms"
+                            args, expected = ["--text", text], [record(TITLE, text)]
+                        note = self.start_note(home=home, args=args, held=held, wait=False,
+                                               env=e2e.fixed_clock_env("2026-12-16 14:05:00"))
+                        if not held:
+                            e2e.poll(lambda: catches(note.pid, signal.SIGTERM),
+                                     what="the note to catch SIGTERM")
+                        time.sleep(delay_ms / 1000)
+                        note.signal(signal.SIGTERM)
+                        self.assertEqual(note.wait_exit(), 0, note.stderr())
+                        self.assertEqual(saved_notes(home.store), expected)
+                        self.assertEqual(read_store(home.store).get(key("IsNew"), 0), 0)
 
     def test_a_store_held_by_another_program(self):
         first = self.start()

@@ -37,6 +37,13 @@ def die_with_parent():
         pass
 
 
+def die_with_parent_holding_endings():
+    """preexec_fn: die_with_parent, and SIGTERM, SIGHUP and SIGINT held until the program lets
+    them through, as the notes start their own copies."""
+    die_with_parent()
+    signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGTERM, signal.SIGHUP, signal.SIGINT})
+
+
 def require(tool):
     if shutil.which(tool) is None:
         raise DesktopError(f"'{tool}' is not installed: run scripts/install-deps.sh")
@@ -743,12 +750,14 @@ class Desktop(Startable, XClient):
         """The environment of a process living in home on this desktop."""
         return envpolicy.home_env(self.base_env(), home)
 
-    def start_note(self, program, home=None, env=None, args=(), wait=True):
+    def start_note(self, program, home=None, env=None, args=(), wait=True, held=False):
         """Starts program (plinnet, or a probe) with its own HOME, or the given shared one.
         env entries override the note's environment (e.g. XDG_DATA_HOME, LD_PRELOAD).
-        With wait, returns once its first window is mapped."""
+        With wait, returns once its first window is mapped. With held, the signals that end a
+        note are held back at its start, as a note starts another."""
         home = home or self.new_home()
-        note = Note(self, program, home, {**self.home_env(home), **(env or {})}, args)
+        note = Note(self, program, home, {**self.home_env(home), **(env or {})}, args,
+                    held=held)
         if wait:
             note.wait_window()
         return note
@@ -769,11 +778,12 @@ class Desktop(Startable, XClient):
 
 class Note:
     """One started process on a Desktop, in its own session, with its HOME, its output and its
-    window. env is its whole environment; capture=False leaves its output on ours."""
+    window. env is its whole environment; capture=False leaves its output on ours; held holds
+    the ending signals back at its start (die_with_parent_holding_endings)."""
 
     _count = 0
 
-    def __init__(self, desktop, program, home, env, args=(), capture=True):
+    def __init__(self, desktop, program, home, env, args=(), capture=True, held=False):
         self.desktop = desktop
         self.program = program
         self.home = home
@@ -788,7 +798,8 @@ class Note:
                                              stdout=out if capture else None,
                                              stderr=err if capture else None, env=self.env,
                                              cwd=home, start_new_session=True,
-                                             preexec_fn=die_with_parent)
+                                             preexec_fn=die_with_parent_holding_endings
+                                             if held else die_with_parent)
             except OSError as e:
                 raise DesktopError(f"cannot start {program}: {e}") from e
         self.pid = self.proc.pid
