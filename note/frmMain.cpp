@@ -158,6 +158,10 @@ void frmMain::createChrome()
         if (handle == Label1)
             DefaultSize();
     });
+    // The note's own menu is what a right click on the note itself opens, at the pointer.
+    connect(m_windowDrag, &WindowDrag::rightClicked, this, [this](QPoint at) {
+        PopupFormMenu(float(pixelsToTwips(at.x())), float(pixelsToTwips(at.y())));
+    });
 
     m_resizeGrip = new ResizeGrip(ResizeConer);
     connect(m_resizeGrip, &ResizeGrip::heldChanged, this,
