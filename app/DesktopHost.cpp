@@ -2,6 +2,7 @@
 #include "DesktopHost.h"
 
 #include "dialogs/ModalWindow.h"
+#include "dialogs/Screens.h"
 #include "platform/Spawn.h"
 #include "services/ProgramName.h"
 
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QShowEvent>
 
 #include <cstdio>
 #include <cstdlib>
@@ -48,12 +50,28 @@ void giveFocusBack(QWidget *parent)
 
 namespace {
 
+// Centred on the screen that holds its note, as the rename dialog is, rather than over the note,
+// which sits in a corner. Its size is known only once it lays itself out, as it shows.
+class NoteMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        QMessageBox::showEvent(e);
+        if (!e->spontaneous())
+            Screens::centreOnScreenOf(this, parentWidget());
+    }
+};
+
 // A message box of the note: kept up above it, with the buttons given and nothing else.
 QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon, const QString &title,
     const QString &text, QMessageBox::StandardButtons buttons,
     QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, title, text, buttons, parent);
+    NoteMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     ModalWindow::keepUp(&box);
     const auto answer = QMessageBox::StandardButton(box.exec());

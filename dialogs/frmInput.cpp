@@ -2,6 +2,7 @@
 #include "frmInput.h"
 
 #include "dialogs/ModalWindow.h"
+#include "dialogs/Screens.h"
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/Twips.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QValidator>
 
 namespace {
@@ -72,7 +72,7 @@ frmInput::frmInput(QWidget *note, QLabel *title, const Captions &captions)
 
     captions(this);
     loadTitle();
-    centreOnScreenOf(note);
+    Screens::centreOnScreenOf(this, note);
 }
 
 void frmInput::createControls()
@@ -117,15 +117,6 @@ void frmInput::loadTitle()
     InputText->setText(m_title->text());
     // Wholly selected, so that typing replaces it.
     InputText->setSelection(0, InputText->text().size());
-}
-
-void frmInput::centreOnScreenOf(QWidget *note)
-{
-    // The client area is placed, as the frame's size is not known before the window manager
-    // has framed the window.
-    QRect place(QPoint(), size());
-    place.moveCenter(note->screen()->geometry().center());
-    setGeometry(place);
 }
 
 void frmInput::cmdOK_Click()

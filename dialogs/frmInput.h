@@ -40,7 +40,6 @@ public:
 private:
     void createControls();
     void loadTitle();
-    void centreOnScreenOf(QWidget *note);
 
 public:
     // Fixed controls, each also its objectName; in tab order.

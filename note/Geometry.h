@@ -21,7 +21,14 @@ inline constexpr int OpenHeight = 1575;
 // The default size: a little larger than a new note.
 inline constexpr int DefaultWidth = 3030;
 inline constexpr int DefaultHeight = 1605;
-inline constexpr QPoint StartPlace { 8, 8 };
+// Where a note opens: this far inside the top-left corner of the work area, the part of the screen
+// that panels leave free.
+inline constexpr QPoint StartOffset { 8, 8 };
+
+inline QPoint startPlace(const QRect &workArea)
+{
+    return workArea.topLeft() + StartOffset;
+}
 
 // The size, in twips, that the window takes while the grip is held: its bottom-right corner
 // 45 twips beyond the cursor, never smaller than the smallest size.

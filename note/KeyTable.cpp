@@ -58,43 +58,44 @@ bool isModifierKey(int key)
     }
 }
 
-// One key whatever X calls it: Alt comes as Meta while Shift is held.
-int keyOf(int key)
-{
-    return isAltKey(key) ? int(Qt::Key_Alt) : key;
-}
-
 } // namespace
 
-void AltTap::pressed(int key, int mask)
+void Keys::pressed(const Stroke &s)
 {
-    key = keyOf(key);
-    if (key == Qt::Key_Alt) {
+    if (isAltKey(s.key)) {
         // The mask tells which modifiers are held now, whatever this saw of them before.
-        m_down.removeIf([](int k) { return isModifierKey(k); });
+        m_down.removeIf([](const QHash<quint32, Press>::iterator &held) {
+            return isModifierKey(held.value().key);
+        });
         // Anything held already makes it a chord, and so does anything pressed after it.
-        m_armed = m_down.isEmpty() && (mask & ~AltMask) == 0;
+        m_armed = m_down.isEmpty() && (s.mask & ~AltMask) == 0;
     } else {
         m_armed = false;
     }
-    m_down.insert(key);
+    m_down.insert(s.code, { s.key, s.mask });
 }
 
-bool AltTap::released(int key, int mask)
+Action Keys::released(const Stroke &s)
 {
-    key = keyOf(key);
-    const bool tap = m_armed && key == Qt::Key_Alt && (mask & ~AltMask) == 0;
+    const auto held = m_down.constFind(s.code);
+    if (held == m_down.cend()) {
+        m_armed = false;
+        return Action::None;
+    }
+    const Press press = held.value();
+    m_down.erase(held);
+    const bool tap = m_armed && isAltKey(press.key) && (s.mask & ~AltMask) == 0;
     m_armed = false;
-    m_down.remove(key);
-    return tap;
+    const Action action = actionFor(press.key, press.mask);
+    return action == Action::Menu && !tap ? Action::None : action;
 }
 
-void AltTap::interrupted()
+void Keys::interrupted()
 {
     m_armed = false;
 }
 
-void AltTap::reset()
+void Keys::lost()
 {
     m_down.clear();
     m_armed = false;

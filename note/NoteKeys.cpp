@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NoteKeys.h"
 
+#include "note/KeyboardAway.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -36,12 +38,27 @@ NoteKeys::NoteKeys(QWidget *text)
     , m_text(text)
     , m_programWatch(new ProgramWatch(this, [this](QObject *watched, QEvent *e) {
         if (isChord(watched, e)) {
-            m_alt.interrupted();
+            m_keys.interrupted();
             watchWhileArmed();
         }
     }))
 {
     text->installEventFilter(this);
+    connect(new KeyboardAway(text->window()), &KeyboardAway::away, this, &NoteKeys::keyboardAway);
+}
+
+KeyTable::Stroke NoteKeys::strokeOf(const QKeyEvent *k)
+{
+    // The key's own code where the window system gives one: its symbol may change between the
+    // press and the release. Events made up inside the program carry only the symbol.
+    constexpr quint32 VirtualKey = 1u << 30;
+    constexpr quint32 SymbolOnly = 1u << 31;
+    quint32 code = k->nativeScanCode();
+    if (code == 0 && k->nativeVirtualKey() != 0)
+        code = VirtualKey | k->nativeVirtualKey();
+    if (code == 0)
+        code = SymbolOnly | quint32(k->key());
+    return { code, k->key(), KeyTable::maskOf(k->modifiers()) };
 }
 
 bool NoteKeys::eventFilter(QObject *watched, QEvent *e)
@@ -50,47 +67,49 @@ bool NoteKeys::eventFilter(QObject *watched, QEvent *e)
     case QEvent::KeyPress: {
         const auto *k = static_cast<QKeyEvent *>(e);
         if (!k->isAutoRepeat())
-            keyPressed(k->key(), KeyTable::maskOf(k->modifiers()));
+            keyPressed(strokeOf(k));
         return false;
     }
     case QEvent::KeyRelease: {
         const auto *k = static_cast<QKeyEvent *>(e);
         if (k->isAutoRepeat())
             return false;
-        return keyReleased(k->key(), KeyTable::maskOf(k->modifiers()));
+        return keyReleased(strokeOf(k));
     }
     case QEvent::FocusOut:
-        m_alt.reset();
-        watchWhileArmed();
+        keyboardAway();
         return false;
     default:
         return QObject::eventFilter(watched, e);
     }
 }
 
-void NoteKeys::keyPressed(int key, int mask)
+void NoteKeys::keyPressed(const KeyTable::Stroke &s)
 {
-    m_alt.pressed(key, mask);
+    m_keys.pressed(s);
     watchWhileArmed();
 }
 
-bool NoteKeys::keyReleased(int key, int mask)
+bool NoteKeys::keyReleased(const KeyTable::Stroke &s)
 {
-    const bool tap = m_alt.released(key, mask);
+    const KeyTable::Action action = m_keys.released(s);
     watchWhileArmed();
-    KeyTable::Action action = KeyTable::actionFor(key, mask);
-    if (action == KeyTable::Action::Menu && !tap)
-        action = KeyTable::Action::None;
     if (action == KeyTable::Action::None)
         return false;
     emit released(action);
     return true;
 }
 
+void NoteKeys::keyboardAway()
+{
+    m_keys.lost();
+    watchWhileArmed();
+}
+
 void NoteKeys::watchWhileArmed()
 {
     // Watching every event of the program costs a little on each, so only while Alt is down.
-    if (m_alt.armed())
+    if (m_keys.altArmed())
         QCoreApplication::instance()->installEventFilter(m_programWatch);
     else
         QCoreApplication::instance()->removeEventFilter(m_programWatch);

@@ -32,6 +32,7 @@ bool WindowDrag::eventFilter(QObject *watched, QEvent *e)
     case QEvent::MouseButtonPress: {
         const auto *me = static_cast<QMouseEvent *>(e);
         m_state = State::Pressed;
+        m_pressed = me->buttons();
         m_pressAt = me->globalPosition().toPoint();
         m_windowAtPress = m_window->pos();
         break;
@@ -47,9 +48,17 @@ bool WindowDrag::eventFilter(QObject *watched, QEvent *e)
             m_window->move(m_windowAtPress + moved);
         break;
     }
-    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonRelease: {
+        const auto *me = static_cast<QMouseEvent *>(e);
+        const bool click = m_state == State::Pressed && m_pressed == Qt::RightButton
+            && me->button() == Qt::RightButton;
         m_state = State::Idle;
+        if (click) {
+            const auto *handle = static_cast<QWidget *>(watched);
+            emit rightClicked(handle->mapTo(m_window, me->position().toPoint()));
+        }
         break;
+    }
     case QEvent::MouseButtonDblClick:
         m_state = State::Idle;
         emit doubleClicked(qobject_cast<QWidget *>(watched));

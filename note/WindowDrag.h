@@ -8,9 +8,9 @@ class QWidget;
 
 // Moves the window with the pointer from a press on one of its handles (the background, the
 // title) until the release, with any button. The move starts only once the pointer has really
-// moved, so that a double-click still arrives. The window manager does the moving where it
-// will (the window then trails the pointer by the few pixels it moved first); where it refuses,
-// the window follows the pointer itself.
+// moved, so that a double-click still arrives, and a right click that does not move is a click. The
+// window manager does the moving where it will (the window then trails the pointer by the few
+// pixels it moved first); where it refuses, the window follows the pointer itself.
 class WindowDrag : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,9 @@ public:
 
 signals:
     void doubleClicked(QWidget *handle);
+    // The right button pressed and released on a handle without moving the window; at: where it
+    // was released, in the window's coordinates.
+    void rightClicked(QPoint at);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
@@ -36,6 +39,7 @@ private:
 
     QWidget *m_window;
     State m_state = State::Idle;
+    Qt::MouseButtons m_pressed;
     QPoint m_pressAt;
     QPoint m_windowAtPress;
 };

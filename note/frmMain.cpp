@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmMain.h"
 
+#include "dialogs/Screens.h"
 #include "dialogs/frmInput.h"
 #include "note/Artwork.h"
 #include "note/AutoRepeat.h"
@@ -46,7 +47,6 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -158,6 +158,10 @@ void frmMain::createChrome()
     connect(m_windowDrag, &WindowDrag::doubleClicked, this, [this](QWidget *handle) {
         if (handle == Label1)
             DefaultSize();
+    });
+    // The note's own menu is what a right click on the note itself opens, at the pointer.
+    connect(m_windowDrag, &WindowDrag::rightClicked, this, [this](QPoint at) {
+        PopupFormMenu(float(pixelsToTwips(at.x())), float(pixelsToTwips(at.y())));
     });
 
     m_resizeGrip = new ResizeGrip(ResizeConer);
@@ -284,9 +288,12 @@ void frmMain::startUp(qint16 takenColor)
 
 void frmMain::ShowForm()
 {
-    // A frameless tool window that stays on top: no taskbar entry, no decorations.
+    // A frameless tool window that stays on top: no taskbar entry, no decorations. It opens on
+    // the monitor the user works on, the one with the pointer, and inside its work area, so that
+    // a panel along the top or the left edge and the note never cover each other.
     const QSize size(twipsToPixels(widthTwips()), twipsToPixels(heightTwips()));
-    setGeometry(QRect(Geometry::StartPlace, size));
+    m_startPlace = Geometry::startPlace(Screens::underPointer()->availableGeometry());
+    setGeometry(QRect(m_startPlace, size));
     DesktopHints::skipTaskbarAndPager(this);
     show();
     raise();
@@ -366,8 +373,7 @@ void frmMain::PopupFormMenu(float X, float Y)
 
     const QPoint wanted = mapToGlobal(QPoint(twipsToPixels(X), twipsToPixels(Y)));
     // A note dragged to the edge of the screen still shows its whole menu.
-    QScreen *at = QGuiApplication::screenAt(wanted);
-    const QRect area = (at ? at : screen())->availableGeometry();
+    const QRect area = Screens::at(wanted)->availableGeometry();
     pmnuTray->popup(Geometry::placeInside(wanted, pmnuTray->sizeHint(), area));
 }
 
@@ -529,8 +535,8 @@ bool frmMain::event(QEvent *e)
     // throws moving and resizing off; placing it once more on first activation sets Qt straight.
     if (e->type() == QEvent::WindowActivate && !m_placedOnce) {
         m_placedOnce = true;
-        if (pos() != Geometry::StartPlace)
-            move(Geometry::StartPlace);
+        if (pos() != m_startPlace)
+            move(m_startPlace);
     }
     return QWidget::event(e);
 }

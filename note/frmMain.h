@@ -68,7 +68,8 @@ public:
     // Before Form_Load: the note opens as a new one holding text. It takes no saved note handed
     // over, which is left for the copy started for it.
     void giveText(const QString &text);
-    // Shows the window top-most at the start place with its current size.
+    // Shows the window top-most at the start place with its current size: a little inside the
+    // top-left corner of the work area of the screen with the pointer.
     void ShowForm();
     // The colour cycle could not be read and moved on, another program holding the store: the
     // note takes its place in the cycle once the store is free, and changes to the colour it
@@ -238,6 +239,8 @@ private:
     // The note was ended from outside (a signal, the session's end, the display gone) rather
     // than closed by the user.
     bool m_endedFromOutside = false;
+    // Where ShowForm placed the window: its work area's top-left corner and a little in.
+    QPoint m_startPlace;
     bool m_placedOnce = false;
     bool m_paintedOnce = false;
 };

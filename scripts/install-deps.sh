@@ -14,7 +14,7 @@ packages=(
     libcanberra-dev libcanberra0 libcanberra-pulse
     libx11-dev libxcb1-dev libxtst-dev libsm-dev libice-dev
     fonts-dejavu-core fontconfig
-    xvfb openbox trayer xdotool wmctrl x11-utils x11-xkb-utils imagemagick faketime
+    xvfb openbox trayer xdotool wmctrl x11-utils x11-xkb-utils x11-xserver-utils imagemagick faketime
     icewm metacity xfwm4 xfconf dbus-daemon xterm tint2 xfce4-panel
     pulseaudio pulseaudio-utils
     locales at-spi2-core python3-pyatspi

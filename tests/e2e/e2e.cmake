@@ -56,6 +56,8 @@ plinnet_add_e2e_test(test_run_note.py)
 plinnet_add_e2e_test(test_savednotes.py)
 plinnet_add_e2e_test(test_chrome.py)
 plinnet_add_e2e_test(test_wm_matrix.py)
+# A desktop after another for each window manager and panel: it takes the longest of all.
+set_tests_properties(e2e_test_wm_matrix PROPERTIES TIMEOUT 600)
 plinnet_add_e2e_test(test_keys.py)
 plinnet_add_e2e_test(test_drafts.py)
 plinnet_add_e2e_test(test_store_durability.py)

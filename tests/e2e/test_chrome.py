@@ -59,6 +59,29 @@ class ChromeTest(e2e.DesktopTestCase):
                 self.xdo("mousemove", end[0] + 120, end[1] + 70)
                 self.assertEqual(note.geometry(), moved)
 
+    def test_right_click_on_the_title_or_background_opens_the_note_menu_at_the_pointer(self):
+        d = self.desktop
+        note = self.start_note()
+        note.wait_geometry(START)
+
+        def menu_on_right_click(place):
+            x, y = self.at(note, place)
+            self.xdo("mousemove", x, y, "click", 3)
+            menu = note.wait_window(predicate=lambda w: w != note.window)
+            geometry = d.geometry(menu)
+            d.key("Escape")
+            e2e.poll(lambda: not d.is_viewable(menu), what="the menu to close")
+            return (x, y), geometry
+
+        for place in (TITLE, BACKGROUND):
+            with self.subTest(place=place):
+                pointer, menu = menu_on_right_click(place)
+                self.assertEqual(menu[:2], pointer)
+                self.assertEqual(note.geometry(), START, "a right click moved the note")
+        # The text keeps its own menu of editing commands, which is another menu.
+        _, edit_menu = menu_on_right_click((60, 50))
+        self.assertNotEqual(edit_menu[2:], menu[2:])
+
     def test_pressing_the_text_or_a_button_does_not_move_the_note(self):
         note = self.start_note()
         note.wait_geometry(START)

@@ -84,6 +84,38 @@ class KeysTest(e2e.DesktopTestCase):
         d.key("alt")
         self.menu_window(note)
 
+    def test_alt_opens_the_menu_after_keys_let_go_in_any_order(self):
+        d = self.desktop
+        note = self.start_written_note("a")
+        xdo = lambda *a: d.run(["xdotool", *map(str, a)])  # noqa: E731
+
+        def alt_opens_the_menu():
+            d.key("alt")
+            menu = self.menu_window(note)
+            d.key("Escape")
+            e2e.poll(lambda: not d.is_viewable(menu), what="the menu to close")
+        # Typed as fast hands type: "!" goes down as Shift+1 and comes up as 1.
+        xdo("keydown", "Shift_L", "keydown", "1", "keyup", "Shift_L", "keyup", "1")
+        alt_opens_the_menu()
+        # A key let go while another program holds the keyboard for a moment (a window
+        # manager's key binding, a screenshot tool): its release goes there.
+        xdo("keydown", "b")
+        d.release_during_grab(ord("b"))
+        alt_opens_the_menu()
+
+    def test_chords_let_go_modifier_first_act_as_pressed(self):
+        home = self.new_home()
+        clock = e2e.fixed_clock_env("2026-12-16 14:05:00")
+        note = self.start_written_note("soon gone", home=home, env=clock)
+        d = self.desktop
+        xdo = lambda *a: d.run(["xdotool", *map(str, a)])  # noqa: E731
+        # Shift+Del and Alt+F4, each modifier let go before its key, as `xdotool key` does too.
+        xdo("keydown", "Shift_L", "keydown", "Delete", "keyup", "Shift_L", "keyup", "Delete")
+        d.type_text("kept")
+        xdo("keydown", "Alt_L", "keydown", "F4", "keyup", "Alt_L", "keyup", "F4")
+        self.assertEqual(note.wait_exit(), 0, note.stderr())
+        self.assertEqual(saved_notes(home.store), [record("16.12.26 - 14:05", "kept")])
+
     def test_f2_held_for_a_second_starts_one_note(self):
         d = self.desktop
         home = self.new_home()

@@ -40,7 +40,8 @@ class StartupTest(e2e.DesktopTestCase):
                     f.write("user data\n")
                 note = self.start_note(home=home, env={"XDG_DATA_HOME": blocker}, wait=False)
 
-                box = note.wait_window(predicate=lambda w: d.title(w) == "Plinnet")
+                box = note.wait_window(
+                    predicate=lambda w: w != note.window and d.title(w) == "Plinnet")
                 self.assertNotEqual(d.geometry(box)[:2], (8, 8), "the note window must not show")
                 self.assertEqual(note.windows(), [box])
                 if ended_by == "SIGTERM":
@@ -56,6 +57,46 @@ class StartupTest(e2e.DesktopTestCase):
                 with open(blocker) as f:
                     self.assertEqual(f.read(), "user data\n",
                                      "the blocking file must stay untouched")
+
+
+
+class TwoMonitorsTest(e2e.DesktopTestCase):
+    """Two monitors side by side, made with xrandr --setmonitor inside one output."""
+
+    DESKTOP_OPTIONS = {"size": "2048x768x24", "tray": False, "name": "monitors",
+                       "monitors": ((0, 0, 1024, 768), (1024, 0, 1024, 768))}
+    RIGHT_MIDDLE = (1024 + 512, 384)
+
+    def assert_centred_on_the_right_monitor(self, window):
+        x, y, width, height = self.desktop.geometry(window)
+        middle = (x + width // 2, y + height // 2)
+        self.assertTrue(all(abs(m - r) <= 1 for m, r in zip(middle, self.RIGHT_MIDDLE)),
+                        f"{self.desktop.title(window)!r} at {(x, y, width, height)}")
+
+    def test_note_and_its_dialogs_open_on_the_monitor_with_the_pointer(self):
+        d = self.desktop
+        d.mouse_move(1500, 500)
+        note = self.start_note(home=self.new_home(notes=[e2e.record("Kept", "kept text")]))
+        note.wait_geometry((1024 + 8, 8, 200, 105))
+        d.activate(note.window)
+        d.key("F3")
+        dialog = note.wait_window(predicate=lambda w: d.title(w) == "Rename")
+        self.assert_centred_on_the_right_monitor(dialog)
+        d.activate(dialog)
+        d.key("Escape")
+        e2e.poll(lambda: not d.is_viewable(dialog), what="the rename dialog to close")
+
+        # Delete All in the saved notes asks first: Hide, New, Saved Notes, then its first item.
+        d.activate(note.window)
+        d.key("alt")
+        note.wait_window(predicate=lambda w: w not in (note.window, dialog))
+        d.key("Down", "Down", "Down", "Right", "Return")
+        box = note.wait_window(predicate=lambda w: w != note.window and d.title(w) == "Plinnet")
+        self.assert_centred_on_the_right_monitor(box)
+        d.activate(box)
+        d.key("Escape")
+        e2e.poll(lambda: not d.is_viewable(box), what="the question to close")
+        self.assertEqual(len(e2e.saved_notes(note.store_path())), 1, "No deleted the notes")
 
 
 if __name__ == "__main__":

@@ -12,6 +12,8 @@ SKIP_STATES = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}
 # The window holding one child window per task button, by window manager.
 TASK_PANES = {"icewm": "TaskPane"}
 YELLOW = (255, 255, 128)  # palette entry 3, the window colour of a yellow note
+# Places inside a note at the opening size, in pixels from its top-left corner.
+TITLE, MENU, HIDE, CLOSE = (60, 8), (9, 9), (160, 9), (182, 9)
 
 
 class WindowManagerChecks:
@@ -348,6 +350,114 @@ def panel_class(name, panel, wm, sni):
 
 for _name, _args in PANEL_DESKTOPS.items():
     globals()[_name] = panel_class(_name, *_args)
+
+
+class TopPanelChecks:
+    """A real panel along the top edge, under each window manager: the note opens a little inside
+    the work area the panel leaves, so that neither covers the other, and its buttons take clicks
+    after a start, after the panel restarts and after a hide and a show. A class per desktop below
+    mixes them into a DesktopTestCase."""
+
+    PANEL = WM = None
+
+    def setUp(self):
+        super().setUp()
+        # The window manager takes the panel's place out of the work area once it manages it.
+        self.area = e2e.poll(self.area_below_the_panel,
+                             what=f"{self.WM} to leave {self.PANEL}'s strip out of the work area")
+
+    def area_below_the_panel(self):
+        area = self.desktop.work_area()
+        _, y, _, height = self.desktop.panel_area()
+        return area if area and area[1] >= y + height else None
+
+    def start_placed_note(self):
+        d = self.desktop
+        note = self.start_note(home=self.new_home(Color=3))
+        x, y, _, _ = self.area
+        note.wait_geometry((x + 8, y + 8, 200, 105))
+        e2e.poll(lambda: note.window in d.client_list(), what=f"{self.WM} to manage the note")
+        return note
+
+    def click(self, note, place, button=1):
+        """Clicks a place of the note where the user sees it: whatever lies over it there takes
+        the click. The pointer comes from outside, lighting the button under it first."""
+        x, y, _, _ = note.geometry()
+        x, y = x + place[0], y + place[1]
+        self.desktop.run(["xdotool", "mousemove", str(x - 1), str(y + 1), "mousemove", str(x),
+                          str(y), "click", str(button)])
+
+    def open_menu(self, note, place, button=1):
+        """The note's menu opens on a click on place; Esc closes it again."""
+        d = self.desktop
+        self.click(note, place, button)
+
+        def is_menu(window):
+            _, _, width, height = d.geometry(window)
+            return window != note.window and width > 40 and height > 40
+        menu = note.wait_window(predicate=is_menu)
+        d.key("Escape")
+        e2e.poll(lambda: not d.is_viewable(menu), what="the note's menu to close")
+
+    def test_opens_below_the_panel_with_its_buttons_free(self):
+        note = self.start_placed_note()
+        self.open_menu(note, MENU)
+        self.click(note, CLOSE)
+        self.assertEqual(note.wait_exit(), 0, note.stderr())
+
+    def test_buttons_take_clicks_after_the_panel_restarts(self):
+        d = self.desktop
+        note = self.start_placed_note()
+        d.stop_tray()
+        d.restart_tray()
+        e2e.poll(self.area_below_the_panel, what=f"the restarted {self.PANEL}'s strip to leave "
+                                                  f"the work area")
+        self.open_menu(note, MENU)
+        self.open_menu(note, TITLE, button=3)
+        self.click(note, CLOSE)
+        self.assertEqual(note.wait_exit(), 0, note.stderr())
+
+    def test_buttons_take_clicks_after_a_hide_and_a_show(self):
+        d = self.desktop
+        note = self.start_placed_note()
+        placed = note.geometry()
+        self.click(note, HIDE)
+        e2e.poll(lambda: not d.is_viewable(note.window), what="the note to go to the tray")
+        # The note's one window left on the screen is its icon, in whichever tray the desktop
+        # has; it takes a click once the tray has laid it out and it shows the note's colour.
+
+        def icon_shown():
+            for icon in [w for w in note.windows() if w != note.window]:
+                x, y, width, height = d.geometry(icon)
+                if sum(p == YELLOW for p in d.pixels(x, y, width, height)) >= 16:
+                    return x + width // 2, y + height // 2
+            return None
+        x, y = e2e.poll(icon_shown, what="the note's icon in its colour in the tray")
+        d.run(["xdotool", "mousemove", str(x), str(y), "click", "1"])
+        e2e.poll(lambda: d.is_viewable(note.window), what="the note back from the tray")
+        note.wait_geometry(placed)
+        self.open_menu(note, MENU)
+        self.click(note, CLOSE)
+        self.assertEqual(note.wait_exit(), 0, note.stderr())
+
+
+# A panel along the top under every window manager: tint2 goes with any; xfce4-panel comes with
+# xfwm4.
+TOP_PANEL_DESKTOPS = {**{f"{wm.capitalize()}TopTint2Test": ("tint2", wm)
+                         for wm in e2e.WINDOW_MANAGERS},
+                      "Xfwm4TopXfce4PanelTest": ("xfce4-panel", "xfwm4")}
+
+
+def top_panel_class(name, panel, wm):
+    options = {"wm": wm, "tray": False, "panel": panel, "panel_edge": "top",
+               "name": f"top-{panel}-{wm}"}
+    attrs = {"PANEL": panel, "WM": wm, "DESKTOP_OPTIONS": options,
+             "__doc__": f"{panel} along the top edge under {wm}."}
+    return type(name, (TopPanelChecks, e2e.DesktopTestCase), attrs)
+
+
+for _name, _args in TOP_PANEL_DESKTOPS.items():
+    globals()[_name] = top_panel_class(_name, *_args)
 
 
 if __name__ == "__main__":

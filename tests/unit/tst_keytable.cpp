@@ -2,6 +2,7 @@
 #include "note/KeyTable.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QTest>
 
 using KeyTable::Action;
@@ -13,8 +14,8 @@ private slots:
     void actionFor_data();
     void actionFor();
     void maskOf();
-    void altTap_data();
-    void altTap();
+    void keyOrders_data();
+    void keyOrders();
 };
 
 void tst_KeyTable::actionFor_data()
@@ -34,7 +35,7 @@ void tst_KeyTable::actionFor_data()
     QTest::newRow("Ctrl+Alt+F4 hides") << int(Qt::Key_F4)  << 6 << Action::Hide;
     QTest::newRow("F5")             << int(Qt::Key_F5)     << 0 << Action::DefaultSize;
     QTest::newRow("Alt+F5")         << int(Qt::Key_F5)     << 4 << Action::DefaultSize;
-    // Whether this release of Alt is a lone tap is AltTap's.
+    // Whether this release of Alt is a lone tap is Keys'.
     QTest::newRow("Alt")            << int(Qt::Key_Alt)    << 0 << Action::Menu;
     QTest::newRow("Alt with Shift reports Meta") << int(Qt::Key_Meta) << 4 << Action::Menu;
     QTest::newRow("Shift+Del")      << int(Qt::Key_Delete) << 1 << Action::Clear;
@@ -69,73 +70,107 @@ void tst_KeyTable::maskOf()
     QCOMPARE(KeyTable::maskOf(Qt::ControlModifier | Qt::KeypadModifier | Qt::MetaModifier), 2);
 }
 
-void tst_KeyTable::altTap_data()
+void tst_KeyTable::keyOrders_data()
 {
     QTest::addColumn<QString>("events");
-    QTest::addColumn<int>("taps");
+    QTest::addColumn<QString>("actions");
 
     // "+K" presses key K, "-K" lets it go, "click" is a mouse button (or a move by the window
-    // manager), "away" the keyboard going to another window. Shift held with Alt turns Alt into
-    // Meta, as X reports it.
+    // manager), "away" the keyboard going to another window. The symbols come as X gives them:
+    // with Shift held, 1 is "!" and Alt is Meta.
     // clang-format off
-    QTest::newRow("Alt tapped")                     << "+Alt -Alt"                   << 1;
-    QTest::newRow("Alt tapped twice")               << "+Alt -Alt +Alt -Alt"         << 2;
-    QTest::newRow("Alt, Shift; Shift up first")     << "+Alt +Shift -Shift -Alt"     << 0;
-    QTest::newRow("Alt, Shift; Alt up first")       << "+Alt +Shift -Meta -Shift"    << 0;
-    QTest::newRow("Shift, Alt; Alt up first")       << "+Shift +Meta -Meta -Shift"   << 0;
-    QTest::newRow("Shift, Alt; Shift up first")     << "+Shift +Meta -Shift -Alt"    << 0;
-    QTest::newRow("Ctrl+Alt")                       << "+Ctrl +Alt -Alt -Ctrl"       << 0;
-    QTest::newRow("Alt+F4")                         << "+Alt +F4 -F4 -Alt"           << 0;
-    QTest::newRow("Alt+drag")                       << "+Alt click -Alt"             << 0;
-    QTest::newRow("a letter held over the tap")     << "+A +Alt -Alt -A"             << 0;
-    QTest::newRow("a key held from before let go")  << "+Alt -A -Alt"                << 0;
-    QTest::newRow("Alt pressed elsewhere")          << "-Alt"                        << 0;
-    QTest::newRow("AltGr")                          << "+AltGr -AltGr"               << 0;
-    QTest::newRow("a tap after a layout switch")    << "+Alt +Shift -Shift -Alt +Alt -Alt" << 1;
-    QTest::newRow("a tap after a drag")             << "+Alt click -Alt +Alt -Alt"   << 1;
-    QTest::newRow("a key let go elsewhere")         << "+A away +Alt -Alt"           << 1;
+    QTest::newRow("Alt tapped")                     << "+Alt -Alt"                   << "menu";
+    QTest::newRow("Alt tapped twice")               << "+Alt -Alt +Alt -Alt"         << "menu menu";
+    QTest::newRow("Alt, Shift; Shift up first")     << "+Alt +Shift -Shift -Alt"     << "";
+    QTest::newRow("Alt, Shift; Alt up first")       << "+Alt +Shift -Alt -Shift"     << "";
+    QTest::newRow("Shift, Alt; Alt up first")       << "+Shift +Alt -Alt -Shift"     << "";
+    QTest::newRow("Shift, Alt; Shift up first")     << "+Shift +Alt -Shift -Alt"     << "";
+    QTest::newRow("Ctrl+Alt")                       << "+Ctrl +Alt -Alt -Ctrl"       << "";
+    QTest::newRow("AltGr")                          << "+AltGr -AltGr"               << "";
+    QTest::newRow("Alt held over a click")          << "+Alt click -Alt"             << "";
+    QTest::newRow("a letter held over the tap")     << "+A +Alt -Alt -A"             << "";
+    QTest::newRow("a key held from before let go")  << "+Alt -A -Alt"                << "";
+    QTest::newRow("Alt pressed elsewhere")          << "-Alt"                        << "";
+    QTest::newRow("a tap after a layout switch")    << "+Alt +Shift -Shift -Alt +Alt -Alt" << "menu";
+    QTest::newRow("a tap after a drag")             << "+Alt click -Alt +Alt -Alt"   << "menu";
+    QTest::newRow("a key let go elsewhere")         << "+A away +Alt -Alt"           << "menu";
     // A window manager's drag can keep Alt's release to itself.
-    QTest::newRow("Alt let go unseen, then a tap")  << "+Alt click +Alt -Alt"        << 1;
+    QTest::newRow("Alt let go unseen, then a tap")  << "+Alt click +Alt -Alt"        << "menu";
+    // "!" pressed, "1" released: the same key all the same.
+    QTest::newRow("Shift let go before 1, a tap")   << "+Shift +1 -Shift -1 +Alt -Alt" << "menu";
+    QTest::newRow("Shift pressed over 1, a tap")    << "+1 +Shift -1 -Shift +Alt -Alt" << "menu";
+    // A chord is what was held when its key went down.
+    QTest::newRow("Shift+Del")                      << "+Shift +Del -Del -Shift"     << "clear";
+    QTest::newRow("Shift+Del, Shift up first")      << "+Shift +Del -Shift -Del"     << "clear";
+    QTest::newRow("Del, Shift pressed over it")     << "+Del +Shift -Del -Shift"     << "";
+    QTest::newRow("Ctrl+Shift+Del, mods up first")  << "+Ctrl +Shift +Del -Shift -Ctrl -Del" << "";
+    QTest::newRow("Ctrl+A, Ctrl up first")          << "+Ctrl +A -Ctrl -A"           << "all";
+    QTest::newRow("Ctrl+Shift+A, Shift up first")   << "+Ctrl +Shift +A -Shift -A -Ctrl" << "";
+    QTest::newRow("Alt+F4, Alt up first")           << "+Alt +F4 -Alt -F4"           << "close";
+    QTest::newRow("Ctrl+Alt+F4")                    << "+Ctrl +Alt +F4 -F4 -Alt -Ctrl" << "hide";
+    QTest::newRow("F4, Alt pressed over it")        << "+F4 +Alt -F4 -Alt"           << "hide";
+    QTest::newRow("F2 pressed elsewhere")           << "-F2"                         << "";
+    QTest::newRow("F2 twice")                       << "+F2 -F2 +F2 -F2"             << "new new";
     // clang-format on
 }
 
-void tst_KeyTable::altTap()
+void tst_KeyTable::keyOrders()
 {
     QFETCH(QString, events);
-    QFETCH(int, taps);
+    QFETCH(QString, actions);
 
-    const QHash<QString, int> keys { { "Alt", Qt::Key_Alt }, { "Meta", Qt::Key_Meta },
-        { "Shift", Qt::Key_Shift }, { "Ctrl", Qt::Key_Control }, { "AltGr", Qt::Key_AltGr },
-        { "F4", Qt::Key_F4 }, { "A", Qt::Key_A } };
-    const QHash<int, int> modifierMask { { Qt::Key_Alt, KeyTable::AltMask },
-        { Qt::Key_Meta, KeyTable::AltMask }, { Qt::Key_Shift, KeyTable::ShiftMask },
-        { Qt::Key_Control, KeyTable::CtrlMask } };
+    struct Key
+    {
+        quint32 code;
+        int key;
+        int shifted;
+        int mask;
+    };
+    // X's key codes on a US keyboard; the symbol each gives without and with Shift, and the
+    // modifier it is.
+    const QHash<QString, Key> keys {
+        { "Shift", { 50, Qt::Key_Shift, Qt::Key_Shift, KeyTable::ShiftMask } },
+        { "Ctrl", { 37, Qt::Key_Control, Qt::Key_Control, KeyTable::CtrlMask } },
+        { "Alt", { 64, Qt::Key_Alt, Qt::Key_Meta, KeyTable::AltMask } },
+        { "AltGr", { 108, Qt::Key_AltGr, Qt::Key_AltGr, 0 } },
+        { "1", { 10, Qt::Key_1, Qt::Key_Exclam, 0 } },
+        { "A", { 38, Qt::Key_A, Qt::Key_A, 0 } },
+        { "Del", { 119, Qt::Key_Delete, Qt::Key_Delete, 0 } },
+        { "F2", { 68, Qt::Key_F2, Qt::Key_F2, 0 } },
+        { "F4", { 70, Qt::Key_F4, Qt::Key_F4, 0 } },
+    };
+    const QHash<Action, QString> names { { Action::NewNote, "new" }, { Action::Rename, "rename" },
+        { Action::Close, "close" }, { Action::Hide, "hide" }, { Action::DefaultSize, "size" },
+        { Action::Menu, "menu" }, { Action::Clear, "clear" }, { Action::SelectAll, "all" } };
 
-    KeyTable::AltTap tap;
-    int mask = 0; // the modifiers held before each event, as X reports them
-    int seen = 0;
+    KeyTable::Keys tracker;
+    int mask = 0; // the modifiers held before each event
+    QStringList seen;
     for (const QString &event : events.split(u' ')) {
         if (event == u"click") {
-            tap.interrupted();
+            tracker.interrupted();
             continue;
         }
         if (event == u"away") {
-            tap.reset();
+            tracker.lost();
             mask = 0;
             continue;
         }
-        const int key = keys.value(event.mid(1));
-        QVERIFY2(key, qPrintable(event));
+        QVERIFY2(keys.contains(event.mid(1)), qPrintable(event));
+        const Key k = keys.value(event.mid(1));
+        const KeyTable::Stroke stroke { k.code, mask & KeyTable::ShiftMask ? k.shifted : k.key,
+            mask };
         if (event.startsWith(u'+')) {
-            tap.pressed(key, mask);
-            mask |= modifierMask.value(key);
+            tracker.pressed(stroke);
+            mask |= k.mask;
         } else {
-            if (tap.released(key, mask))
-                ++seen;
-            mask &= ~modifierMask.value(key);
+            const Action action = tracker.released(stroke);
+            if (action != Action::None)
+                seen << names.value(action);
+            mask &= ~k.mask;
         }
     }
-    QCOMPARE(seen, taps);
+    QCOMPARE(seen.join(u' '), actions);
 }
 
 QTEST_GUILESS_MAIN(tst_KeyTable)

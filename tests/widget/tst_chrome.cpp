@@ -4,6 +4,8 @@
 #include "note/HoverButtons.h"
 #include "note/Palette.h"
 
+#include <QAction>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,6 +24,8 @@ private slots:
     void dragMovesTheWindow_data();
     void dragMovesTheWindow();
     void doubleClickOnTheTitleSetsTheDefaultSize();
+    void rightClickOpensTheNoteMenu_data();
+    void rightClickOpensTheNoteMenu();
     void gripHoldsTheFlagUntilRelease();
     void titleShowsTheTextFocus_data();
     void titleShowsTheTextFocus();
@@ -169,6 +173,8 @@ void tst_Chrome::dragMovesTheWindow()
     QTest::mouseRelease(w, button, {}, at + QPoint(50, 30));
     QCOMPARE(f->form->pos(), moves ? start + QPoint(50, 30) : start);
     QCOMPARE(f->form->size(), QSize(200, 105));
+    // A drag with the right button is no click.
+    QVERIFY(!f->noteMenu()->isVisible());
 }
 
 void tst_Chrome::doubleClickOnTheTitleSetsTheDefaultSize()
@@ -186,6 +192,40 @@ void tst_Chrome::doubleClickOnTheTitleSetsTheDefaultSize()
     QCOMPARE(f->title()->geometry(), QRect(22, 2, 129, 17));
     QCOMPARE(f->text()->geometry(), QRect(6, 18, 188, 81));
     QCOMPARE(image("ResizeConer")->geometry(), QRect(194, 99, 6, 6));
+}
+
+void tst_Chrome::rightClickOpensTheNoteMenu_data()
+{
+    QTest::addColumn<QString>("handle");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("noteMenu");
+    QTest::newRow("title") << "Label1" << QPoint(40, 6) << true;
+    QTest::newRow("background") << "background" << QPoint(2, 100) << true;
+    // The text keeps its own menu of editing commands.
+    QTest::newRow("text area") << "text" << QPoint(20, 20) << false;
+}
+
+void tst_Chrome::rightClickOpensTheNoteMenu()
+{
+    QFETCH(QString, handle);
+    QFETCH(QPoint, at);
+    QFETCH(bool, noteMenu);
+    QWidget *w = place(handle);
+    QMenu *menu = f->noteMenu();
+    // The items as hiding to the tray leaves them: the menu opens as the note menu.
+    f->control<QAction>("mnuShow")->setVisible(true);
+
+    QTest::mousePress(w, Qt::RightButton, {}, at);
+    QVERIFY2(!menu->isVisible(), "opened on the press");
+    QTest::mouseRelease(w, Qt::RightButton, {}, at);
+    if (noteMenu) {
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->pos(), w->mapToGlobal(at));
+        QVERIFY(!f->control<QAction>("mnuShow")->isVisible());
+        QCOMPARE(menu->defaultAction(), f->control<QAction>("mnuHide"));
+    } else {
+        QVERIFY(!menu->isVisible());
+    }
 }
 
 void tst_Chrome::gripHoldsTheFlagUntilRelease()

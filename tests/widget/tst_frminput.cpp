@@ -164,23 +164,19 @@ void tst_frmInput::followsTheDesign()
 
 void tst_frmInput::centresOnTheNotesScreen_data()
 {
-    QTest::addColumn<int>("screen");
-    QTest::newRow("first screen") << 0;
-    QTest::newRow("second screen") << 1;
+    QTest::addColumn<QRect>("monitor");
+    QTest::newRow("left monitor") << QRect(0, 0, 800, 600);
+    QTest::newRow("right monitor") << QRect(800, 0, 1280, 1024);
 }
 
 void tst_frmInput::centresOnTheNotesScreen()
 {
-    QFETCH(int, screen);
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    if (screens.size() < 2)
-        QSKIP("needs two screens: run on the offscreen platform");
-    QScreen *noteScreen = screens.at(screen);
-    m_note->move(noteScreen->geometry().topLeft() + QPoint(8, 8));
-    QTRY_COMPARE(m_note->screen(), noteScreen);
-
+    QFETCH(QRect, monitor);
+    if (QGuiApplication::screens().size() < 3)
+        QSKIP("needs the screens main() sets up: run on the offscreen platform");
+    m_note->move(monitor.topLeft() + QPoint(8, 8));
     frmInput *dialog = openDialog();
-    QCOMPARE(dialog->geometry().center(), noteScreen->geometry().center());
+    QCOMPARE(dialog->geometry().center(), monitor.center());
 }
 
 void tst_frmInput::okTakesTheEntry_data()
@@ -298,13 +294,15 @@ void tst_frmInput::comesBackWhenMinimised()
 
 int main(int argc, char **argv)
 {
-    // Two screens side by side, so that the dialog has to find the one that holds its note.
+    // Two monitors side by side, made as `xrandr --setmonitor` makes them: inside the screen of
+    // their whole output, which comes first. The dialog has to find the one that holds its note.
     QTemporaryDir dir;
     const QString config = dir.filePath(QStringLiteral("screens.json"));
     if (qgetenv("QT_QPA_PLATFORM") == "offscreen") {
         QFile file(config);
         if (file.open(QIODevice::WriteOnly)) {
             file.write(R"({ "screens": [
+                { "name": "output", "x": 0, "y": 0, "width": 2080, "height": 1024 },
                 { "name": "left", "x": 0, "y": 0, "width": 800, "height": 600 },
                 { "name": "right", "x": 800, "y": 0, "width": 1280, "height": 1024 } ] })");
             file.close();

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHash>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +27,9 @@ private slots:
     void keys();
     void altInAChordOpensNothing_data();
     void altInAChordOpensNothing();
+    void keysAreKnownByTheirCodes_data();
+    void keysAreKnownByTheirCodes();
+    void keyLetGoElsewhereIsForgotten();
     void copyThatCannotStartIsTold();
     void clearCanBeUndone();
     void menuOpensAsTheNoteMenu();
@@ -37,6 +42,8 @@ private slots:
 private:
     // One key event as the window system delivers it, straight to the text area.
     void send(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, bool repeat = false);
+    // The same with the key's code, as X gives it: "+K" or "-K" with K a key of the US keyboard.
+    void sendStroke(const QString &stroke, Qt::KeyboardModifiers &held);
     // What the commands did, as the user would see it.
     QStringList effects() const;
     QAction *item(const char *name) const { return f->control<QAction>(name); }
@@ -79,6 +86,35 @@ void tst_NoteKeys::send(QEvent::Type type, int key, Qt::KeyboardModifiers modifi
     } catch (const FakeNoteHost::Ended &) {
         m_ended = true;
     }
+}
+
+void tst_NoteKeys::sendStroke(const QString &stroke, Qt::KeyboardModifiers &held)
+{
+    struct Key
+    {
+        quint32 code;
+        Qt::Key key;
+        Qt::Key shifted;
+        Qt::KeyboardModifier modifier;
+    };
+    const QHash<QString, Key> keys {
+        { "Shift", { 50, Qt::Key_Shift, Qt::Key_Shift, Qt::ShiftModifier } },
+        { "Alt", { 64, Qt::Key_Alt, Qt::Key_Meta, Qt::AltModifier } },
+        { "1", { 10, Qt::Key_1, Qt::Key_Exclam, Qt::NoModifier } },
+        { "A", { 38, Qt::Key_A, Qt::Key_A, Qt::NoModifier } },
+        { "Del", { 119, Qt::Key_Delete, Qt::Key_Delete, Qt::NoModifier } },
+    };
+    const Key k = keys.value(stroke.mid(1));
+    QVERIFY2(k.code, qPrintable(stroke));
+    const bool press = stroke.startsWith(u'+');
+    const Qt::Key key = held & Qt::ShiftModifier ? k.shifted : k.key;
+    const QString text = key == Qt::Key_Exclam ? QStringLiteral("!")
+        : key == Qt::Key_1                     ? QStringLiteral("1")
+        : key == Qt::Key_A                     ? QStringLiteral("a")
+                                               : QString();
+    QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, key, held, k.code, 0, 0, text);
+    QApplication::sendEvent(f->text(), &e);
+    held = press ? held | k.modifier : held & ~k.modifier;
 }
 
 QStringList tst_NoteKeys::effects() const
@@ -210,9 +246,52 @@ void tst_NoteKeys::altInAChordOpensNothing()
     QVERIFY(f->noteMenu()->isVisible());
 }
 
+void tst_NoteKeys::keysAreKnownByTheirCodes_data()
+{
+    QTest::addColumn<QString>("strokes");
+    QTest::addColumn<QString>("effects");
+    // Which orders ask for what is tst_keytable's; here the key helper tells the keys by the
+    // codes the window system gives, not by their symbols.
+    QTest::newRow("! pressed, 1 released, then Alt") << "+Shift +1 -Shift -1 +Alt -Alt"
+                                                     << "menu";
+    QTest::newRow("Shift let go before Del") << "+Shift +Del -Shift -Del"
+                                             << "clear";
+}
+
+void tst_NoteKeys::keysAreKnownByTheirCodes()
+{
+    QFETCH(QString, strokes);
+    QFETCH(QString, effects);
+    Qt::KeyboardModifiers held;
+    for (const QString &stroke : strokes.split(u' '))
+        sendStroke(stroke, held);
+    QCOMPARE(this->effects().join(QLatin1Char(' ')), effects);
+}
+
+// A key let go while another window had the keyboard is not held for ever: Alt alone opens the
+// menu again once the note has it back.
+void tst_NoteKeys::keyLetGoElsewhereIsForgotten()
+{
+    Qt::KeyboardModifiers held;
+    sendStroke(QStringLiteral("+A"), held);
+    QLineEdit elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    elsewhere.setFocus();
+    QTRY_VERIFY(!f->text()->hasFocus());
+    elsewhere.close();
+    f->form->activateWindow();
+    f->text()->setFocus();
+    QTRY_VERIFY(f->text()->hasFocus());
+    sendStroke(QStringLiteral("+Alt"), held);
+    sendStroke(QStringLiteral("-Alt"), held);
+    QVERIFY(f->noteMenu()->isVisible());
+}
+
 void tst_NoteKeys::copyThatCannotStartIsTold()
 {
     f->host.startSucceeds = false;
+    send(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
     send(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
     QCOMPARE(f->host.messages,
         QStringList {
@@ -222,6 +301,7 @@ void tst_NoteKeys::copyThatCannotStartIsTold()
 
 void tst_NoteKeys::clearCanBeUndone()
 {
+    send(QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier);
     send(QEvent::KeyRelease, Qt::Key_Delete, Qt::ShiftModifier);
     QCOMPARE(f->text()->toPlainText(), QString());
     f->text()->undo();

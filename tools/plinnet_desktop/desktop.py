@@ -406,7 +406,7 @@ border_color = #000000 0
 
 panel_items = TS
 panel_monitor = all
-panel_position = bottom center horizontal
+panel_position = {edge} center horizontal
 panel_size = 100% 30
 panel_margin = 0 0
 panel_padding = 4 2 4
@@ -447,7 +447,7 @@ XFCE4_PANEL_CONFIG = """\
   <property name="panels" type="array">
     <value type="int" value="1"/>
     <property name="panel-1" type="empty">
-      <property name="position" type="string" value="p=10;x=0;y=0"/>
+      <property name="position" type="string" value="p={snap};x=0;y=0"/>
       <property name="length" type="uint" value="100"/>
       <property name="position-locked" type="bool" value="true"/>
       <property name="size" type="uint" value="30"/>
@@ -474,16 +474,21 @@ XFCE4_PANEL_CSS = "#tasklist-1 button {{ background-image: none; background-colo
 
 
 class Panel(Service):
-    """A real desktop panel (one of PANELS) at the bottom of the screen with a task list and a
-    tray, from a config written into the fresh home of its env; once it owns the tray and its
-    window is mapped on the display that x asks. xfce4-panel reads its config through xfconfd,
+    """A real desktop panel (one of PANELS) along the bottom or the top edge of the screen with a
+    task list and a tray, from a config written into the fresh home of its env; once it owns the
+    tray and its window is mapped on the display that x asks. xfce4-panel reads its config through xfconfd,
     which its session bus starts in the bus's home: it is given bus (a SessionBus started with
     the same env, shared with the notes when they are to use its StatusNotifierItem host), or
     starts one of its own. start() again after kill() brings it back, as a panel restarted."""
 
-    def __init__(self, scratch, name, env, x, bus=None):
+    # xfce4-panel's snap positions for the two edges.
+    XFCE4_SNAP = {"bottom": 10, "top": 6}
+
+    def __init__(self, scratch, name, env, x, bus=None, edge="bottom"):
         super().__init__(scratch, name, env)
-        self.x, self.bus = x, bus
+        if edge not in self.XFCE4_SNAP:
+            raise DesktopError(f"a panel goes along the bottom or the top edge, not {edge!r}")
+        self.x, self.bus, self.edge = x, bus, edge
         self.own_bus = None
         self.window = None
 
@@ -502,11 +507,12 @@ class Panel(Service):
         task = "%02x%02x%02x" % TASK_BUTTON_COLOUR
         env = dict(self.env)
         if self.name == "tint2":
-            config = self.write(".config/tint2/tint2rc", TINT2_CONFIG.format(task=task))
+            config = self.write(".config/tint2/tint2rc",
+                                TINT2_CONFIG.format(task=task, edge=self.edge))
             argv = ["tint2", "-c", config]
         else:
             self.write(".config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml",
-                       XFCE4_PANEL_CONFIG)
+                       XFCE4_PANEL_CONFIG.format(snap=self.XFCE4_SNAP[self.edge]))
             self.write(".config/gtk-3.0/gtk.css", XFCE4_PANEL_CSS.format(task=task))
             if self.bus is None and self.own_bus is None:
                 self.own_bus = SessionBus(self.scratch, env, "panel-bus").start()
@@ -518,12 +524,15 @@ class Panel(Service):
 
         screen_height = self.x.geometry(self.x.root_window())[3]
 
+        def along_the_edge(y, height):
+            return y + height == screen_height if self.edge == "bottom" else y == 0
+
         def panel_window():
             self.check_alive()
             shown = [(self.x.geometry(w), w) for w in self.x.windows_of_pid(proc.pid)]
-            # The panel is the wide window along the bottom (xfce4-panel has hidden helpers).
+            # The panel is the wide window along its edge (xfce4-panel has hidden helpers).
             return [w for (x, y, width, height), w in shown
-                    if width >= 500 and y + height == screen_height]
+                    if width >= 500 and along_the_edge(y, height)]
         self.window = poll(panel_window, START_TIMEOUT, f"{self.name}'s panel to show")[0]
 
     def area(self):
@@ -551,12 +560,16 @@ class Desktop(Startable, XClient):
     python3-gi); its lines are sni_events(). panel names a real panel (one of PANELS) that
     brings the task list and the tray, in place of trayer (so with tray=False); with
     panel="xfce4-panel" and sni=True the desktop's bus is the panel's, and the panel is its
-    StatusNotifierItem host. sound=True adds a sound server that every process on
+    StatusNotifierItem host; panel_edge puts it along the "bottom" (the default) or the "top".
+    monitors splits the screen into monitors, (x, y, width, height) each, made as
+    `xrandr --setmonitor` makes them, before anything else comes to the display: Qt then lists
+    the screen of the whole output first and the monitors inside it after. sound=True adds a
+    sound server that every process on
     the desktop is told about, playing into a null sink; sounds_played() tells what it played.
     name goes into the scratch folder's name (/tmp/plinnet-NAME-*)."""
 
     def __init__(self, size="1024x768x24", wm="openbox", tray=True, sni=False, sound=False,
-                 name="e2e", panel=None):
+                 name="e2e", panel=None, panel_edge="bottom", monitors=()):
         if wm is True:
             wm = "openbox"
         if wm and wm not in WINDOW_MANAGERS:
@@ -568,7 +581,8 @@ class Desktop(Startable, XClient):
             raise DesktopError(f"panel {panel!r}: one of {PANELS}, with tray=False, and sni=True "
                                f"only with xfce4-panel, which hosts StatusNotifierItems")
         self.size, self.wm, self.tray, self.name = size, wm or None, tray, name
-        self.panel = panel
+        self.panel, self.panel_edge = panel, panel_edge
+        self.monitors = tuple(monitors)
         self.sni, self.sound = sni, sound
         self.display = None          # ":N"
         self.display_number = None
@@ -607,7 +621,7 @@ class Desktop(Startable, XClient):
         return (["Xvfb", *X_TOOLS] + (WindowManager.tools(self.wm) if self.wm else []) +
                 (["trayer"] if self.tray else []) + (["dbus-daemon"] if self.sni else []) +
                 (Panel.tools(self.panel) if self.panel else []) +
-                (["pulseaudio"] if self.sound else []))
+                (["pulseaudio"] if self.sound else []) + (["xrandr"] if self.monitors else []))
 
     def _start_service(self, service):
         self._services.append(service.start())
@@ -619,6 +633,11 @@ class Desktop(Startable, XClient):
         self.scratch.start()
         self._display = self._start_service(VirtualDisplay(self.scratch, self.size))
         self.display, self.display_number = self._display.display, self._display.number
+        for i, (x, y, width, height) in enumerate(self.monitors):
+            # Physical sizes at 96 dots per inch, as Xvfb reports its screen.
+            self.run(["xrandr", "--setmonitor", f"PLINNET-{i + 1}",
+                      f"{width}/{width * 254 // 960}x{height}/{height * 254 // 960}+{x}+{y}",
+                      "none"])
         panel_home = self.new_home("panel") if self.panel else None
         if self.sni and self.panel:
             # The panel's own bus, in its home (where xfconfd finds its config).
@@ -639,7 +658,8 @@ class Desktop(Startable, XClient):
             self._tray = self._start_service(XEmbedTrayHost(self.scratch, self.base_env(), self))
         if self.panel:
             self._tray = self._start_service(Panel(self.scratch, self.panel,
-                                                   self.home_env(panel_home), self, self._bus))
+                                                   self.home_env(panel_home), self, self._bus,
+                                                   self.panel_edge))
 
     def stop(self):
         for note in list(self.notes):

@@ -60,6 +60,7 @@ class XConnection:
             if head[0] != 1:
                 raise OSError("X server refused the connection")
             self.id_base, self.id_mask = struct.unpack("<II", setup[4:12])
+            self.min_keycode, self.max_keycode = setup[26], setup[27]
             vendor_length, formats = struct.unpack("<H", setup[16:18])[0], setup[21]
             screen = 32 + len(_padded(b"\0" * vendor_length)) + 8 * formats
             self.root = struct.unpack("<I", setup[screen:screen + 4])[0]
@@ -150,6 +151,45 @@ class XConnection:
 
     def destroy_window(self, window):
         self._send(struct.pack("<BxHI", 4, 2, window))
+
+    def extension(self, name):
+        """The major opcode of an extension; OSError when the server lacks it."""
+        name = name.encode()
+        self._send(struct.pack("<BxHHxx", 98, 2 + len(_padded(name)) // 4, len(name)) +
+                   _padded(name))
+        reply = self._reply()
+        if not reply[8]:
+            raise OSError(f"the X server lacks {name.decode()}")
+        return reply[9]
+
+    def keycode(self, keysym):
+        """The first key code whose symbols include keysym (e.g. 0x61, "a")."""
+        count = self.max_keycode - self.min_keycode + 1
+        self._send(struct.pack("<BxHBBxx", 101, 2, self.min_keycode, count))
+        reply = self._reply()
+        per = reply[1]
+        syms = struct.unpack(f"<{count * per}I", reply[32:32 + count * per * 4])
+        for i in range(count):
+            if keysym in syms[i * per:(i + 1) * per]:
+                return self.min_keycode + i
+        raise OSError(f"no key gives keysym {keysym:#x}")
+
+    def grab_keyboard(self):
+        """Takes the keyboard for this connection, as a window manager's key binding or a
+        screenshot tool does; the focused window sees its focus go."""
+        self._send(struct.pack("<BBHIIBBxx", 31, 0, 4, self.root, 0, 1, 1))
+        status = self._reply()[1]
+        if status != 0:
+            raise OSError(f"the keyboard could not be grabbed (status {status})")
+
+    def ungrab_keyboard(self):
+        self._send(struct.pack("<BxHI", 32, 2, 0))
+
+    def fake_key(self, keycode, press):
+        """A key press or release through XTEST, as the keyboard itself would send it."""
+        xtest = self.extension("XTEST")
+        self._send(struct.pack("<BBHBBHIIIIhhIHBB", xtest, 2, 9, 2 if press else 3, keycode, 0,
+                               0, self.root, 0, 0, 0, 0, 0, 0, 0, 0))
 
     def client_message(self, window, message_type, data=(0, 0, 0, 0, 0)):
         """Sends the root, as the window managers' own mailbox, a ClientMessage about window."""
@@ -368,6 +408,23 @@ class XClient:
             self.run(["xdotool", "keydown", k])
         for k in reversed(keys):
             self.run(["xdotool", "keyup", k])
+
+    def release_during_grab(self, keysym):
+        """Lets a held key go while another program holds the keyboard for a moment: the release
+        goes to that program, and the focused window sees only its focus go and come back, too
+        quickly for a toolkit to count it as leaving."""
+        with XConnection(self.display_number) as x:
+            keycode = x.keycode(keysym)
+            x.grab_keyboard()
+            x.fake_key(keycode, press=False)
+            x.ungrab_keyboard()
+            x.sync()
+
+    def work_area(self):
+        """The desktop's work area, (x, y, width, height): what the panels leave free
+        (_NET_WORKAREA of the first desktop), or None before a window manager sets it."""
+        value = self.prop(self.root_window(), "_NET_WORKAREA")
+        return tuple(int(v) for v in value.split(",")[:4]) if value else None
 
     def type_text(self, text):
         """Types text; a newline is sent as Return (xdotool's Linefeed is ignored by text boxes)."""
