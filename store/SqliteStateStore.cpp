@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -21,6 +22,7 @@
 #include <limits>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -30,9 +32,12 @@ namespace {
 constexpr int kBusyTimeoutMs = 20000;
 // How often a commit is tried again when SQLite reports the store busy.
 constexpr int kCommitRetries = 3;
-// How soon a checkpoint that other connections kept from finishing is tried again, and how often.
+// A checkpoint that other connections kept from finishing (a reader still needs what the journal
+// holds) is tried again after this long, then after twice as long each time, up to the longest
+// pause, until it is done: an idle note wakes seldom while a reader holds on, and never once
+// the journal is folded back.
 constexpr int kCheckpointRetryMs = 200;
-constexpr int kCheckpointRetries = 8;
+constexpr int kCheckpointRetryLongestMs = 5000;
 // The most a closing connection waits for others to let it fold the whole journal back.
 constexpr int kClosingCheckpointMs = 250;
 
@@ -169,7 +174,10 @@ QString makeJournalPrivate(const QString &store)
 } // namespace
 
 SqliteStateStore::SqliteStateStore()
-    : m_busyTimeoutMs(kBusyTimeoutMs)
+    : m_checkpointFirstPauseMs(kCheckpointRetryMs)
+    , m_checkpointLongestPauseMs(kCheckpointRetryLongestMs)
+    , m_checkpointRetryMs(kCheckpointRetryMs)
+    , m_busyTimeoutMs(kBusyTimeoutMs)
 {
 }
 
@@ -315,7 +323,32 @@ bool SqliteStateStore::openFile(const QString &path)
         close();
         return false;
     }
+    // A connection that closed while a reader kept it from folding the journal back left that
+    // to the next one: whatever the journal holds reaches the store file once nothing holds it.
+    m_checkpointRetryMs = m_checkpointFirstPauseMs;
+    scheduleCheckpoint();
     return true;
+}
+
+bool SqliteStateStore::foldBack(int mode)
+{
+    int frames = 0;
+    int copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, mode, &frames, &copied);
+    m_foldBackBlocked = isBusyCode(rc) || (rc == SQLITE_OK && copied < frames);
+    return rc == SQLITE_OK && copied == frames;
+}
+
+bool SqliteStateStore::foldBackOnClose()
+{
+    if (!m_db || m_damaged || m_inUnit || m_checkPending)
+        return false;
+    // SQLite folds the journal back on close only when no other note has the store open.
+    // Waits a moment for a note that is reading or writing, then folds what it can.
+    sqlite3_busy_timeout(m_db, qMin(m_busyTimeoutMs, kClosingCheckpointMs));
+    const bool done = foldBack(SQLITE_CHECKPOINT_FULL);
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+    return done;
 }
 
 void SqliteStateStore::close()
@@ -327,17 +360,44 @@ void SqliteStateStore::close()
         // Folding the journal into a damaged file, or into one already set aside, would change
         // what is kept of it.
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    } else if (m_db && !m_inUnit && !m_checkPending) {
-        // SQLite folds the journal back on close only when no other note has the store open.
-        // Waits a moment for a note that is reading or writing, then folds what it can.
-        sqlite3_busy_timeout(m_db, qMin(m_busyTimeoutMs, kClosingCheckpointMs));
-        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    } else if (m_db && !m_foldedBack) {
+        foldBackOnClose();
     }
+    m_foldedBack = false;
+    m_foldBackBlocked = false;
     m_checkpointDue = false;
     m_checkpointWanted = false;
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+}
+
+void SqliteStateStore::closeWaitingForFoldBack(
+    int waitMs, const std::function<void()> &beforeWaiting)
+{
+    bool done = foldBackOnClose();
+    if (!done && m_foldBackBlocked) {
+        // Another program reads the store and still needs what the journal holds. The process
+        // stays for it a while, without anything of it showing, then leaves the rest to the next
+        // connection to open the store.
+        if (beforeWaiting)
+            beforeWaiting();
+        QElapsedTimer waited;
+        waited.start();
+        int pause = m_checkpointFirstPauseMs;
+        while (!done && m_foldBackBlocked && waited.elapsed() < waitMs) {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(qMin<qint64>(pause, waitMs - waited.elapsed())));
+            pause = qMin(pause * 2, m_checkpointLongestPauseMs);
+            done = foldBack(SQLITE_CHECKPOINT_PASSIVE);
+        }
+        if (!done)
+            qCWarning(lcStore,
+                "another program still reads the notes store: what the journal holds reaches "
+                "the store file when a note next opens it");
+    }
+    m_foldedBack = true;
+    close();
 }
 
 void SqliteStateStore::closeAsIs()
@@ -573,6 +633,13 @@ void SqliteStateStore::setCheckPending(bool pending)
         scheduleCheckpoint();
 }
 
+void SqliteStateStore::setCheckpointPauses(int firstMs, int longestMs)
+{
+    m_checkpointFirstPauseMs = firstMs;
+    m_checkpointLongestPauseMs = longestMs;
+    m_checkpointRetryMs = firstMs;
+}
+
 void SqliteStateStore::setBusyTimeout(int ms)
 {
     m_busyTimeoutMs = ms;
@@ -587,7 +654,7 @@ void SqliteStateStore::committed()
     // the store file at every pause.
     if (m_checkpointWanted) {
         m_checkpointWanted = false;
-        m_checkpointRetries = 0;
+        m_checkpointRetryMs = m_checkpointFirstPauseMs;
         scheduleCheckpoint();
     }
 }
@@ -612,19 +679,20 @@ void SqliteStateStore::checkpoint()
     if (!m_checkpointDue || !m_db || m_held || m_damaged || m_checkPending)
         return;
     if (m_inUnit) {
-        scheduleCheckpoint(kCheckpointRetryMs);
+        scheduleCheckpoint(m_checkpointFirstPauseMs);
         return;
     }
     m_checkpointDue = false;
+    ++m_checkpointsTried;
     // Passive: it copies what no reader still needs and never waits for other notes. What a
-    // reading note still needed is tried again shortly, a few times.
-    int frames = 0;
-    int copied = 0;
-    const int rc
-        = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
-    if ((rc == SQLITE_BUSY || (rc == SQLITE_OK && copied < frames))
-        && m_checkpointRetries++ < kCheckpointRetries)
-        scheduleCheckpoint(kCheckpointRetryMs);
+    // reader still needed is tried again, less often the longer the reader holds on.
+    if (foldBack(SQLITE_CHECKPOINT_PASSIVE)) {
+        m_checkpointRetryMs = m_checkpointFirstPauseMs;
+    } else if (m_foldBackBlocked) {
+        const int pause = m_checkpointRetryMs;
+        m_checkpointRetryMs = qMin(pause * 2, m_checkpointLongestPauseMs);
+        scheduleCheckpoint(pause);
+    }
 }
 
 // Safety copies, in a table made by the first Delete All.

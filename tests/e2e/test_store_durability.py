@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The store under strain from outside: saves that must not live only in the journal, and a store
 that another program holds."""
+import os
+import shutil
 import signal
 import sqlite3
 
@@ -11,6 +13,17 @@ TITLE = "16.12.26 - 14:05"
 # Long enough for any start on a loaded machine; far short of the store's own busy timeout, which
 # a note that waited for the store before showing its window would run into.
 HELD_START_TIMEOUT = 10.0
+
+
+def saved_notes_in_file_alone(store, scratch):
+    """The saved notes that the store file alone holds, copied without its journal the way a
+    backup or a sync tool copies it."""
+    copy = os.path.join(scratch, "alone.sqlite")
+    for suffix in ("", "-wal", "-shm"):
+        if os.path.exists(copy + suffix):
+            os.unlink(copy + suffix)
+    shutil.copy(store, copy)
+    return saved_notes(copy)
 
 
 class StoreDurabilityTest(e2e.DesktopTestCase):
@@ -47,6 +60,34 @@ class StoreDurabilityTest(e2e.DesktopTestCase):
         self.assertEqual(saved_notes(self.store), [record(TITLE, t) for t in texts])
         after.signal(signal.SIGTERM)
         self.assertEqual(after.wait_exit(), 0, after.stderr())
+
+    def test_a_reader_keeps_no_save_from_the_store_file(self):
+        # Another note stays open meanwhile, so no close is the store's last connection.
+        other = self.start()
+        note = self.start()
+        self.type_into(note, "kept")
+        self.desktop.key("F4")
+        e2e.poll(lambda: self.desktop.tray_icon_windows(note.pid), what="the note in the tray")
+        # Another program reads the store from before the save on: while it does, SQLite cannot
+        # fold the save into the file.
+        reader = sqlite3.connect(self.store, isolation_level=None)
+        self.addCleanup(reader.close)
+        reader.execute("BEGIN")
+        reader.execute("SELECT count(*) FROM settings").fetchone()
+
+        note.signal(signal.SIGTERM)
+        e2e.poll(lambda: saved_notes(self.store) == [record(TITLE, "kept")],
+                 what="the note saved")
+        # Closed, it leaves the screen and the tray at once, while its process waits.
+        e2e.poll(lambda: not note.windows() and not self.desktop.tray_icon_windows(note.pid),
+                 what="the closed note gone from the screen and the tray")
+        self.assertEqual(saved_notes_in_file_alone(self.store, self.home), [])
+
+        reader.execute("COMMIT")
+        self.assertEqual(note.wait_exit(), 0, note.stderr())
+        self.assertEqual(saved_notes_in_file_alone(self.store, self.home),
+                         [record(TITLE, "kept")])
+        self.assertTrue(other.alive(), other.stderr())
 
     def test_a_store_held_by_another_program(self):
         first = self.start()

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <future>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
@@ -58,6 +59,21 @@ QString firstRecordInFileAlone(const QString &store, const QString &scratch)
     sqlite3_close_v2(db);
     return record;
 }
+
+// Another program's connection to the store.
+struct Connection
+{
+    Connection()
+    {
+        sqlite3_open_v2(QFile::encodeName(SqliteStateStore::defaultPath()).constData(), &db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    }
+    ~Connection() { sqlite3_close_v2(db); }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+    bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    sqlite3 *db = nullptr;
+};
 
 // Runs in a child process started by the tests below, against the store its environment names.
 int worker(const QByteArray &mode)
@@ -109,6 +125,8 @@ private slots:
     void unitRollsBackWhenWorkFails();
     void savingUnitReachesStoreFile_data();
     void savingUnitReachesStoreFile();
+    void saveReachesStoreFileOnceAReaderLetsGo_data();
+    void saveReachesStoreFileOnceAReaderLetsGo();
     void busyStoreFailsAsBusyAndFreesAgain();
     void concurrentAppendsLoseNothing();
     void killInsideUnitLeavesStoreAsItWas();
@@ -335,6 +353,59 @@ void tst_SettingsService::savingUnitReachesStoreFile()
         QCOMPARE(firstRecordInFileAlone(store, m_home->path()), QStringLiteral("kept"));
     } else {
         QTRY_COMPARE(firstRecordInFileAlone(store, m_home->path()), QStringLiteral("kept"));
+    }
+}
+
+void tst_SettingsService::saveReachesStoreFileOnceAReaderLetsGo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the note stays open") << QStringLiteral("open");
+    QTest::newRow("the note closes, the next to open folds it in") << QStringLiteral("next");
+    QTest::newRow("the note's process waits for the reader") << QStringLiteral("waits");
+}
+
+void tst_SettingsService::saveReachesStoreFileOnceAReaderLetsGo()
+{
+    QFETCH(QString, how);
+    const QString store = SqliteStateStore::defaultPath();
+    m_store->setCheckpointPauses(1, 8);
+    // Another program reads the store from before the save on: SQLite cannot fold the save into
+    // the file while that reader may still need the file as it was.
+    Connection reader;
+    QVERIFY(reader.exec("BEGIN") && reader.exec("SELECT count(*) FROM settings"));
+    QVERIFY(appendNote(*m_store, QStringLiteral("kept")));
+
+    if (how == QLatin1String("open")) {
+        // Tried again and again, well past a handful of tries, while the reader holds on.
+        QTRY_VERIFY(m_store->checkpointsTried() > 30);
+        QCOMPARE(firstRecordInFileAlone(store, m_home->path()), QString());
+        QVERIFY(reader.exec("COMMIT"));
+        QTRY_COMPARE(firstRecordInFileAlone(store, m_home->path()), QStringLiteral("kept"));
+        // Done: nothing more wakes the note.
+        QVERIFY(!m_store->checkpointWaiting());
+    } else if (how == QLatin1String("next")) {
+        m_store->close();
+        QCOMPARE(firstRecordInFileAlone(store, m_home->path()), QString());
+        SqliteStateStore next;
+        next.setCheckpointPauses(1, 8);
+        QVERIFY(next.open());
+        QVERIFY(reader.exec("COMMIT"));
+        QTRY_COMPARE(firstRecordInFileAlone(store, m_home->path()), QStringLiteral("kept"));
+        QVERIFY(!next.checkpointWaiting());
+    } else {
+        std::promise<void> waiting;
+        std::thread letGo([&] {
+            waiting.get_future().wait();
+            reader.exec("COMMIT");
+        });
+        bool withdrawn = false;
+        m_store->closeWaitingForFoldBack(60000, [&] {
+            withdrawn = true;
+            waiting.set_value();
+        });
+        letGo.join();
+        QVERIFY(withdrawn);
+        QCOMPARE(firstRecordInFileAlone(store, m_home->path()), QStringLiteral("kept"));
     }
 }
 
