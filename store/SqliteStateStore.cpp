@@ -488,6 +488,7 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
         return false;
     }
 
+    const bool writes = std::strcmp(beginSql, "BEGIN IMMEDIATE") == 0;
     m_busy = false;
     m_checkpointWanted = false;
     if (!exec(beginSql)) {
@@ -508,6 +509,10 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
             return false;
         return runUnit(beginSql, work);
     }
+    // A wait for the store ends when a unit gets to write; reads go on while another program
+    // writes, and say nothing about it.
+    if (writes)
+        m_busyTold = false;
 
     m_inUnit = true;
     m_unitBroken = false;
@@ -522,10 +527,8 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
         return false;
     }
     for (int attempt = 0; attempt <= kCommitRetries; ++attempt) {
-        if (exec("COMMIT")) {
-            m_busyTold = false;
+        if (exec("COMMIT"))
             return true;
-        }
         if (sqlite3_get_autocommit(m_db))
             break; // SQLite rolled the unit back itself.
     }

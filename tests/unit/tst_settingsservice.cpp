@@ -419,15 +419,33 @@ void tst_SettingsService::busyStoreFailsAsBusyAndFreesAgain()
         SQLITE_OK);
     QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    QVERIFY(!appendNote(*m_store, QStringLiteral("waits")));
-    QVERIFY(m_store->storeBusy());
-    // Reading goes on meanwhile.
-    QCOMPARE(m_store->readValue(qint16(1)).toString(), QStringLiteral("first"));
+    static int busyLines = 0;
+    busyLines = 0;
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+              if (message.contains(QLatin1String("the notes store is busy")))
+                  ++busyLines;
+          });
+    // A note waiting for the store tries again every moment, reading meanwhile, and says so once.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QVERIFY(!appendNote(*m_store, QStringLiteral("waits")));
+        QVERIFY(m_store->storeBusy());
+        // Reading goes on meanwhile.
+        QVERIFY(m_store->runReadUnit(
+            [&] { return m_store->readValue(qint16(1)).toString() == QLatin1String("first"); }));
+    }
+    QCOMPARE(busyLines, 1);
 
     QCOMPARE(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close_v2(holder);
     QVERIFY(appendNote(*m_store, QStringLiteral("waits")));
     QVERIFY(!m_store->storeBusy());
+    // The next wait is another, said again.
+    QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QVERIFY(!appendNote(*m_store, QStringLiteral("waits again")));
+    QCOMPARE(busyLines, 2);
+    qInstallMessageHandler(previous);
+    QCOMPARE(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(holder);
     // A failure of another kind is no busy store.
     QVERIFY(!m_store->runUnit([] { return false; }));
     QVERIFY(!m_store->storeBusy());
