@@ -255,6 +255,7 @@ bool SqliteStateStore::openFile(const QString &path)
     m_path = path;
     m_fileId = {};
     m_damaged = false;
+    m_upgradePending = false;
     const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail(errno == ELOOP ? isALink(path)
@@ -367,6 +368,7 @@ void SqliteStateStore::close()
     m_foldBackBlocked = false;
     m_checkpointDue = false;
     m_checkpointWanted = false;
+    m_upgradePending = false;
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -516,7 +518,9 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
 
     m_inUnit = true;
     m_unitBroken = false;
-    const bool ok = work() && !m_unitBroken;
+    // The upgrade that waited for the store goes first, in the same unit.
+    const bool upgrading = writes && m_upgradePending;
+    const bool ok = (!upgrading || upgradeInUnit()) && work() && !m_unitBroken;
     m_inUnit = false;
     m_unitBroken = false;
     if (!ok) {
@@ -527,8 +531,11 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
         return false;
     }
     for (int attempt = 0; attempt <= kCommitRetries; ++attempt) {
-        if (exec("COMMIT"))
+        if (exec("COMMIT")) {
+            if (upgrading)
+                m_upgradePending = false;
             return true;
+        }
         if (sqlite3_get_autocommit(m_db))
             break; // SQLite rolled the unit back itself.
     }
@@ -594,6 +601,8 @@ bool SqliteStateStore::putDraft(const DraftOwner &owner, const QString &record)
 QVariant SqliteStateStore::readDraft(const DraftOwner &owner)
 {
     QVariant record;
+    if (m_upgradePending && !hasTable("drafts"))
+        return record;
     run("SELECT record FROM drafts WHERE pid = ?1 AND started = ?2 AND boot = ?3",
         { owner.pid, owner.started, owner.boot }, Access::Read,
         [&](sqlite3_stmt *stmt) { record = columnValue(stmt, 0); });
@@ -610,6 +619,8 @@ bool SqliteStateStore::removeDraft(const DraftOwner &owner)
 QList<DraftOwner> SqliteStateStore::draftOwners()
 {
     QList<DraftOwner> owners;
+    if (m_upgradePending && !hasTable("drafts"))
+        return owners;
     run("SELECT pid, started, boot FROM drafts", {}, Access::Read, [&](sqlite3_stmt *stmt) {
         owners.append({ sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1),
             columnValue(stmt, 2).toString() });
@@ -846,10 +857,7 @@ SqliteStateStore::Health SqliteStateStore::checkHealth(const QString &path)
 // The marks of notes to open again at the next login, in a table made with the first mark.
 bool SqliteStateStore::hasLoginMarks()
 {
-    bool found = false;
-    run("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'login_notes'", {},
-        Access::Read, [&](sqlite3_stmt *) { found = true; });
-    return found;
+    return hasTable("login_notes");
 }
 
 // Tables made by earlier versions mark saved notes only (Schema::LoginNotesOwnerColumns).
@@ -878,8 +886,9 @@ bool SqliteStateStore::addLoginOwnersIfMissing()
 }
 
 // The schema's version. A store of an earlier version is brought up to this one in one unit.
-// Should another note hold the store just then, the store is used as it is (whatever its version,
-// the tables are made as they are needed, as version 0 did) and the next open upgrades it. A store
+// Should another program hold the store just then, the store is opened as it is and waits its
+// turn like everything else: the first unit that gets to write upgrades it before its own work.
+// Until then a table this version makes may be missing, and reading one reads nothing. A store
 // of a later version is used as it is.
 int SqliteStateStore::userVersion()
 {
@@ -891,34 +900,55 @@ int SqliteStateStore::userVersion()
 
 bool SqliteStateStore::upgradeSchema()
 {
-    const int version = userVersion();
-    if (version >= Schema::Version)
+    if (userVersion() >= Schema::Version)
         return true;
-    const auto makeEveryTable = [this] {
-        for (const char *sql : Schema::EveryStore) {
-            if (!exec(sql))
-                return false;
-        }
-        return true;
-    };
     m_busy = false;
     if (!exec("BEGIN IMMEDIATE")) {
         if (!m_busy)
             return false;
         m_busy = false;
-        return makeEveryTable();
+        m_upgradePending = true;
+        return true;
     }
-    // From 0: the tables every store has, and the owner columns of an older login_notes table.
-    const bool upgraded = makeEveryTable() && (!hasLoginMarks() || addLoginOwnersIfMissing())
-        && exec(
-            QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version).toLatin1().constData())
-        && exec("COMMIT");
-    if (!upgraded && !sqlite3_get_autocommit(m_db)) {
+    m_inUnit = true;
+    m_unitBroken = false;
+    const bool upgraded = upgradeInUnit() && !m_unitBroken;
+    m_inUnit = false;
+    m_unitBroken = false;
+    if (upgraded && exec("COMMIT"))
+        return true;
+    if (!sqlite3_get_autocommit(m_db)) {
         const QString error = m_lastError;
         exec("ROLLBACK");
         m_lastError = error;
     }
-    return upgraded;
+    return false;
+}
+
+bool SqliteStateStore::upgradeInUnit()
+{
+    // Another program may have brought it up to date meanwhile.
+    if (userVersion() >= Schema::Version)
+        return true;
+    // From 0: the tables every store has, and the owner columns of an older login_notes table.
+    for (const char *sql : Schema::EveryStore) {
+        if (!run(sql, {}, Access::Write))
+            return false;
+    }
+    return (!hasLoginMarks() || addLoginOwnersIfMissing())
+        && run(QStringLiteral("PRAGMA user_version = %1")
+                   .arg(Schema::Version)
+                   .toLatin1()
+                   .constData(),
+            {}, Access::Write);
+}
+
+bool SqliteStateStore::hasTable(const char *name)
+{
+    bool found = false;
+    run("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1",
+        { QString::fromLatin1(name) }, Access::Read, [&](sqlite3_stmt *) { found = true; });
+    return found;
 }
 
 bool SqliteStateStore::putLoginMark(qint16 number, const QString &record)

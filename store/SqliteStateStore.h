@@ -132,11 +132,12 @@ public:
     int checkpointsTried() const { return m_checkpointsTried; }
     bool checkpointWaiting() const { return m_checkpointScheduled; }
 
-
 private:
     bool exec(const char *sql);
     int userVersion();
     bool upgradeSchema();
+    bool upgradeInUnit();
+    bool hasTable(const char *name);
     bool addLoginOwnersIfMissing();
     bool runUnit(const char *beginSql, const std::function<bool()> &work);
     int step(sqlite3_stmt *stmt, Access access);
@@ -180,6 +181,9 @@ private:
     bool m_foldBackBlocked = false;
     // The closing connection has folded back what it could already.
     bool m_foldedBack = false;
+    // The store is of an earlier version and was busy when it opened: the first writing unit
+    // brings it up to this one.
+    bool m_upgradePending = false;
     int m_busyTimeoutMs;
     bool m_busy = false;
     bool m_busyTold = false;

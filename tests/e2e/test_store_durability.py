@@ -7,7 +7,7 @@ import signal
 import sqlite3
 
 import plinnet_e2e as e2e
-from plinnet_e2e import key, read_store, record, saved_notes
+from plinnet_e2e import key, read_store, record, saved_notes, seed_store
 
 TITLE = "16.12.26 - 14:05"
 # Long enough for any start on a loaded machine; far short of the store's own busy timeout, which
@@ -93,13 +93,33 @@ class StoreDurabilityTest(e2e.DesktopTestCase):
         first = self.start()
         first.signal(signal.SIGTERM)
         self.assertEqual(first.wait_exit(), 0, first.stderr())
-        color = read_store(self.store)[key("Color")]
+        self.start_and_close_while_held()
 
+    def test_a_store_of_an_earlier_version_held_at_its_first_start(self):
+        # As the versions before the schema's version left it: the settings alone, user_version
+        # 0, in the notes' journal mode.
+        seed_store(self.store, Color=5)
+        con = sqlite3.connect(self.store)
+        con.execute("PRAGMA journal_mode = WAL")
+        con.close()
+        self.start_and_close_while_held()
+        con = sqlite3.connect(self.store)
+        try:
+            self.assertEqual(con.execute("PRAGMA user_version").fetchone()[0], 1)
+        finally:
+            con.close()
+
+    def start_and_close_while_held(self):
+        """Starts a note while another program holds the store for writing: its window shows as
+        usual, it types and closes while held, and it is saved, with its colour taken from the
+        cycle, once the store is free."""
+        color = read_store(self.store)[key("Color")]
         holder = sqlite3.connect(self.store, isolation_level=None, timeout=1)
         self.addCleanup(holder.close)
         holder.execute("BEGIN EXCLUSIVE")
         note = self.start(wait=False)
-        note.wait_window(timeout=HELD_START_TIMEOUT)
+        note.wait_window(timeout=HELD_START_TIMEOUT,
+                         predicate=lambda w: self.desktop.geometry(w) == e2e.START_PLACE)
         self.type_into(note, "typed")
 
         # Asked to end while the store is held: the note stays and takes keys. Hiding it, which
@@ -119,7 +139,6 @@ class StoreDurabilityTest(e2e.DesktopTestCase):
         self.assertEqual(saved_notes(self.store), [record(TITLE, "typed more")])
         # Its colour was taken from the cycle once the store was free.
         self.assertEqual(read_store(self.store)[key("Color")], (color + 1) % 8)
-
 
 if __name__ == "__main__":
     e2e.main()

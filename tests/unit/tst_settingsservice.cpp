@@ -132,6 +132,7 @@ private slots:
     void killInsideUnitLeavesStoreAsItWas();
     void unopenableStoreSaysWhy();
     void storeOfAnEarlierVersionOpensWithItsNotes();
+    void storeOfAnEarlierVersionHeldAtItsFirstOpenWaitsItsTurn();
 
 private:
     QProcess *startWorker(const QByteArray &mode);
@@ -578,6 +579,52 @@ void tst_SettingsService::storeOfAnEarlierVersionOpensWithItsNotes()
     QVERIFY(s.open());
     QCOMPARE(version(), Schema::Version);
     QCOMPARE(SavedNotesList::readListing(s).captions, (QStringList { "First", "Second", "Third" }));
+}
+
+void tst_SettingsService::storeOfAnEarlierVersionHeldAtItsFirstOpenWaitsItsTurn()
+{
+    m_store->close();
+    const QString path = SqliteStateStore::defaultPath();
+    for (const char *suffix : { "", "-wal", "-shm" })
+        QFile::remove(path + QLatin1String(suffix));
+    // A store as the versions before the drafts left it: the settings alone, user_version 0.
+    {
+        Connection old;
+        const QString first = NoteRecord::build(QStringLiteral("First"), QStringLiteral("one"));
+        QVERIFY(old.exec("PRAGMA journal_mode = WAL"));
+        QVERIFY(old.exec("CREATE TABLE settings(app TEXT, section TEXT, key TEXT, value,"
+                         " PRIMARY KEY(app, section, key))"));
+        QVERIFY(old.exec(QStringLiteral("INSERT INTO settings VALUES('Ventrask', 'Plinnet', "
+                                        "'Notes', 1), ('Ventrask', 'Plinnet', '1', '%1')")
+                             .arg(first)
+                             .toUtf8()
+                             .constData()));
+    }
+    // Another program holds it for writing when this version first opens it.
+    Connection holder;
+    QVERIFY(holder.exec("BEGIN IMMEDIATE"));
+    SqliteStateStore s;
+    s.setBusyTimeout(20);
+    QVERIFY2(s.open(), qPrintable(s.lastError()));
+    // It reads as it is: the notes, and no drafts where there is no table for them yet.
+    QCOMPARE(SavedNotesList::readListing(s).captions, QStringList { "First" });
+    QVERIFY(s.runReadUnit([&] { return s.draftOwners().isEmpty(); }));
+    // What writes waits its turn, as for any store held.
+    const DraftOwner owner { 41, 7, QStringLiteral("boot") };
+    QVERIFY(!s.runUnit([&] { return s.putDraft(owner, QStringLiteral("a draft")); }));
+    QVERIFY(s.storeBusy());
+
+    QVERIFY(holder.exec("COMMIT"));
+    QVERIFY(s.runUnit([&] { return s.putDraft(owner, QStringLiteral("a draft")); }));
+    QCOMPARE(s.draftOwners(), QList<DraftOwner> { owner });
+    QCOMPARE(SavedNotesList::append(s, QStringLiteral("Second"), QStringLiteral("two")),
+        SavedNotesList::SaveResult::Saved);
+    sqlite3_stmt *stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(holder.db, "PRAGMA user_version", -1, &stmt, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(stmt, 0), Schema::Version);
+    sqlite3_finalize(stmt);
+    QCOMPARE(SavedNotesList::readListing(s).captions, (QStringList { "First", "Second" }));
 }
 
 int main(int argc, char *argv[])
