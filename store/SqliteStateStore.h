@@ -87,7 +87,7 @@ public:
 
     // A damaged store: SQLite found the file to be no database, or corrupt. Set once and kept
     // until the store is opened again.
-    bool isDamaged() const { return m_damaged; }
+    bool isDamaged() const override { return m_damaged; }
     QString path() const { return m_path; }
     // The file the store was opened from, as the file system names it (device and inode).
     std::pair<quint64, quint64> fileId() const { return m_fileId; }
