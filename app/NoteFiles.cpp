@@ -171,6 +171,10 @@ Contents read(const QString &path)
     else
         contents = readAll(fd);
     ::close(fd);
+    // Saved as it is, a note with no text would be a record of its title alone, which reads
+    // back as a note of an older version.
+    if (contents.refusal.isEmpty() && contents.text.isEmpty())
+        contents.refusal = QStringLiteral("it is empty");
     return contents;
 }
 

@@ -27,7 +27,8 @@ struct Contents
     QString refusal; // why the file cannot become a note; empty when it can
 };
 
-// Reads a file that is to become a note: UTF-8 with no NUL byte, no longer than a note takes.
+// Reads a file that is to become a note: UTF-8 with no NUL byte, no longer than a note takes,
+// and not empty (a saved note's record holds some text after its title).
 Contents read(const QString &path);
 // The same for standard input, read to its end.
 Contents readStandardInput();

@@ -125,7 +125,8 @@ class CommandLineTest(e2e.DesktopTestCase):
         good = os.path.join(home, "good.txt")
         with open(good, "w", encoding="utf-8") as f:
             f.write("fine")
-        for name, content, reason in (("latin1.txt", b"caf\xe9", "not UTF-8"),
+        for name, content, reason in (("Empty.txt", b"", "empty"),
+                                      ("latin1.txt", b"caf\xe9", "not UTF-8"),
                                       ("nul.txt", b"a\0b", "NUL"),
                                       ("big.txt", b"x" * (3 * 1024 * 1024 + 1), "larger")):
             with self.subTest(name=name):

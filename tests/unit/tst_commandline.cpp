@@ -232,21 +232,31 @@ void tst_CommandLine::refusedContents_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason"); // empty: accepted
+    QTest::addColumn<QString>("fileReason"); // the same for a file to import
 
-    QTest::newRow("text") << QByteArray("one\r\ntwo\tthree") << QString();
-    QTest::newRow("empty") << QByteArray() << QString();
-    QTest::newRow("latin-1") << QByteArray("caf\xe9") << QStringLiteral("not UTF-8");
-    QTest::newRow("cut sequence") << QByteArray("\xe2\x80") << QStringLiteral("not UTF-8");
-    QTest::newRow("nul") << QByteArray("a\0b", 3) << QStringLiteral("NUL");
-    QTest::newRow("largest") << QByteArray(NoteRecord::MaxText, 'x') << QString();
-    QTest::newRow("too large") << QByteArray(NoteRecord::MaxText + 1, 'x')
-                               << QStringLiteral("larger than a note can hold");
+    const auto row = [](const char *name, const QByteArray &bytes, const QString &reason,
+                         const QString &fileReason) {
+        QTest::newRow(name) << bytes << reason << fileReason;
+    };
+    const auto both = [&](const char *name, const QByteArray &bytes, const QString &reason) {
+        row(name, bytes, reason, reason);
+    };
+    both("text", QByteArray("one\r\ntwo\tthree"), QString());
+    // Standard input may open an empty note; a file would be saved as its title alone.
+    row("empty", QByteArray(), QString(), QStringLiteral("it is empty"));
+    both("latin-1", QByteArray("caf\xe9"), QStringLiteral("not UTF-8"));
+    both("cut sequence", QByteArray("\xe2\x80"), QStringLiteral("not UTF-8"));
+    both("nul", QByteArray("a\0b", 3), QStringLiteral("NUL"));
+    both("largest", QByteArray(NoteRecord::MaxText, 'x'), QString());
+    both("too large", QByteArray(NoteRecord::MaxText + 1, 'x'),
+        QStringLiteral("larger than a note can hold"));
 }
 
 void tst_CommandLine::refusedContents()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
+    QFETCH(QString, fileReason);
 
     TempHome home;
     const QString path = home.filePath(QStringLiteral("in.txt"));
@@ -255,12 +265,13 @@ void tst_CommandLine::refusedContents()
     file.write(bytes);
     file.close();
 
-    for (const NoteFiles::Contents &c : { NoteFiles::read(path), NoteFiles::decode(bytes) }) {
-        if (reason.isEmpty()) {
+    for (const auto &[c, why] :
+        { std::pair(NoteFiles::read(path), fileReason), std::pair(NoteFiles::decode(bytes), reason) }) {
+        if (why.isEmpty()) {
             QVERIFY2(c.refusal.isEmpty(), qPrintable(c.refusal));
             QCOMPARE(c.text.toUtf8(), bytes);
         } else {
-            QVERIFY2(c.refusal.contains(reason), qPrintable(c.refusal));
+            QVERIFY2(c.refusal.contains(why), qPrintable(c.refusal));
         }
     }
 }
@@ -358,8 +369,14 @@ void tst_CommandLine::importIsAllOrNothing()
         f.write(bytes);
     }
 
+    const QString empty = home.filePath(QStringLiteral("Empty.txt"));
+    QFile(empty).open(QIODevice::WriteOnly);
+
     CommandLine::Request in = request(Action::Import);
     in.files = { good, bad, home.filePath(QStringLiteral("missing.txt")), home.path() };
+    QCOMPARE(CommandLine::run(in), 1);
+    QCOMPARE(savedNotes().size(), 1);
+    in.files = { good, empty };
     QCOMPARE(CommandLine::run(in), 1);
     QCOMPARE(savedNotes().size(), 1);
 
