@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using CommandLine::Action;
@@ -82,6 +83,8 @@ private slots:
     void exportThenImportGivesTheSameNotes_data();
     void exportThenImportGivesTheSameNotes();
     void exportNeverReplacesAFile();
+    void exportIsAsPrivateAsTheStore();
+    void twinsTakeTheirNumbersInOnePass();
     void importIsAllOrNothing();
     void importPastTheLastNumberIsRefused();
 };
@@ -354,6 +357,68 @@ void tst_CommandLine::exportNeverReplacesAFile()
     QCOMPARE(mine.readAll(), QByteArray("the user's own"));
     QVERIFY(!QFile::exists(target));
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral("Outside.txt"))));
+}
+
+void tst_CommandLine::exportIsAsPrivateAsTheStore()
+{
+    TempHome home;
+    save(QStringLiteral("Mine"), QStringLiteral("private"));
+    const mode_t mask = ::umask(022);
+    const QString there = home.filePath(QStringLiteral("there"));
+    QVERIFY(QDir().mkdir(there));
+    ::chmod(QFile::encodeName(there).constData(), 0755);
+
+    CommandLine::Request out = request(Action::Export);
+    for (const QString &folder : { there + QStringLiteral("/new/deeper"), there }) {
+        out.folder = folder;
+        QCOMPARE(CommandLine::run(out), 0);
+        QCOMPARE(filesIn(folder), QStringList { "Mine.txt" });
+    }
+    ::umask(mask);
+    const auto mode = [](const QString &path) {
+        struct stat st
+        {
+        };
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    // The folders it made are the user's alone; the one that was there stays as it was.
+    QCOMPARE(mode(there + QStringLiteral("/new")), mode_t(0700));
+    QCOMPARE(mode(there + QStringLiteral("/new/deeper")), mode_t(0700));
+    QCOMPARE(mode(there), mode_t(0755));
+    for (const QString &file : { QStringLiteral("/Mine.txt"), QStringLiteral("/new/deeper/Mine.txt") })
+        QCOMPARE(mode(there + file), mode_t(0600));
+}
+
+void tst_CommandLine::twinsTakeTheirNumbersInOnePass()
+{
+    TempHome home;
+    const QString folder = home.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    // An earlier export's files, and one of the user's own.
+    for (const QString &name : { QStringLiteral("Same.txt"), QStringLiteral("Same (2).txt"),
+             QStringLiteral("Same (5).txt") }) {
+        QFile f(folder + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const int dirFd
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(dirFd >= 0);
+    NoteFiles::Folder files(dirFd);
+    constexpr int Twins = 200;
+    QStringList names;
+    for (int i = 0; i < Twins; ++i) {
+        names << files.write(QStringLiteral("Same"), QString::number(i)).name;
+        if (i % 50 == 0)
+            QCOMPARE(files.write(QStringLiteral("Other"), QStringLiteral("x")).error, QString());
+    }
+    ::close(dirFd);
+    QCOMPARE(names.mid(0, 3),
+        (QStringList { "Same (3).txt", "Same (4).txt", "Same (6).txt" }));
+    QCOMPARE(names.constLast(), QStringLiteral("Same (%1).txt").arg(Twins + 3));
+    QCOMPARE(filesIn(folder).size(), Twins + 3 + Twins / 50);
+    // Each name was tried once: a taken one is never tried again.
+    QCOMPARE(files.namesTried(), qint64(Twins + 3 + Twins / 50));
 }
 
 void tst_CommandLine::importIsAllOrNothing()
