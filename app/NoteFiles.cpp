@@ -232,8 +232,8 @@ Written Folder::write(const QString &base, const QString &text)
         ++m_namesTried;
         const QString name = fileName(base, n);
         const QByteArray target = QFile::encodeName(name);
-        int rc = ::renameat2(
-            m_dirFd, temp.constData(), m_dirFd, target.constData(), RENAME_NOREPLACE);
+        int rc
+            = ::renameat2(m_dirFd, temp.constData(), m_dirFd, target.constData(), RENAME_NOREPLACE);
         if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
             rc = ::linkat(m_dirFd, temp.constData(), m_dirFd, target.constData(), 0);
             if (rc == 0)

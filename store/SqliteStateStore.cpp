@@ -936,10 +936,8 @@ bool SqliteStateStore::upgradeInUnit()
             return false;
     }
     return (!hasLoginMarks() || addLoginOwnersIfMissing())
-        && run(QStringLiteral("PRAGMA user_version = %1")
-                   .arg(Schema::Version)
-                   .toLatin1()
-                   .constData(),
+        && run(
+            QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version).toLatin1().constData(),
             {}, Access::Write);
 }
 

@@ -237,10 +237,9 @@ void tst_CommandLine::refusedContents_data()
     QTest::addColumn<QString>("reason"); // empty: accepted
     QTest::addColumn<QString>("fileReason"); // the same for a file to import
 
-    const auto row = [](const char *name, const QByteArray &bytes, const QString &reason,
-                         const QString &fileReason) {
-        QTest::newRow(name) << bytes << reason << fileReason;
-    };
+    const auto row
+        = [](const char *name, const QByteArray &bytes, const QString &reason,
+              const QString &fileReason) { QTest::newRow(name) << bytes << reason << fileReason; };
     const auto both = [&](const char *name, const QByteArray &bytes, const QString &reason) {
         row(name, bytes, reason, reason);
     };
@@ -268,8 +267,8 @@ void tst_CommandLine::refusedContents()
     file.write(bytes);
     file.close();
 
-    for (const auto &[c, why] :
-        { std::pair(NoteFiles::read(path), fileReason), std::pair(NoteFiles::decode(bytes), reason) }) {
+    for (const auto &[c, why] : { std::pair(NoteFiles::read(path), fileReason),
+             std::pair(NoteFiles::decode(bytes), reason) }) {
         if (why.isEmpty()) {
             QVERIFY2(c.refusal.isEmpty(), qPrintable(c.refusal));
             QCOMPARE(c.text.toUtf8(), bytes);
@@ -386,7 +385,8 @@ void tst_CommandLine::exportIsAsPrivateAsTheStore()
     QCOMPARE(mode(there + QStringLiteral("/new")), mode_t(0700));
     QCOMPARE(mode(there + QStringLiteral("/new/deeper")), mode_t(0700));
     QCOMPARE(mode(there), mode_t(0755));
-    for (const QString &file : { QStringLiteral("/Mine.txt"), QStringLiteral("/new/deeper/Mine.txt") })
+    for (const QString &file :
+        { QStringLiteral("/Mine.txt"), QStringLiteral("/new/deeper/Mine.txt") })
         QCOMPARE(mode(there + file), mode_t(0600));
 }
 
@@ -413,8 +413,7 @@ void tst_CommandLine::twinsTakeTheirNumbersInOnePass()
             QCOMPARE(files.write(QStringLiteral("Other"), QStringLiteral("x")).error, QString());
     }
     ::close(dirFd);
-    QCOMPARE(names.mid(0, 3),
-        (QStringList { "Same (3).txt", "Same (4).txt", "Same (6).txt" }));
+    QCOMPARE(names.mid(0, 3), (QStringList { "Same (3).txt", "Same (4).txt", "Same (6).txt" }));
     QCOMPARE(names.constLast(), QStringLiteral("Same (%1).txt").arg(Twins + 3));
     QCOMPARE(filesIn(folder).size(), Twins + 3 + Twins / 50);
     // Each name was tried once: a taken one is never tried again.

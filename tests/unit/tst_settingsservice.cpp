@@ -71,7 +71,10 @@ struct Connection
     ~Connection() { sqlite3_close_v2(db); }
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
-    bool exec(const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool exec(const char *sql)
+    {
+        return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
     sqlite3 *db = nullptr;
 };
 
