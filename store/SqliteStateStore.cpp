@@ -342,6 +342,8 @@ bool SqliteStateStore::foldBack(int mode)
 
 bool SqliteStateStore::foldBackOnClose()
 {
+    // A file that may turn out damaged is not written to, and not waited for either.
+    m_foldBackBlocked = false;
     if (!m_db || m_damaged || m_inUnit || m_checkPending)
         return false;
     // SQLite folds the journal back on close only when no other note has the store open.
