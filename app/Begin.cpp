@@ -5,6 +5,7 @@
 #include "app/DesktopHost.h"
 #include "app/Fail.h"
 #include "app/SystemEnd.h"
+#include "note/DesktopHints.h"
 #include "note/Palette.h"
 #include "note/frmMain.h"
 #include "savednotes/ColorCycle.h"
@@ -14,10 +15,14 @@
 #include "store/SqliteStateStore.h"
 #include "store/StoreCheck.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QIcon>
 #include <QObject>
 #include <QTimer>
+#include <QWidget>
 
+#include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #ifdef __GLIBC__
@@ -36,6 +41,27 @@ constexpr int BusyMs = 50;
 constexpr int LastChanceBusyMs = 2000;
 // Once the work that waited for the window is done, what start-up freed goes back to the system.
 constexpr int SettledMs = 1000;
+// The most a note that has closed stays on, out of sight, while another program's reader keeps
+// its save from reaching the store file itself; after that the next note to open the store
+// folds it in.
+constexpr int FoldBackWaitMs = 30000;
+
+// Nothing of a note that has closed stays on screen while its process waits, and any signal ends
+// the wait: the note is saved already.
+void withdraw(TrayService &tray)
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        window->hide();
+    tray.RemoveTrayIcon(nullptr, QIcon());
+    DesktopHints::sendNow();
+    struct sigaction action
+    {
+    };
+    action.sa_handler = [](int) { std::_Exit(0); };
+    sigemptyset(&action.sa_mask);
+    for (const int signal : { SIGTERM, SIGHUP, SIGINT })
+        ::sigaction(signal, &action, nullptr);
+}
 
 } // namespace
 
@@ -78,7 +104,9 @@ void Begin(const QString *givenText)
     });
 
     auto *tray = new QtTrayService;
-    auto *host = new DesktopHost([store] { store->close(); });
+    auto *host = new DesktopHost([store, tray] {
+        store->closeWaitingForFoldBack(FoldBackWaitMs, [tray] { withdraw(*tray); });
+    });
     auto *form = new frmMain(*settings, *store, *tray, *host);
     storeWork.join();
     if (!opened)

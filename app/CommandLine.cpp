@@ -168,8 +168,10 @@ int exportTo(const QString &folder)
     if (!notes)
         return 1;
     const QString where = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    if (!QDir().mkpath(where)) {
-        tell(QStringLiteral("the folder %1 could not be made").arg(where));
+    // The notes are as private outside the store as in it.
+    if (!NoteFiles::makeFolder(where)) {
+        tell(QStringLiteral("the folder %1 could not be made: %2")
+                 .arg(where, QString::fromLocal8Bit(std::strerror(errno))));
         return 1;
     }
     const int dirFd
@@ -180,9 +182,9 @@ int exportTo(const QString &folder)
         return 1;
     }
     int status = 0;
+    NoteFiles::Folder files(dirFd);
     for (const SavedNotesList::SavedNote &note : *notes) {
-        const NoteFiles::Written w
-            = NoteFiles::write(dirFd, NoteFiles::baseName(note.title), note.text);
+        const NoteFiles::Written w = files.write(NoteFiles::baseName(note.title), note.text);
         if (w.name.isEmpty()) {
             tell(QStringLiteral("saved note %1 (%2) was not written: %3")
                      .arg(note.number)

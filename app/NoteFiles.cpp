@@ -3,6 +3,7 @@
 
 #include "savednotes/NoteRecord.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -171,6 +172,10 @@ Contents read(const QString &path)
     else
         contents = readAll(fd);
     ::close(fd);
+    // Saved as it is, a note with no text would be a record of its title alone, which reads
+    // back as a note of an older version.
+    if (contents.refusal.isEmpty() && contents.text.isEmpty())
+        contents.refusal = QStringLiteral("it is empty");
     return contents;
 }
 
@@ -179,7 +184,12 @@ Contents readStandardInput()
     return readAll(STDIN_FILENO);
 }
 
-Written write(int dirFd, const QString &base, const QString &text)
+Folder::Folder(int dirFd)
+    : m_dirFd(dirFd)
+{
+}
+
+Written Folder::write(const QString &base, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     QByteArray temp;
@@ -188,7 +198,7 @@ Written write(int dirFd, const QString &base, const QString &text)
         temp = ".plinnet-" + QByteArray::number(QRandomGenerator::global()->generate(), 36)
             + ".part";
         fd = ::openat(
-            dirFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            m_dirFd, temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -197,7 +207,7 @@ Written write(int dirFd, const QString &base, const QString &text)
     const auto failed = [&](int error) {
         if (fd >= 0)
             ::close(fd);
-        ::unlinkat(dirFd, temp.constData(), 0);
+        ::unlinkat(m_dirFd, temp.constData(), 0);
         return Written { {}, QString::fromLocal8Bit(std::strerror(error)) };
     };
     for (qsizetype done = 0; done < bytes.size();) {
@@ -217,21 +227,56 @@ Written write(int dirFd, const QString &base, const QString &text)
 
     // The whole file takes its name only if nothing has it yet: renaming without replacing,
     // else (a file system that cannot) a second link, which never replaces either.
-    for (int n = 1; n < 1000000; ++n) {
+    int &n = m_nextNumber[base];
+    for (n = qMax(n, 1); n < 1000000; ++n) {
+        ++m_namesTried;
         const QString name = fileName(base, n);
         const QByteArray target = QFile::encodeName(name);
-        int rc = ::renameat2(dirFd, temp.constData(), dirFd, target.constData(), RENAME_NOREPLACE);
+        int rc
+            = ::renameat2(m_dirFd, temp.constData(), m_dirFd, target.constData(), RENAME_NOREPLACE);
         if (rc != 0 && (errno == EINVAL || errno == ENOSYS || errno == ENOTSUP)) {
-            rc = ::linkat(dirFd, temp.constData(), dirFd, target.constData(), 0);
+            rc = ::linkat(m_dirFd, temp.constData(), m_dirFd, target.constData(), 0);
             if (rc == 0)
-                ::unlinkat(dirFd, temp.constData(), 0);
+                ::unlinkat(m_dirFd, temp.constData(), 0);
         }
-        if (rc == 0)
+        if (rc == 0) {
+            ++n;
             return { name, {} };
+        }
         if (errno != EEXIST)
             return failed(errno);
     }
     return failed(EEXIST);
+}
+
+bool makeFolder(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    // Each missing folder from the top down, so that none is ever made open to others.
+    qsizetype at = clean.startsWith(QLatin1Char('/')) ? 1 : 0;
+    while (at <= clean.size()) {
+        qsizetype end = clean.indexOf(QLatin1Char('/'), at);
+        if (end < 0)
+            end = clean.size();
+        const QByteArray folder = QFile::encodeName(clean.left(end));
+        struct stat st
+        {
+        };
+        if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST
+            && (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode)))
+            return false;
+        at = end + 1;
+    }
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(clean).constData(), &st) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 } // namespace NoteFiles

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 // Saved notes as plain text files, one UTF-8 file per note named after its title, for a sync
@@ -27,7 +28,8 @@ struct Contents
     QString refusal; // why the file cannot become a note; empty when it can
 };
 
-// Reads a file that is to become a note: UTF-8 with no NUL byte, no longer than a note takes.
+// Reads a file that is to become a note: UTF-8 with no NUL byte, no longer than a note takes,
+// and not empty (a saved note's record holds some text after its title).
 Contents read(const QString &path);
 // The same for standard input, read to its end.
 Contents readStandardInput();
@@ -40,8 +42,30 @@ struct Written
     QString error;
 };
 
-// Writes text into the open folder dirFd as fileName(base, n) for the first n whose name is
-// free. The file appears whole or not at all, and no file already there is replaced.
-Written write(int dirFd, const QString &base, const QString &text);
+// A folder that notes are written into, private to the user like the store: files only the user
+// can read, in the folder as it is.
+class Folder
+{
+public:
+    // dirFd: the folder, open; it stays the caller's.
+    explicit Folder(int dirFd);
+
+    // Writes text as fileName(base, n) for the first n whose name is free. The file appears
+    // whole or not at all, and no file already there is replaced. Notes that share a base take
+    // their numbers in one pass: the names this folder found taken are not tried again.
+    Written write(const QString &base, const QString &text);
+
+    // How many names were tried in all, taken or found taken.
+    qint64 namesTried() const { return m_namesTried; }
+
+private:
+    int m_dirFd;
+    QHash<QString, int> m_nextNumber;
+    qint64 m_namesTried = 0;
+};
+
+// Makes the folder path and whatever is missing above it, each new folder the user's alone; a
+// folder already there stays as it is. False, with errno set, when one cannot be made.
+bool makeFolder(const QString &path);
 
 } // namespace NoteFiles

@@ -109,4 +109,13 @@ void skipTaskbarAndPager(QWidget *window)
     window->installEventFilter(new SkipTaskbarFilter(window));
 }
 
+void sendNow()
+{
+#ifdef PLINNET_X11_HINTS
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr)
+        xcb_flush(connection);
+#endif
+}
+
 } // namespace DesktopHints

@@ -11,4 +11,8 @@ namespace DesktopHints {
 // skipped. Elsewhere the tool flag is all there is, so this does nothing.
 void skipTaskbarAndPager(QWidget *window);
 
+// Sends the requests that wait for the window system (a window hidden, an icon taken down) now,
+// for a process that is about to stop handling events for a while.
+void sendNow();
+
 } // namespace DesktopHints

@@ -675,7 +675,8 @@ void frmMain::useReopen(const SavedNotesList::Reopen &r, bool shown)
 {
     intNotes = r.notes;
     intReopen = r.reopen;
-    if (r.failed) {
+    // A damaged store is rescued as soon as the window is up, and the rescue tells the user.
+    if (r.failed && !m_store.isDamaged()) {
         m_host.warning(nullptr, AppTitle,
             tr("The list of saved notes could not be read: %1\n\nA saved note that was "
                "to open here stays in the list; this note opens empty.")

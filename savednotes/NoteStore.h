@@ -62,6 +62,9 @@ public:
     // The last unit failed only because another program or note held the store: the same unit
     // may well go through later.
     virtual bool storeBusy() const = 0;
+    // The store was found damaged: what failed on it waits for the rescue that follows (it sets
+    // the store aside, brings back what it can and tells the user), and says nothing of its own.
+    virtual bool isDamaged() const = 0;
 
     // Drafts: one record per open note that holds text, beside the saved notes. Like the
     // settings, they take part in the unit they are written in.

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -21,6 +22,7 @@
 #include <limits>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -30,9 +32,12 @@ namespace {
 constexpr int kBusyTimeoutMs = 20000;
 // How often a commit is tried again when SQLite reports the store busy.
 constexpr int kCommitRetries = 3;
-// How soon a checkpoint that other connections kept from finishing is tried again, and how often.
+// A checkpoint that other connections kept from finishing (a reader still needs what the journal
+// holds) is tried again after this long, then after twice as long each time, up to the longest
+// pause, until it is done: an idle note wakes seldom while a reader holds on, and never once
+// the journal is folded back.
 constexpr int kCheckpointRetryMs = 200;
-constexpr int kCheckpointRetries = 8;
+constexpr int kCheckpointRetryLongestMs = 5000;
 // The most a closing connection waits for others to let it fold the whole journal back.
 constexpr int kClosingCheckpointMs = 250;
 
@@ -169,7 +174,10 @@ QString makeJournalPrivate(const QString &store)
 } // namespace
 
 SqliteStateStore::SqliteStateStore()
-    : m_busyTimeoutMs(kBusyTimeoutMs)
+    : m_checkpointFirstPauseMs(kCheckpointRetryMs)
+    , m_checkpointLongestPauseMs(kCheckpointRetryLongestMs)
+    , m_checkpointRetryMs(kCheckpointRetryMs)
+    , m_busyTimeoutMs(kBusyTimeoutMs)
 {
 }
 
@@ -247,6 +255,7 @@ bool SqliteStateStore::openFile(const QString &path)
     m_path = path;
     m_fileId = {};
     m_damaged = false;
+    m_upgradePending = false;
     const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail(errno == ELOOP ? isALink(path)
@@ -315,7 +324,34 @@ bool SqliteStateStore::openFile(const QString &path)
         close();
         return false;
     }
+    // A connection that closed while a reader kept it from folding the journal back left that
+    // to the next one: whatever the journal holds reaches the store file once nothing holds it.
+    m_checkpointRetryMs = m_checkpointFirstPauseMs;
+    scheduleCheckpoint();
     return true;
+}
+
+bool SqliteStateStore::foldBack(int mode)
+{
+    int frames = 0;
+    int copied = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, mode, &frames, &copied);
+    m_foldBackBlocked = isBusyCode(rc) || (rc == SQLITE_OK && copied < frames);
+    return rc == SQLITE_OK && copied == frames;
+}
+
+bool SqliteStateStore::foldBackOnClose()
+{
+    // A file that may turn out damaged is not written to, and not waited for either.
+    m_foldBackBlocked = false;
+    if (!m_db || m_damaged || m_inUnit || m_checkPending)
+        return false;
+    // SQLite folds the journal back on close only when no other note has the store open.
+    // Waits a moment for a note that is reading or writing, then folds what it can.
+    sqlite3_busy_timeout(m_db, qMin(m_busyTimeoutMs, kClosingCheckpointMs));
+    const bool done = foldBack(SQLITE_CHECKPOINT_FULL);
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+    return done;
 }
 
 void SqliteStateStore::close()
@@ -327,17 +363,45 @@ void SqliteStateStore::close()
         // Folding the journal into a damaged file, or into one already set aside, would change
         // what is kept of it.
         sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    } else if (m_db && !m_inUnit && !m_checkPending) {
-        // SQLite folds the journal back on close only when no other note has the store open.
-        // Waits a moment for a note that is reading or writing, then folds what it can.
-        sqlite3_busy_timeout(m_db, qMin(m_busyTimeoutMs, kClosingCheckpointMs));
-        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    } else if (m_db && !m_foldedBack) {
+        foldBackOnClose();
     }
+    m_foldedBack = false;
+    m_foldBackBlocked = false;
     m_checkpointDue = false;
     m_checkpointWanted = false;
+    m_upgradePending = false;
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
+}
+
+void SqliteStateStore::closeWaitingForFoldBack(
+    int waitMs, const std::function<void()> &beforeWaiting)
+{
+    bool done = foldBackOnClose();
+    if (!done && m_foldBackBlocked) {
+        // Another program reads the store and still needs what the journal holds. The process
+        // stays for it a while, without anything of it showing, then leaves the rest to the next
+        // connection to open the store.
+        if (beforeWaiting)
+            beforeWaiting();
+        QElapsedTimer waited;
+        waited.start();
+        int pause = m_checkpointFirstPauseMs;
+        while (!done && m_foldBackBlocked && waited.elapsed() < waitMs) {
+            std::this_thread::sleep_for(
+                std::chrono::milliseconds(qMin<qint64>(pause, waitMs - waited.elapsed())));
+            pause = qMin(pause * 2, m_checkpointLongestPauseMs);
+            done = foldBack(SQLITE_CHECKPOINT_PASSIVE);
+        }
+        if (!done)
+            qCWarning(lcStore,
+                "another program still reads the notes store: what the journal holds reaches "
+                "the store file when a note next opens it");
+    }
+    m_foldedBack = true;
+    close();
 }
 
 void SqliteStateStore::closeAsIs()
@@ -428,6 +492,7 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
         return false;
     }
 
+    const bool writes = std::strcmp(beginSql, "BEGIN IMMEDIATE") == 0;
     m_busy = false;
     m_checkpointWanted = false;
     if (!exec(beginSql)) {
@@ -448,10 +513,16 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
             return false;
         return runUnit(beginSql, work);
     }
+    // A wait for the store ends when a unit gets to write; reads go on while another program
+    // writes, and say nothing about it.
+    if (writes)
+        m_busyTold = false;
 
     m_inUnit = true;
     m_unitBroken = false;
-    const bool ok = work() && !m_unitBroken;
+    // The upgrade that waited for the store goes first, in the same unit.
+    const bool upgrading = writes && m_upgradePending;
+    const bool ok = (!upgrading || upgradeInUnit()) && work() && !m_unitBroken;
     m_inUnit = false;
     m_unitBroken = false;
     if (!ok) {
@@ -463,7 +534,8 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
     }
     for (int attempt = 0; attempt <= kCommitRetries; ++attempt) {
         if (exec("COMMIT")) {
-            m_busyTold = false;
+            if (upgrading)
+                m_upgradePending = false;
             return true;
         }
         if (sqlite3_get_autocommit(m_db))
@@ -531,6 +603,8 @@ bool SqliteStateStore::putDraft(const DraftOwner &owner, const QString &record)
 QVariant SqliteStateStore::readDraft(const DraftOwner &owner)
 {
     QVariant record;
+    if (m_upgradePending && !hasTable("drafts"))
+        return record;
     run("SELECT record FROM drafts WHERE pid = ?1 AND started = ?2 AND boot = ?3",
         { owner.pid, owner.started, owner.boot }, Access::Read,
         [&](sqlite3_stmt *stmt) { record = columnValue(stmt, 0); });
@@ -547,6 +621,8 @@ bool SqliteStateStore::removeDraft(const DraftOwner &owner)
 QList<DraftOwner> SqliteStateStore::draftOwners()
 {
     QList<DraftOwner> owners;
+    if (m_upgradePending && !hasTable("drafts"))
+        return owners;
     run("SELECT pid, started, boot FROM drafts", {}, Access::Read, [&](sqlite3_stmt *stmt) {
         owners.append({ sqlite3_column_int64(stmt, 0), sqlite3_column_int64(stmt, 1),
             columnValue(stmt, 2).toString() });
@@ -573,6 +649,13 @@ void SqliteStateStore::setCheckPending(bool pending)
         scheduleCheckpoint();
 }
 
+void SqliteStateStore::setCheckpointPauses(int firstMs, int longestMs)
+{
+    m_checkpointFirstPauseMs = firstMs;
+    m_checkpointLongestPauseMs = longestMs;
+    m_checkpointRetryMs = firstMs;
+}
+
 void SqliteStateStore::setBusyTimeout(int ms)
 {
     m_busyTimeoutMs = ms;
@@ -587,7 +670,7 @@ void SqliteStateStore::committed()
     // the store file at every pause.
     if (m_checkpointWanted) {
         m_checkpointWanted = false;
-        m_checkpointRetries = 0;
+        m_checkpointRetryMs = m_checkpointFirstPauseMs;
         scheduleCheckpoint();
     }
 }
@@ -612,19 +695,20 @@ void SqliteStateStore::checkpoint()
     if (!m_checkpointDue || !m_db || m_held || m_damaged || m_checkPending)
         return;
     if (m_inUnit) {
-        scheduleCheckpoint(kCheckpointRetryMs);
+        scheduleCheckpoint(m_checkpointFirstPauseMs);
         return;
     }
     m_checkpointDue = false;
+    ++m_checkpointsTried;
     // Passive: it copies what no reader still needs and never waits for other notes. What a
-    // reading note still needed is tried again shortly, a few times.
-    int frames = 0;
-    int copied = 0;
-    const int rc
-        = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
-    if ((rc == SQLITE_BUSY || (rc == SQLITE_OK && copied < frames))
-        && m_checkpointRetries++ < kCheckpointRetries)
-        scheduleCheckpoint(kCheckpointRetryMs);
+    // reader still needed is tried again, less often the longer the reader holds on.
+    if (foldBack(SQLITE_CHECKPOINT_PASSIVE)) {
+        m_checkpointRetryMs = m_checkpointFirstPauseMs;
+    } else if (m_foldBackBlocked) {
+        const int pause = m_checkpointRetryMs;
+        m_checkpointRetryMs = qMin(pause * 2, m_checkpointLongestPauseMs);
+        scheduleCheckpoint(pause);
+    }
 }
 
 // Safety copies, in a table made by the first Delete All.
@@ -775,10 +859,7 @@ SqliteStateStore::Health SqliteStateStore::checkHealth(const QString &path)
 // The marks of notes to open again at the next login, in a table made with the first mark.
 bool SqliteStateStore::hasLoginMarks()
 {
-    bool found = false;
-    run("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'login_notes'", {},
-        Access::Read, [&](sqlite3_stmt *) { found = true; });
-    return found;
+    return hasTable("login_notes");
 }
 
 // Tables made by earlier versions mark saved notes only (Schema::LoginNotesOwnerColumns).
@@ -807,8 +888,9 @@ bool SqliteStateStore::addLoginOwnersIfMissing()
 }
 
 // The schema's version. A store of an earlier version is brought up to this one in one unit.
-// Should another note hold the store just then, the store is used as it is (whatever its version,
-// the tables are made as they are needed, as version 0 did) and the next open upgrades it. A store
+// Should another program hold the store just then, the store is opened as it is and waits its
+// turn like everything else: the first unit that gets to write upgrades it before its own work.
+// Until then a table this version makes may be missing, and reading one reads nothing. A store
 // of a later version is used as it is.
 int SqliteStateStore::userVersion()
 {
@@ -820,34 +902,53 @@ int SqliteStateStore::userVersion()
 
 bool SqliteStateStore::upgradeSchema()
 {
-    const int version = userVersion();
-    if (version >= Schema::Version)
+    if (userVersion() >= Schema::Version)
         return true;
-    const auto makeEveryTable = [this] {
-        for (const char *sql : Schema::EveryStore) {
-            if (!exec(sql))
-                return false;
-        }
-        return true;
-    };
     m_busy = false;
     if (!exec("BEGIN IMMEDIATE")) {
         if (!m_busy)
             return false;
         m_busy = false;
-        return makeEveryTable();
+        m_upgradePending = true;
+        return true;
     }
-    // From 0: the tables every store has, and the owner columns of an older login_notes table.
-    const bool upgraded = makeEveryTable() && (!hasLoginMarks() || addLoginOwnersIfMissing())
-        && exec(
-            QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version).toLatin1().constData())
-        && exec("COMMIT");
-    if (!upgraded && !sqlite3_get_autocommit(m_db)) {
+    m_inUnit = true;
+    m_unitBroken = false;
+    const bool upgraded = upgradeInUnit() && !m_unitBroken;
+    m_inUnit = false;
+    m_unitBroken = false;
+    if (upgraded && exec("COMMIT"))
+        return true;
+    if (!sqlite3_get_autocommit(m_db)) {
         const QString error = m_lastError;
         exec("ROLLBACK");
         m_lastError = error;
     }
-    return upgraded;
+    return false;
+}
+
+bool SqliteStateStore::upgradeInUnit()
+{
+    // Another program may have brought it up to date meanwhile.
+    if (userVersion() >= Schema::Version)
+        return true;
+    // From 0: the tables every store has, and the owner columns of an older login_notes table.
+    for (const char *sql : Schema::EveryStore) {
+        if (!run(sql, {}, Access::Write))
+            return false;
+    }
+    return (!hasLoginMarks() || addLoginOwnersIfMissing())
+        && run(
+            QStringLiteral("PRAGMA user_version = %1").arg(Schema::Version).toLatin1().constData(),
+            {}, Access::Write);
+}
+
+bool SqliteStateStore::hasTable(const char *name)
+{
+    bool found = false;
+    run("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1",
+        { QString::fromLatin1(name) }, Access::Read, [&](sqlite3_stmt *) { found = true; });
+    return found;
 }
 
 bool SqliteStateStore::putLoginMark(qint16 number, const QString &record)

@@ -48,7 +48,14 @@ public:
     // A store that a rescue set aside and did not put a new store in place of is not opened: it
     // is reported damaged, for the rescue to be done again.
     bool openFile(const QString &file);
+    // Closes the store, folding its journal back into the file as far as other connections let
+    // it within a moment; what a reader still needs is left to the next connection that opens
+    // the store, which folds it back.
     void close();
+    // The same at the end of a process: while another program's reader keeps the journal from
+    // being folded back whole, beforeWaiting runs once and the process waits, trying again with
+    // growing pauses, for up to waitMs, before it closes all the same.
+    void closeWaitingForFoldBack(int waitMs, const std::function<void()> &beforeWaiting);
     // Closes the store without folding its journal into the file: both stay as they are, to be
     // set aside.
     void closeAsIs();
@@ -80,7 +87,7 @@ public:
 
     // A damaged store: SQLite found the file to be no database, or corrupt. Set once and kept
     // until the store is opened again.
-    bool isDamaged() const { return m_damaged; }
+    bool isDamaged() const override { return m_damaged; }
     QString path() const { return m_path; }
     // The file the store was opened from, as the file system names it (device and inode).
     std::pair<quint64, quint64> fileId() const { return m_fileId; }
@@ -98,8 +105,10 @@ public:
     bool removeLoginMark(qint64 id) override;
 
     // Every unit that saves something folds the journal back into the store from the event
-    // loop right after it commits (a draft waits for the next one, or for the close); closing
-    // does it too. That waits while held.
+    // loop right after it commits (a draft waits for the next one, or for the close), and so
+    // does every open, for what an earlier connection could not fold back; closing does it too.
+    // What a reader of another program still needs is tried again until it is done. That waits
+    // while held.
     void holdCheckpoints();
     void releaseCheckpoints();
 
@@ -116,11 +125,19 @@ public:
     // Test seam: runs just before each read or write reaches SQLite, with the connection, so a
     // test can make that very step fail the way SQLite itself fails.
     void setStepHook(std::function<void(Access, sqlite3 *)> hook) { m_stepHook = std::move(hook); }
+    // Test seam: the pauses between tries of a fold-back that a reader keeps from finishing
+    // (the first, and the longest it grows to); how often the event loop has tried it; and
+    // whether a try is waiting.
+    void setCheckpointPauses(int firstMs, int longestMs);
+    int checkpointsTried() const { return m_checkpointsTried; }
+    bool checkpointWaiting() const { return m_checkpointScheduled; }
 
 private:
     bool exec(const char *sql);
     int userVersion();
     bool upgradeSchema();
+    bool upgradeInUnit();
+    bool hasTable(const char *name);
     bool addLoginOwnersIfMissing();
     bool runUnit(const char *beginSql, const std::function<bool()> &work);
     int step(sqlite3_stmt *stmt, Access access);
@@ -138,6 +155,9 @@ private:
     void committed();
     void scheduleCheckpoint(int delayMs = 0);
     void checkpoint();
+    // One checkpoint in SQLite's mode; true when the whole journal is in the file.
+    bool foldBack(int mode);
+    bool foldBackOnClose();
     bool hasLoginMarks();
     bool loginMarksHaveOwners();
     bool ensureLoginMarks();
@@ -153,7 +173,17 @@ private:
     bool m_writingDraft = false;
     bool m_checkpointDue = false;
     bool m_checkpointScheduled = false;
-    int m_checkpointRetries = 0;
+    int m_checkpointFirstPauseMs;
+    int m_checkpointLongestPauseMs;
+    int m_checkpointRetryMs;
+    int m_checkpointsTried = 0;
+    // The last fold-back stopped short because another connection still needed the journal.
+    bool m_foldBackBlocked = false;
+    // The closing connection has folded back what it could already.
+    bool m_foldedBack = false;
+    // The store is of an earlier version and was busy when it opened: the first writing unit
+    // brings it up to this one.
+    bool m_upgradePending = false;
     int m_busyTimeoutMs;
     bool m_busy = false;
     bool m_busyTold = false;

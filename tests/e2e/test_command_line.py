@@ -6,6 +6,7 @@ import json
 import os
 import random
 import sqlite3
+import stat
 import subprocess
 
 import plinnet_e2e as e2e
@@ -110,6 +111,10 @@ class CommandLineTest(e2e.DesktopTestCase):
         self.assertEqual(sorted(written), sorted(os.path.join(folder, f)
                                                  for f in os.listdir(folder)))
         self.assertEqual(len(written), 3)
+        # As private as the store: the folders it made, and every file.
+        mode = lambda path: stat.S_IMODE(os.stat(path).st_mode)
+        self.assertEqual([mode(p) for p in (os.path.join(home, "Sync"), folder, *written)],
+                         [0o700, 0o700] + [0o600] * 3)
         # A second export keeps the first one's files.
         self.assert_said(self.run_plinnet(home, "--export", folder), 0)
         self.assertEqual(len(os.listdir(folder)), 6)
@@ -125,7 +130,8 @@ class CommandLineTest(e2e.DesktopTestCase):
         good = os.path.join(home, "good.txt")
         with open(good, "w", encoding="utf-8") as f:
             f.write("fine")
-        for name, content, reason in (("latin1.txt", b"caf\xe9", "not UTF-8"),
+        for name, content, reason in (("Empty.txt", b"", "empty"),
+                                      ("latin1.txt", b"caf\xe9", "not UTF-8"),
                                       ("nul.txt", b"a\0b", "NUL"),
                                       ("big.txt", b"x" * (3 * 1024 * 1024 + 1), "larger")):
             with self.subTest(name=name):

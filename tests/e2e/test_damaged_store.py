@@ -95,5 +95,24 @@ class DamagedStoreTest(e2e.DesktopTestCase):
         note.stop()
 
 
+    def test_a_store_cut_off_in_the_middle_of_its_last_page(self):
+        # The colour first, on a page of its own that survives; a saved note waits to open, and
+        # the list's last page is half gone: the damage shows only as the note reads the list.
+        e2e.seed_store(self.store, Color=3)
+        e2e.seed_store(self.store, [note_record(n) for n in range(1, RECORDS + 1)],
+                       IsNew=RECORDS)
+        con = sqlite3.connect(self.store)
+        con.execute("PRAGMA journal_mode = WAL")
+        con.close()
+        size = os.path.getsize(self.store)
+        with open(self.store, "r+b") as f:
+            f.truncate(size - PAGE // 2)
+
+        # The one message is the rescue's, with no word before it of a note opening empty.
+        note = self.start_and_read_the_message()
+        self.assertEqual(len(self.damaged_copies()), 1)
+        self.assertGreater(len(saved_notes(self.store)), RECORDS // 2)
+        note.stop()
+
 if __name__ == "__main__":
     e2e.main()

@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The store under strain from outside: saves that must not live only in the journal, a store
 that another program holds, and notes ended as they start."""
+import os
+import shutil
 import signal
 import sqlite3
 import time
@@ -22,6 +24,17 @@ def catches(pid, sig):
             if line.startswith("SigCgt:"):
                 return bool(int(line.split()[1], 16) >> (sig - 1) & 1)
     return False
+
+
+def saved_notes_in_file_alone(store, scratch):
+    """The saved notes that the store file alone holds, copied without its journal the way a
+    backup or a sync tool copies it."""
+    copy = os.path.join(scratch, "alone.sqlite")
+    for suffix in ("", "-wal", "-shm"):
+        if os.path.exists(copy + suffix):
+            os.unlink(copy + suffix)
+    shutil.copy(store, copy)
+    return saved_notes(copy)
 
 
 class StoreDurabilityTest(e2e.DesktopTestCase):
@@ -101,17 +114,65 @@ class StoreDurabilityTest(e2e.DesktopTestCase):
                         self.assertEqual(saved_notes(home.store), expected)
                         self.assertEqual(read_store(home.store).get(key("IsNew"), 0), 0)
 
+    def test_a_reader_keeps_no_save_from_the_store_file(self):
+        # Another note stays open meanwhile, so no close is the store's last connection.
+        other = self.start()
+        note = self.start()
+        self.type_into(note, "kept")
+        self.desktop.key("F4")
+        e2e.poll(lambda: self.desktop.tray_icon_windows(note.pid), what="the note in the tray")
+        # Another program reads the store from before the save on: while it does, SQLite cannot
+        # fold the save into the file.
+        reader = sqlite3.connect(self.store, isolation_level=None)
+        self.addCleanup(reader.close)
+        reader.execute("BEGIN")
+        reader.execute("SELECT count(*) FROM settings").fetchone()
+
+        note.signal(signal.SIGTERM)
+        e2e.poll(lambda: saved_notes(self.store) == [record(TITLE, "kept")],
+                 what="the note saved")
+        # Closed, it leaves the screen and the tray at once, while its process waits.
+        e2e.poll(lambda: not note.windows() and not self.desktop.tray_icon_windows(note.pid),
+                 what="the closed note gone from the screen and the tray")
+        self.assertEqual(saved_notes_in_file_alone(self.store, self.home), [])
+
+        reader.execute("COMMIT")
+        self.assertEqual(note.wait_exit(), 0, note.stderr())
+        self.assertEqual(saved_notes_in_file_alone(self.store, self.home),
+                         [record(TITLE, "kept")])
+        self.assertTrue(other.alive(), other.stderr())
+
     def test_a_store_held_by_another_program(self):
         first = self.start()
         first.signal(signal.SIGTERM)
         self.assertEqual(first.wait_exit(), 0, first.stderr())
-        color = read_store(self.store)[key("Color")]
+        self.start_and_close_while_held()
 
+    def test_a_store_of_an_earlier_version_held_at_its_first_start(self):
+        # As the versions before the schema's version left it: the settings alone, user_version
+        # 0, in the notes' journal mode.
+        seed_store(self.store, Color=5)
+        con = sqlite3.connect(self.store)
+        con.execute("PRAGMA journal_mode = WAL")
+        con.close()
+        self.start_and_close_while_held()
+        con = sqlite3.connect(self.store)
+        try:
+            self.assertEqual(con.execute("PRAGMA user_version").fetchone()[0], 1)
+        finally:
+            con.close()
+
+    def start_and_close_while_held(self):
+        """Starts a note while another program holds the store for writing: its window shows as
+        usual, it types and closes while held, and it is saved, with its colour taken from the
+        cycle, once the store is free."""
+        color = read_store(self.store)[key("Color")]
         holder = sqlite3.connect(self.store, isolation_level=None, timeout=1)
         self.addCleanup(holder.close)
         holder.execute("BEGIN EXCLUSIVE")
         note = self.start(wait=False)
-        note.wait_window(timeout=HELD_START_TIMEOUT)
+        note.wait_window(timeout=HELD_START_TIMEOUT,
+                         predicate=lambda w: self.desktop.geometry(w) == e2e.START_PLACE)
         self.type_into(note, "typed")
 
         # Asked to end while the store is held: the note stays and takes keys. Hiding it, which
@@ -131,7 +192,6 @@ class StoreDurabilityTest(e2e.DesktopTestCase):
         self.assertEqual(saved_notes(self.store), [record(TITLE, "typed more")])
         # Its colour was taken from the cycle once the store was free.
         self.assertEqual(read_store(self.store)[key("Color")], (color + 1) % 8)
-
 
 if __name__ == "__main__":
     e2e.main()

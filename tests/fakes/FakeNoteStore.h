@@ -55,6 +55,7 @@ public:
     bool runReadUnit(const std::function<bool()> &work) override { return work(); }
     QString lastError() const override { return error; }
     bool storeBusy() const override { return busy; }
+    bool isDamaged() const override { return damaged; }
     bool putDraft(const DraftOwner &owner, const QString &record) override
     {
         if (failWrites) {
@@ -174,6 +175,8 @@ public:
     // Another program holds the store: every unit fails as busy until this is cleared.
     bool busy = false;
     int busyUnits = 0;
+    // SQLite found the store damaged; set with failWrites, which makes the units fail.
+    bool damaged = false;
     QString error;
 
     static QString draftKey(const DraftOwner &owner)

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using CommandLine::Action;
@@ -82,6 +83,8 @@ private slots:
     void exportThenImportGivesTheSameNotes_data();
     void exportThenImportGivesTheSameNotes();
     void exportNeverReplacesAFile();
+    void exportIsAsPrivateAsTheStore();
+    void twinsTakeTheirNumbersInOnePass();
     void importIsAllOrNothing();
     void importPastTheLastNumberIsRefused();
 };
@@ -232,21 +235,30 @@ void tst_CommandLine::refusedContents_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason"); // empty: accepted
+    QTest::addColumn<QString>("fileReason"); // the same for a file to import
 
-    QTest::newRow("text") << QByteArray("one\r\ntwo\tthree") << QString();
-    QTest::newRow("empty") << QByteArray() << QString();
-    QTest::newRow("latin-1") << QByteArray("caf\xe9") << QStringLiteral("not UTF-8");
-    QTest::newRow("cut sequence") << QByteArray("\xe2\x80") << QStringLiteral("not UTF-8");
-    QTest::newRow("nul") << QByteArray("a\0b", 3) << QStringLiteral("NUL");
-    QTest::newRow("largest") << QByteArray(NoteRecord::MaxText, 'x') << QString();
-    QTest::newRow("too large") << QByteArray(NoteRecord::MaxText + 1, 'x')
-                               << QStringLiteral("larger than a note can hold");
+    const auto row
+        = [](const char *name, const QByteArray &bytes, const QString &reason,
+              const QString &fileReason) { QTest::newRow(name) << bytes << reason << fileReason; };
+    const auto both = [&](const char *name, const QByteArray &bytes, const QString &reason) {
+        row(name, bytes, reason, reason);
+    };
+    both("text", QByteArray("one\r\ntwo\tthree"), QString());
+    // Standard input may open an empty note; a file would be saved as its title alone.
+    row("empty", QByteArray(), QString(), QStringLiteral("it is empty"));
+    both("latin-1", QByteArray("caf\xe9"), QStringLiteral("not UTF-8"));
+    both("cut sequence", QByteArray("\xe2\x80"), QStringLiteral("not UTF-8"));
+    both("nul", QByteArray("a\0b", 3), QStringLiteral("NUL"));
+    both("largest", QByteArray(NoteRecord::MaxText, 'x'), QString());
+    both("too large", QByteArray(NoteRecord::MaxText + 1, 'x'),
+        QStringLiteral("larger than a note can hold"));
 }
 
 void tst_CommandLine::refusedContents()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
+    QFETCH(QString, fileReason);
 
     TempHome home;
     const QString path = home.filePath(QStringLiteral("in.txt"));
@@ -255,12 +267,13 @@ void tst_CommandLine::refusedContents()
     file.write(bytes);
     file.close();
 
-    for (const NoteFiles::Contents &c : { NoteFiles::read(path), NoteFiles::decode(bytes) }) {
-        if (reason.isEmpty()) {
+    for (const auto &[c, why] : { std::pair(NoteFiles::read(path), fileReason),
+             std::pair(NoteFiles::decode(bytes), reason) }) {
+        if (why.isEmpty()) {
             QVERIFY2(c.refusal.isEmpty(), qPrintable(c.refusal));
             QCOMPARE(c.text.toUtf8(), bytes);
         } else {
-            QVERIFY2(c.refusal.contains(reason), qPrintable(c.refusal));
+            QVERIFY2(c.refusal.contains(why), qPrintable(c.refusal));
         }
     }
 }
@@ -345,6 +358,68 @@ void tst_CommandLine::exportNeverReplacesAFile()
     QVERIFY(!QFile::exists(home.filePath(QStringLiteral("Outside.txt"))));
 }
 
+void tst_CommandLine::exportIsAsPrivateAsTheStore()
+{
+    TempHome home;
+    save(QStringLiteral("Mine"), QStringLiteral("private"));
+    const mode_t mask = ::umask(022);
+    const QString there = home.filePath(QStringLiteral("there"));
+    QVERIFY(QDir().mkdir(there));
+    ::chmod(QFile::encodeName(there).constData(), 0755);
+
+    CommandLine::Request out = request(Action::Export);
+    for (const QString &folder : { there + QStringLiteral("/new/deeper"), there }) {
+        out.folder = folder;
+        QCOMPARE(CommandLine::run(out), 0);
+        QCOMPARE(filesIn(folder), QStringList { "Mine.txt" });
+    }
+    ::umask(mask);
+    const auto mode = [](const QString &path) {
+        struct stat st
+        {
+        };
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    // The folders it made are the user's alone; the one that was there stays as it was.
+    QCOMPARE(mode(there + QStringLiteral("/new")), mode_t(0700));
+    QCOMPARE(mode(there + QStringLiteral("/new/deeper")), mode_t(0700));
+    QCOMPARE(mode(there), mode_t(0755));
+    for (const QString &file :
+        { QStringLiteral("/Mine.txt"), QStringLiteral("/new/deeper/Mine.txt") })
+        QCOMPARE(mode(there + file), mode_t(0600));
+}
+
+void tst_CommandLine::twinsTakeTheirNumbersInOnePass()
+{
+    TempHome home;
+    const QString folder = home.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    // An earlier export's files, and one of the user's own.
+    for (const QString &name : { QStringLiteral("Same.txt"), QStringLiteral("Same (2).txt"),
+             QStringLiteral("Same (5).txt") }) {
+        QFile f(folder + QLatin1Char('/') + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const int dirFd
+        = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(dirFd >= 0);
+    NoteFiles::Folder files(dirFd);
+    constexpr int Twins = 200;
+    QStringList names;
+    for (int i = 0; i < Twins; ++i) {
+        names << files.write(QStringLiteral("Same"), QString::number(i)).name;
+        if (i % 50 == 0)
+            QCOMPARE(files.write(QStringLiteral("Other"), QStringLiteral("x")).error, QString());
+    }
+    ::close(dirFd);
+    QCOMPARE(names.mid(0, 3), (QStringList { "Same (3).txt", "Same (4).txt", "Same (6).txt" }));
+    QCOMPARE(names.constLast(), QStringLiteral("Same (%1).txt").arg(Twins + 3));
+    QCOMPARE(filesIn(folder).size(), Twins + 3 + Twins / 50);
+    // Each name was tried once: a taken one is never tried again.
+    QCOMPARE(files.namesTried(), qint64(Twins + 3 + Twins / 50));
+}
+
 void tst_CommandLine::importIsAllOrNothing()
 {
     TempHome home;
@@ -358,8 +433,14 @@ void tst_CommandLine::importIsAllOrNothing()
         f.write(bytes);
     }
 
+    const QString empty = home.filePath(QStringLiteral("Empty.txt"));
+    QFile(empty).open(QIODevice::WriteOnly);
+
     CommandLine::Request in = request(Action::Import);
     in.files = { good, bad, home.filePath(QStringLiteral("missing.txt")), home.path() };
+    QCOMPARE(CommandLine::run(in), 1);
+    QCOMPARE(savedNotes().size(), 1);
+    in.files = { good, empty };
     QCOMPARE(CommandLine::run(in), 1);
     QCOMPARE(savedNotes().size(), 1);
 

@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <future>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <thread>
@@ -58,6 +59,24 @@ QString firstRecordInFileAlone(const QString &store, const QString &scratch)
     sqlite3_close_v2(db);
     return record;
 }
+
+// Another program's connection to the store.
+struct Connection
+{
+    Connection()
+    {
+        sqlite3_open_v2(QFile::encodeName(SqliteStateStore::defaultPath()).constData(), &db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    }
+    ~Connection() { sqlite3_close_v2(db); }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+    bool exec(const char *sql)
+    {
+        return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    sqlite3 *db = nullptr;
+};
 
 // Runs in a child process started by the tests below, against the store its environment names.
 int worker(const QByteArray &mode)
@@ -109,11 +128,14 @@ private slots:
     void unitRollsBackWhenWorkFails();
     void savingUnitReachesStoreFile_data();
     void savingUnitReachesStoreFile();
+    void saveReachesStoreFileOnceAReaderLetsGo_data();
+    void saveReachesStoreFileOnceAReaderLetsGo();
     void busyStoreFailsAsBusyAndFreesAgain();
     void concurrentAppendsLoseNothing();
     void killInsideUnitLeavesStoreAsItWas();
     void unopenableStoreSaysWhy();
     void storeOfAnEarlierVersionOpensWithItsNotes();
+    void storeOfAnEarlierVersionHeldAtItsFirstOpenWaitsItsTurn();
 
 private:
     QProcess *startWorker(const QByteArray &mode);
@@ -338,6 +360,59 @@ void tst_SettingsService::savingUnitReachesStoreFile()
     }
 }
 
+void tst_SettingsService::saveReachesStoreFileOnceAReaderLetsGo_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the note stays open") << QStringLiteral("open");
+    QTest::newRow("the note closes, the next to open folds it in") << QStringLiteral("next");
+    QTest::newRow("the note's process waits for the reader") << QStringLiteral("waits");
+}
+
+void tst_SettingsService::saveReachesStoreFileOnceAReaderLetsGo()
+{
+    QFETCH(QString, how);
+    const QString store = SqliteStateStore::defaultPath();
+    m_store->setCheckpointPauses(1, 8);
+    // Another program reads the store from before the save on: SQLite cannot fold the save into
+    // the file while that reader may still need the file as it was.
+    Connection reader;
+    QVERIFY(reader.exec("BEGIN") && reader.exec("SELECT count(*) FROM settings"));
+    QVERIFY(appendNote(*m_store, QStringLiteral("kept")));
+
+    if (how == QLatin1String("open")) {
+        // Tried again and again, well past a handful of tries, while the reader holds on.
+        QTRY_VERIFY(m_store->checkpointsTried() > 30);
+        QCOMPARE(firstRecordInFileAlone(store, m_home->path()), QString());
+        QVERIFY(reader.exec("COMMIT"));
+        QTRY_COMPARE(firstRecordInFileAlone(store, m_home->path()), QStringLiteral("kept"));
+        // Done: nothing more wakes the note.
+        QVERIFY(!m_store->checkpointWaiting());
+    } else if (how == QLatin1String("next")) {
+        m_store->close();
+        QCOMPARE(firstRecordInFileAlone(store, m_home->path()), QString());
+        SqliteStateStore next;
+        next.setCheckpointPauses(1, 8);
+        QVERIFY(next.open());
+        QVERIFY(reader.exec("COMMIT"));
+        QTRY_COMPARE(firstRecordInFileAlone(store, m_home->path()), QStringLiteral("kept"));
+        QVERIFY(!next.checkpointWaiting());
+    } else {
+        std::promise<void> waiting;
+        std::thread letGo([&] {
+            waiting.get_future().wait();
+            reader.exec("COMMIT");
+        });
+        bool withdrawn = false;
+        m_store->closeWaitingForFoldBack(60000, [&] {
+            withdrawn = true;
+            waiting.set_value();
+        });
+        letGo.join();
+        QVERIFY(withdrawn);
+        QCOMPARE(firstRecordInFileAlone(store, m_home->path()), QStringLiteral("kept"));
+    }
+}
+
 void tst_SettingsService::busyStoreFailsAsBusyAndFreesAgain()
 {
     QVERIFY(appendNote(*m_store, QStringLiteral("first")));
@@ -348,15 +423,33 @@ void tst_SettingsService::busyStoreFailsAsBusyAndFreesAgain()
         SQLITE_OK);
     QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    QVERIFY(!appendNote(*m_store, QStringLiteral("waits")));
-    QVERIFY(m_store->storeBusy());
-    // Reading goes on meanwhile.
-    QCOMPARE(m_store->readValue(qint16(1)).toString(), QStringLiteral("first"));
+    static int busyLines = 0;
+    busyLines = 0;
+    const QtMessageHandler previous
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &message) {
+              if (message.contains(QLatin1String("the notes store is busy")))
+                  ++busyLines;
+          });
+    // A note waiting for the store tries again every moment, reading meanwhile, and says so once.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        QVERIFY(!appendNote(*m_store, QStringLiteral("waits")));
+        QVERIFY(m_store->storeBusy());
+        // Reading goes on meanwhile.
+        QVERIFY(m_store->runReadUnit(
+            [&] { return m_store->readValue(qint16(1)).toString() == QLatin1String("first"); }));
+    }
+    QCOMPARE(busyLines, 1);
 
     QCOMPARE(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close_v2(holder);
     QVERIFY(appendNote(*m_store, QStringLiteral("waits")));
     QVERIFY(!m_store->storeBusy());
+    // The next wait is another, said again.
+    QCOMPARE(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QVERIFY(!appendNote(*m_store, QStringLiteral("waits again")));
+    QCOMPARE(busyLines, 2);
+    qInstallMessageHandler(previous);
+    QCOMPARE(sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close_v2(holder);
     // A failure of another kind is no busy store.
     QVERIFY(!m_store->runUnit([] { return false; }));
     QVERIFY(!m_store->storeBusy());
@@ -489,6 +582,52 @@ void tst_SettingsService::storeOfAnEarlierVersionOpensWithItsNotes()
     QVERIFY(s.open());
     QCOMPARE(version(), Schema::Version);
     QCOMPARE(SavedNotesList::readListing(s).captions, (QStringList { "First", "Second", "Third" }));
+}
+
+void tst_SettingsService::storeOfAnEarlierVersionHeldAtItsFirstOpenWaitsItsTurn()
+{
+    m_store->close();
+    const QString path = SqliteStateStore::defaultPath();
+    for (const char *suffix : { "", "-wal", "-shm" })
+        QFile::remove(path + QLatin1String(suffix));
+    // A store as the versions before the drafts left it: the settings alone, user_version 0.
+    {
+        Connection old;
+        const QString first = NoteRecord::build(QStringLiteral("First"), QStringLiteral("one"));
+        QVERIFY(old.exec("PRAGMA journal_mode = WAL"));
+        QVERIFY(old.exec("CREATE TABLE settings(app TEXT, section TEXT, key TEXT, value,"
+                         " PRIMARY KEY(app, section, key))"));
+        QVERIFY(old.exec(QStringLiteral("INSERT INTO settings VALUES('Ventrask', 'Plinnet', "
+                                        "'Notes', 1), ('Ventrask', 'Plinnet', '1', '%1')")
+                             .arg(first)
+                             .toUtf8()
+                             .constData()));
+    }
+    // Another program holds it for writing when this version first opens it.
+    Connection holder;
+    QVERIFY(holder.exec("BEGIN IMMEDIATE"));
+    SqliteStateStore s;
+    s.setBusyTimeout(20);
+    QVERIFY2(s.open(), qPrintable(s.lastError()));
+    // It reads as it is: the notes, and no drafts where there is no table for them yet.
+    QCOMPARE(SavedNotesList::readListing(s).captions, QStringList { "First" });
+    QVERIFY(s.runReadUnit([&] { return s.draftOwners().isEmpty(); }));
+    // What writes waits its turn, as for any store held.
+    const DraftOwner owner { 41, 7, QStringLiteral("boot") };
+    QVERIFY(!s.runUnit([&] { return s.putDraft(owner, QStringLiteral("a draft")); }));
+    QVERIFY(s.storeBusy());
+
+    QVERIFY(holder.exec("COMMIT"));
+    QVERIFY(s.runUnit([&] { return s.putDraft(owner, QStringLiteral("a draft")); }));
+    QCOMPARE(s.draftOwners(), QList<DraftOwner> { owner });
+    QCOMPARE(SavedNotesList::append(s, QStringLiteral("Second"), QStringLiteral("two")),
+        SavedNotesList::SaveResult::Saved);
+    sqlite3_stmt *stmt = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(holder.db, "PRAGMA user_version", -1, &stmt, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(stmt), SQLITE_ROW);
+    QCOMPARE(sqlite3_column_int(stmt, 0), Schema::Version);
+    sqlite3_finalize(stmt);
+    QCOMPARE(SavedNotesList::readListing(s).captions, (QStringList { "First", "Second" }));
 }
 
 int main(int argc, char *argv[])

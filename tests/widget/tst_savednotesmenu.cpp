@@ -38,6 +38,8 @@ private slots:
     void copyThatCannotStartIsTold();
     void reopenedNoteTakesItsTitleAndText();
     void olderRecordIsAnnouncedBeforeTheWindowShows();
+    void anUnreadableListIsToldUnlessARescueFollows_data();
+    void anUnreadableListIsToldUnlessARescueFollows();
     void closeSaves_data();
     void closeSaves();
     void unsavedNoteStaysOpen_data();
@@ -349,6 +351,33 @@ void tst_SavedNotesMenu::olderRecordIsAnnouncedBeforeTheWindowShows()
     QVERIFY(f->form->isVisible());
     QCOMPARE(f->title()->text(), QStringLiteral("OLD VERSION TEXT"));
     QCOMPARE(f->text()->toPlainText(), QStringLiteral("an old short note"));
+}
+
+void tst_SavedNotesMenu::anUnreadableListIsToldUnlessARescueFollows_data()
+{
+    QTest::addColumn<bool>("damaged");
+    QTest::newRow("the store fails") << false;
+    // The rescue that follows once the window is up says what became of the notes.
+    QTest::newRow("the store is damaged") << true;
+}
+
+void tst_SavedNotesMenu::anUnreadableListIsToldUnlessARescueFollows()
+{
+    QFETCH(bool, damaged);
+    seed({ NoteRecord::build("A", "a") });
+    f->store.set("IsNew", 1);
+    f->store.failWrites = true;
+    f->store.damaged = damaged;
+    f->startUp();
+    QVERIFY(f->form->isVisible());
+    QCOMPARE(f->text()->toPlainText(), QString());
+    if (damaged) {
+        QCOMPARE(f->host.messages, QStringList());
+    } else {
+        QCOMPARE(f->host.messages.size(), 1);
+        QVERIFY2(f->host.messages.first().contains(QLatin1String("could not be read")),
+            qPrintable(f->host.messages.first()));
+    }
 }
 
 void tst_SavedNotesMenu::closeSaves_data()
