@@ -21,3 +21,14 @@ inline bool seedList(NoteStore &store, const QStringList &records)
         return true;
     });
 }
+
+// The saved-notes list as the count says it stands: records 1 to the count, in order.
+inline QStringList listedRecords(NoteStore &store)
+{
+    namespace K = SettingsKeys;
+    QStringList records;
+    const qint16 count = K::readInt16(store, K::Notes);
+    for (qint16 i = 1; i <= count; ++i)
+        records << K::readRecord(store, i).toString();
+    return records;
+}

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "SeededList.h"
 #include "TempHome.h"
 
 #include "savednotes/Drafts.h"
@@ -21,15 +22,6 @@ namespace K = SettingsKeys;
 Q_DECLARE_METATYPE(DraftOwner)
 
 namespace {
-
-QStringList listedRecords(NoteStore &s)
-{
-    QStringList records;
-    const qint16 count = K::readInt16(s, K::Notes);
-    for (qint16 i = 1; i <= count; ++i)
-        records << K::readRecord(s, i).toString();
-    return records;
-}
 
 // A process that ran on this boot and has ended.
 DraftOwner endedProcess()

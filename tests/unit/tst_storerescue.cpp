@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "SeededList.h"
 #include "TempHome.h"
 
 #include "app/DamagedStore.h"
@@ -73,15 +74,6 @@ QStringList namesIn(const QString &folder)
 
 // The step at which a child process's rescue is cut off.
 QByteArray cutAt;
-
-QStringList listedRecords(NoteStore &s)
-{
-    QStringList records;
-    const qint16 count = K::readInt16(s, K::Notes);
-    for (qint16 i = 1; i <= count; ++i)
-        records << K::readRecord(s, i).toString();
-    return records;
-}
 
 // One raw connection, for what the program never does: looking at pages, folding the journal in.
 struct Raw
