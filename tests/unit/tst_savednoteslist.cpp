@@ -13,6 +13,9 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <optional>
+
 namespace {
 // Makes the next statement on the connection fail, once, the way SQLite fails it when it is
 // interrupted: a write inside a transaction then takes the whole transaction with it.
@@ -30,7 +33,19 @@ void failNextStep(sqlite3 *db)
         },
         &armed);
 }
+
+// What a unit of the list said of itself: whether it went through, and whether it told of a
+// failure. One that tells nobody says neither; whether it went through shows in the store.
+struct UnitSaid
+{
+    std::optional<bool> done;
+    bool told = true;
+};
+// One unit run on the store, where the list's second record was handed over.
+using ListUnit = std::function<UnitSaid(SqliteStateStore &, const SavedNotesList::Reopened &)>;
 } // namespace
+
+Q_DECLARE_METATYPE(ListUnit)
 
 // The saved-notes list against a real store in a temporary folder.
 class tst_SavedNotesList : public QObject
@@ -414,20 +429,53 @@ QVariantList tst_SavedNotesList::snapshot()
 
 void tst_SavedNotesList::failureInsideAUnitChangesNothing_data()
 {
-    QTest::addColumn<QString>("unit");
+    QTest::addColumn<ListUnit>("unit");
     QTest::addColumn<bool>("rolledBack");
 
+    using R = SavedNotesList::SaveResult;
+    const QList<std::pair<const char *, ListUnit>> units {
+        { "save",
+            [](SqliteStateStore &s, const SavedNotesList::Reopened &) {
+                const R r = SavedNotesList::append(s, "F", "text");
+                return UnitSaid { r == R::Saved, r == R::Failed };
+            } },
+        { "reopen",
+            [](SqliteStateStore &s, const SavedNotesList::Reopened &) {
+                const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(s);
+                return UnitSaid { r.opened, r.failed && !r.opened };
+            } },
+        { "take out",
+            [](SqliteStateStore &s, const SavedNotesList::Reopened &second) {
+                const bool done = SavedNotesList::takeOut(s, second);
+                return UnitSaid { done, !done };
+            } },
+        { "save replacing",
+            [](SqliteStateStore &s, const SavedNotesList::Reopened &second) {
+                const R r = SavedNotesList::append(s, "F", "text", nullptr, &second);
+                return UnitSaid { r == R::Saved, r == R::Failed };
+            } },
+        { "delete-all",
+            [](SqliteStateStore &s, const SavedNotesList::Reopened &) {
+                const bool done = SavedNotesList::deleteAll(s);
+                return UnitSaid { done, !done };
+            } },
+        // The colour unit tells nobody: the note starts whatever happens.
+        { "colour",
+            [](SqliteStateStore &s, const SavedNotesList::Reopened &) {
+                ColorCycle::take(s, true, Palette::Count);
+                return UnitSaid { std::nullopt, true };
+            } },
+    };
     // Each unit fails at each of its reads and writes in turn, however many it makes.
-    for (const char *unit :
-        { "save", "reopen", "take out", "save replacing", "delete-all", "colour" }) {
-        QTest::addRow("%s, a step fails", unit) << unit << false;
-        QTest::addRow("%s, a step fails, transaction gone", unit) << unit << true;
+    for (const auto &[name, unit] : units) {
+        QTest::addRow("%s, a step fails", name) << unit << false;
+        QTest::addRow("%s, a step fails, transaction gone", name) << unit << true;
     }
 }
 
 void tst_SavedNotesList::failureInsideAUnitChangesNothing()
 {
-    QFETCH(QString, unit);
+    QFETCH(ListUnit, unit);
     QFETCH(bool, rolledBack);
     // The step that fails moves on by one until the unit has no step left to fail: then it
     // went through.
@@ -439,40 +487,10 @@ void tst_SavedNotesList::failureInsideAUnitChangesNothing()
         QVERIFY(m_store->writeValue("Color", 3));
         const QVariantList before = snapshot();
         const SavedNotesList::Reopened second { record(2), 2 };
-
-        // Whether the unit went through, and whether a failure was reported as one.
-        bool told = false;
-        const auto runUnit = [&] {
-            if (unit == QLatin1String("save")) {
-                const auto result = SavedNotesList::append(*m_store, "F", "text");
-                told = result == SavedNotesList::SaveResult::Failed;
-                return result == SavedNotesList::SaveResult::Saved;
-            }
-            if (unit == QLatin1String("reopen")) {
-                const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(*m_store);
-                told = r.failed && !r.opened;
-                return r.opened;
-            }
-            if (unit == QLatin1String("take out")) {
-                told = !SavedNotesList::takeOut(*m_store, second);
-                return !told;
-            }
-            if (unit == QLatin1String("save replacing")) {
-                const auto result = SavedNotesList::append(*m_store, "F", "text", nullptr, &second);
-                told = result == SavedNotesList::SaveResult::Failed;
-                return result == SavedNotesList::SaveResult::Saved;
-            }
-            if (unit == QLatin1String("delete-all")) {
-                told = !SavedNotesList::deleteAll(*m_store);
-                return !told;
-            }
-            // The colour unit tells nobody: the note starts whatever happens. Whether it went
-            // through shows in the store, read once the fault is out of the way.
-            ColorCycle::take(*m_store, true, Palette::Count);
-            told = true;
-            return false;
-        };
-        const auto colourMoved = [&] { return m_store->readValue("Color") != before.at(2); };
+        // Whether the unit went through: as it says, or for one that says nothing, as the store
+        // shows once the fault is out of the way.
+        const auto wentThrough
+            = [&](const UnitSaid &said) { return said.done ? *said.done : snapshot() != before; };
 
         int step = 0;
         m_store->setStepHook([&](SqliteStateStore::Access, sqlite3 *db) {
@@ -483,10 +501,9 @@ void tst_SavedNotesList::failureInsideAUnitChangesNothing()
                 sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
             failNextStep(db);
         });
-        bool done = runUnit();
+        const UnitSaid said = unit(*m_store, second);
         m_store->setStepHook({});
-        if (unit == QLatin1String("colour"))
-            done = colourMoved();
+        const bool done = wentThrough(said);
 
         if (step < failing) {
             // No step was left to fail: the unit went through, after at least one step.
@@ -497,10 +514,10 @@ void tst_SavedNotesList::failureInsideAUnitChangesNothing()
         // Nothing after the failed step was tried, nothing was kept, and the failure was told.
         QCOMPARE(step, failing);
         QVERIFY2(!done, qPrintable(QStringLiteral("step %1").arg(failing)));
-        QVERIFY(told);
+        QVERIFY(said.told);
         QCOMPARE(snapshot(), before);
         // The store is not left inside a transaction: the same unit goes through now.
-        QVERIFY(runUnit() || colourMoved());
+        QVERIFY(wentThrough(unit(*m_store, second)));
     }
 }
 
