@@ -13,6 +13,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
+// A screen reader's press of a button.
+using Press = std::function<void()>;
+// Presses a button with what the command needs in place, and checks what the command did.
+using Pressed = std::function<void(NoteFixture &, const Press &)>;
+Q_DECLARE_METATYPE(Pressed)
+
 // The note as a screen reader finds it, through Qt's accessibility interfaces.
 class tst_NoteAccessibility : public QObject
 {
@@ -98,34 +106,34 @@ void tst_NoteAccessibility::windowIsKnownByTheTitle()
 void tst_NoteAccessibility::pressingAButtonRunsItsCommand_data()
 {
     QTest::addColumn<QString>("face");
-    QTest::newRow("close") << "Image1";
-    QTest::newRow("hide") << "Image3";
-    QTest::newRow("menu") << "Image5";
+    QTest::addColumn<Pressed>("pressed");
+    QTest::newRow("close") << "Image1" << Pressed([](NoteFixture &note, const Press &press) {
+        note.text()->setPlainText(QStringLiteral("kept"));
+        QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, press());
+        QCOMPARE(note.store.get("Notes").toInt(), 1);
+    });
+    QTest::newRow("hide") << "Image3" << Pressed([](NoteFixture &note, const Press &press) {
+        press();
+        QCOMPARE(note.tray.calls.size(), 1);
+        QVERIFY(note.tray.calls.at(0).startsWith(QLatin1String("HideToTray:")));
+    });
+    QTest::newRow("menu") << "Image5" << Pressed([](NoteFixture &note, const Press &press) {
+        press();
+        QTRY_VERIFY(note.noteMenu()->isVisible());
+        QCOMPARE(note.noteMenu()->pos(), note.form->mapToGlobal(QPoint(2, 2)));
+        note.noteMenu()->close();
+    });
 }
 
 void tst_NoteAccessibility::pressingAButtonRunsItsCommand()
 {
     QFETCH(QString, face);
+    QFETCH(Pressed, pressed);
     QAccessibleActionInterface *button
         = of(f->control<QLabel>(qPrintable(face)))->actionInterface();
     QVERIFY(button);
     QCOMPARE(button->actionNames(), QStringList { QAccessibleActionInterface::pressAction() });
-
-    if (face == QLatin1String("Image1")) {
-        f->text()->setPlainText(QStringLiteral("kept"));
-        QVERIFY_THROWS_EXCEPTION(
-            FakeNoteHost::Ended, button->doAction(QAccessibleActionInterface::pressAction()));
-        QCOMPARE(f->store.get("Notes").toInt(), 1);
-    } else if (face == QLatin1String("Image3")) {
-        button->doAction(QAccessibleActionInterface::pressAction());
-        QCOMPARE(f->tray.calls.size(), 1);
-        QVERIFY(f->tray.calls.at(0).startsWith(QLatin1String("HideToTray:")));
-    } else {
-        button->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_VERIFY(f->noteMenu()->isVisible());
-        QCOMPARE(f->noteMenu()->pos(), f->form->mapToGlobal(QPoint(2, 2)));
-        f->noteMenu()->close();
-    }
+    pressed(*f, [button] { button->doAction(QAccessibleActionInterface::pressAction()); });
 }
 
 // Every command of the menu can be reached with the arrow keys once it is open (Alt opens it),
