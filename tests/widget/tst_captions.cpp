@@ -8,13 +8,42 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace {
+
+// What the user reads where each caption id stands, stated here rather than read from the
+// program, so that a text changed or lost by mistake shows.
+struct Shown
+{
+    const char *where;
+    const char *id;
+    const char *text;
+};
+// clang-format off
+constexpr Shown Texts[] = {
+    { "New Note item",                    "101", "New Note" },
+    { "Hide item, hide button",           "102", "Hide" },
+    { "Close item, close button",         "103", "Close" },
+    { "Show item",                        "104", "Show" },
+    { "saved-notes submenu",              "105", "Saved Notes" },
+    { "Delete All item",                  "106", "Delete All Saved Notes" },
+    { "Clear item",                       "107", "Clear" },
+    { "Rename item, rename dialog title", "108", "Rename" },
+    { "menu button",                      "110", "Menu" },
+    { "rename dialog label",              "111", "&New title:" },
+    { "OK button",                        "113", "&OK" },
+    { "Cancel button",                    "114", "&Cancel" },
+};
+// clang-format on
+
+} // namespace
+
 class tst_Captions : public QObject
 {
     Q_OBJECT
 private slots:
     void text_data();
     void text();
-    void everyIdHasText();
+    void theIdsAreTheseAlone();
     void applyReplacesIdsOnly();
 };
 
@@ -22,21 +51,9 @@ void tst_Captions::text_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("text");
-    // clang-format off
-    QTest::newRow("101") << "101" << "New Note";
-    QTest::newRow("102") << "102" << "Hide";
-    QTest::newRow("103") << "103" << "Close";
-    QTest::newRow("104") << "104" << "Show";
-    QTest::newRow("105") << "105" << "Saved Notes";
-    QTest::newRow("106") << "106" << "Delete All Saved Notes";
-    QTest::newRow("107") << "107" << "Clear";
-    QTest::newRow("108") << "108" << "Rename";
-    QTest::newRow("110") << "110" << "Menu";
-    QTest::newRow("111") << "111" << "&New title:";
-    QTest::newRow("113") << "113" << "&OK";
-    QTest::newRow("114") << "114" << "&Cancel";
+    for (const Shown &shown : Texts)
+        QTest::addRow("%s: %s", shown.id, shown.where) << shown.id << shown.text;
     QTest::newRow("109 has none") << "109" << "";
-    // clang-format on
 }
 
 void tst_Captions::text()
@@ -47,10 +64,15 @@ void tst_Captions::text()
     QCOMPARE(Captions::ids().contains(id), !text.isEmpty());
 }
 
-void tst_Captions::everyIdHasText()
+// Every id the program lists is one above, each with its text there, and none is missing.
+void tst_Captions::theIdsAreTheseAlone()
 {
-    for (const QString &id : Captions::ids())
-        QVERIFY2(!Captions::text(id).isEmpty(), qPrintable(id));
+    QStringList expected;
+    for (const Shown &shown : Texts)
+        expected << QLatin1String(shown.id);
+    QStringList ids = Captions::ids();
+    ids.sort();
+    QCOMPARE(ids, expected);
 }
 
 void tst_Captions::applyReplacesIdsOnly()
