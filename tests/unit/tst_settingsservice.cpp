@@ -110,6 +110,8 @@ int worker(const QByteArray &mode)
 
 } // namespace
 
+Q_DECLARE_METATYPE(SettingsKeys::Id)
+
 class tst_SettingsService : public QObject
 {
     Q_OBJECT
@@ -253,17 +255,47 @@ void tst_SettingsService::preferencesComeFromTheIniFile()
 
 void tst_SettingsService::eachKeyLivesInOnePlace_data()
 {
-    QTest::addColumn<int>("id");
+    QTest::addColumn<K::Id>("id");
+    QTest::addColumn<QString>("key");
     QTest::addColumn<bool>("preference");
-    for (const K::Setting &setting : K::Table)
-        QTest::newRow(setting.name) << int(setting.id) << (setting.home == K::Home::Preference);
+
+    // Each key under the name, and in the place, that files and stores people have hold it.
+    struct Place
+    {
+        K::Id id;
+        const char *key;
+        bool preference;
+    };
+    // clang-format off
+    constexpr Place Places[] = {
+        { K::Font,          "Font",          true },
+        { K::FontBold,      "FontBold",      true },
+        { K::FontItalic,    "FontItalic",    true },
+        { K::FontSize,      "FontSize",      true },
+        { K::ForeColor,     "ForeColor",     true },
+        { K::OpenSnd,       "OpenSnd",       true },
+        { K::CloseSnd,      "CloseSnd",      true },
+        { K::Playsound,     "Playsound",     true },
+        { K::Closesound,    "Closesound",    true },
+        { K::Autocolor,     "Autocolor",     true },
+        { K::ReopenAtLogin, "ReopenAtLogin", true },
+        { K::Color,         "Color",         false },
+        { K::Notes,         "Notes",         false },
+        { K::IsNew,         "IsNew",         false },
+    };
+    // clang-format on
+    static_assert(std::size(Places) == std::size_t(K::KeyCount), "every key has its row");
+    for (const Place &place : Places)
+        QTest::newRow(place.key) << place.id << QString::fromLatin1(place.key) << place.preference;
 }
 
 void tst_SettingsService::eachKeyLivesInOnePlace()
 {
-    QFETCH(int, id);
+    QFETCH(K::Id, id);
+    QFETCH(QString, key);
     QFETCH(bool, preference);
-    const QString key = QLatin1String(K::setting(K::Id(id)).name);
+    QCOMPARE(QString::fromLatin1(K::setting(id).name), key);
+    QCOMPARE(K::isPreference(id), preference);
 
     // The same key in both places, as a hand-edited file or a foreign row could have it.
     const QString path = IniPreferences::userFilePath();
@@ -282,8 +314,8 @@ void tst_SettingsService::eachKeyLivesInOnePlace()
         QVERIFY(!settings.SaveValue(App, Section, key, QStringLiteral("written")));
         QCOMPARE(m_store->readValue(key).toString(), QStringLiteral("from store"));
     } else {
-        QCOMPARE(K::read(*m_store, K::Id(id)).toString(), QStringLiteral("from store"));
-        QVERIFY(K::write(*m_store, K::Id(id), QStringLiteral("written")));
+        QCOMPARE(K::read(*m_store, id).toString(), QStringLiteral("from store"));
+        QVERIFY(K::write(*m_store, id, QStringLiteral("written")));
         QCOMPARE(m_store->readValue(key).toString(), QStringLiteral("written"));
     }
 }
