@@ -53,7 +53,7 @@ void tst_Captions::text_data()
     QTest::addColumn<QString>("text");
     for (const Shown &shown : Texts)
         QTest::addRow("%s: %s", shown.id, shown.where) << shown.id << shown.text;
-    QTest::newRow("109 has none") << "109" << "";
+    QTest::newRow("109 has none") << QStringLiteral("109") << QString();
 }
 
 void tst_Captions::text()
