@@ -16,6 +16,46 @@
 #include <QTextDocument>
 #include <QToolTip>
 
+#include <functional>
+
+// Something done to the note, by the user or by others, with what it checks on the way.
+using NoteStep = std::function<void(NoteFixture &)>;
+Q_DECLARE_METATYPE(NoteStep)
+
+namespace {
+
+// A piece of work that meets a store another program holds: how the note comes to it, what the
+// note shows while it waits, and what the work did once the store is free.
+struct BusyWork
+{
+    // The store is held from before the note starts, else from when the work is asked for.
+    bool atStart = false;
+    NoteStep start;
+    NoteStep ask {};
+    qsizetype messagesWhileWaiting = 0;
+    NoteStep whileWaiting {};
+    std::function<void(NoteFixture &, StoreWait &)> onceFree;
+};
+
+QLabel *busyNotice(NoteFixture &note)
+{
+    return note.form->findChild<QLabel *>(QStringLiteral("noticeLine"));
+}
+
+// The next try finds the store free: the work is done, and the note says it waits no longer.
+void goesThroughOnceFree(NoteFixture &note, StoreWait &wait)
+{
+    wait.retryNow();
+    QVERIFY(!wait.isWaiting());
+    QLabel *notice = busyNotice(note);
+    QVERIFY(!notice->isVisible() || !notice->text().contains(QLatin1String("busy")));
+    QVERIFY(note.host.messages.size() <= 1);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(BusyWork)
+
 // The note window's side of the saved-notes list: the submenu, its items, the reopen step and
 // saving on close, against the in-memory store.
 class tst_SavedNotesMenu : public QObject
@@ -506,94 +546,134 @@ void tst_SavedNotesMenu::aSaveRequestMarksTheNoteUntilTheUserClosesIt()
 
 void tst_SavedNotesMenu::busyStoreWaits_data()
 {
-    QTest::addColumn<QString>("work");
-    QTest::newRow("ended from outside") << "end";
-    QTest::newRow("Delete All") << "deleteAll";
-    QTest::newRow("a saved note chosen") << "choose";
-    QTest::newRow("reopening at start") << "reopen";
-    QTest::newRow("the colour at start, another note moving the cycle") << "colour";
+    QTest::addColumn<BusyWork>("work");
+    const NoteStep start = [](NoteFixture &note) { note.startUp(); };
+    QTest::newRow("ended from outside") << BusyWork {
+        .start = start,
+        .ask =
+            [](NoteFixture &note) {
+                note.text()->setPlainText(QStringLiteral("precious"));
+                note.form->endFromOutside();
+            },
+        .whileWaiting =
+            [](NoteFixture &note) {
+                note.text()->setPlainText(QStringLiteral("precious, and more"));
+            },
+        .onceFree =
+            [](NoteFixture &note, StoreWait &wait) {
+                QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, wait.retryNow());
+                QCOMPARE(note.store.get("Notes").toInt(), 3);
+                QCOMPARE(note.store.get(qint16(3)).toString(),
+                    NoteRecord::build("27.01.03 - 21:05", QStringLiteral("precious, and more")));
+            },
+    };
+    QTest::newRow("Delete All") << BusyWork {
+        .start = start,
+        .ask =
+            [](NoteFixture &note) {
+                note.form->LoadRecentItem();
+                note.savedNotes()->actions().at(0)->trigger();
+            },
+        // The question came first.
+        .messagesWhileWaiting = 1,
+        .onceFree =
+            [](NoteFixture &note, StoreWait &wait) {
+                goesThroughOnceFree(note, wait);
+                QCOMPARE(note.store.get("Notes").toInt(), 0);
+                QVERIFY(busyNotice(note)->isVisible());
+            },
+    };
+    QTest::newRow("a saved note chosen") << BusyWork {
+        .start = start,
+        .ask =
+            [](NoteFixture &note) {
+                note.form->LoadRecentItem();
+                note.savedNotes()->actions().at(3)->trigger();
+            },
+        .onceFree =
+            [](NoteFixture &note, StoreWait &wait) {
+                goesThroughOnceFree(note, wait);
+                QCOMPARE(note.store.get("IsNew").toInt(), 2);
+                QCOMPARE(note.host.copiesStarted, 1);
+            },
+    };
+    QTest::newRow("reopening at start") << BusyWork {
+        .atStart = true,
+        .start =
+            [](NoteFixture &note) {
+                note.store.set("IsNew", 2);
+                note.startUp();
+            },
+        .whileWaiting =
+            [](NoteFixture &note) {
+                QVERIFY(note.text()->isReadOnly());
+                QCOMPARE(note.title()->text(), QStringLiteral("27.01.03 - 21:05"));
+            },
+        .onceFree =
+            [](NoteFixture &note, StoreWait &wait) {
+                goesThroughOnceFree(note, wait);
+                QCOMPARE(note.title()->text(), QStringLiteral("B"));
+                QCOMPARE(note.text()->toPlainText(), QStringLiteral("b"));
+                QVERIFY(!note.text()->isReadOnly());
+                // It left the list too, in the same pass.
+                QCOMPARE(note.store.get("Notes").toInt(), 1);
+                QCOMPARE(note.store.get("IsNew").toInt(), 0);
+            },
+    };
+    QTest::newRow("the colour at start, another note moving the cycle") << BusyWork {
+        .atStart = true,
+        .start =
+            [](NoteFixture &note) {
+                note.startUp();
+                note.form->takeColorWhenFree(true);
+            },
+        .whileWaiting =
+            [](NoteFixture &note) {
+                QCOMPARE(note.form->intColor, qint16(4)); // the colour shown is 3, the cycle's now
+                note.store.set("Color", 5);
+            },
+        .onceFree =
+            [](NoteFixture &note, StoreWait &wait) {
+                goesThroughOnceFree(note, wait);
+                // Other notes moved the cycle on meanwhile: this one takes 5 and moves it to 6.
+                QCOMPARE(note.form->intColor, qint16(6));
+                QCOMPARE(note.store.get("Color").toInt(), 6);
+            },
+    };
 }
 
 void tst_SavedNotesMenu::busyStoreWaits()
 {
-    QFETCH(QString, work);
-    const QString a = NoteRecord::build("A", "a");
-    const QString b = NoteRecord::build("B", "b");
-    seed({ a, b });
+    QFETCH(BusyWork, work);
+    seed({ NoteRecord::build("A", "a"), NoteRecord::build("B", "b") });
     f->store.set("Color", 3);
-    if (work == QLatin1String("reopen"))
-        f->store.set("IsNew", 2);
     // Another program holds the store from before the note starts, or from now on.
-    const bool atStart = work == QLatin1String("reopen") || work == QLatin1String("colour");
-    f->store.busy = atStart;
-    f->startUp();
-    if (work == QLatin1String("colour"))
-        f->form->takeColorWhenFree(true);
+    f->store.busy = work.atStart;
+    work.start(*f);
     QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
     auto *wait = f->form->findChild<StoreWait *>();
-    auto *notice = f->form->findChild<QLabel *>(QStringLiteral("noticeLine"));
+    QLabel *notice = busyNotice(*f);
     // The rest of the start, once the window is up, lists the saved notes.
     QTRY_COMPARE(f->form->intLoaded, qint16(2));
     f->store.busy = true;
-    if (work == QLatin1String("end")) {
-        f->text()->setPlainText(QStringLiteral("precious"));
-        f->form->endFromOutside();
-    } else if (work == QLatin1String("deleteAll") || work == QLatin1String("choose")) {
-        f->form->LoadRecentItem();
-        f->savedNotes()->actions().at(work == QLatin1String("choose") ? 3 : 0)->trigger();
-    }
+    if (work.ask)
+        work.ask(*f);
     wait->retryNow();
 
     // Nothing happened yet, nothing was refused, and the note says why it waits.
     QVERIFY(wait->isWaiting());
-    QCOMPARE(f->host.messages.size(), work == QLatin1String("deleteAll") ? 1 : 0);
+    QCOMPARE(f->host.messages.size(), work.messagesWhileWaiting);
     QVERIFY(f->form->isVisible());
     QVERIFY2(notice->isVisible() && notice->text().contains(QLatin1String("busy")),
         qPrintable(notice->text()));
     QCOMPARE(f->store.get("Notes").toInt(), 2);
-    QCOMPARE(f->store.get("Color").toInt(), atStart ? 3 : 4);
+    QCOMPARE(f->store.get("Color").toInt(), work.atStart ? 3 : 4);
     QCOMPARE(f->host.copiesStarted, 0);
-    if (work == QLatin1String("reopen")) {
-        QVERIFY(f->text()->isReadOnly());
-        QCOMPARE(f->title()->text(), QStringLiteral("27.01.03 - 21:05"));
-    }
-    if (work == QLatin1String("colour")) {
-        QCOMPARE(f->form->intColor, qint16(4)); // the colour shown is 3, the cycle's now
-        f->store.set("Color", 5);
-    }
-    if (work == QLatin1String("end"))
-        f->text()->setPlainText(QStringLiteral("precious, and more"));
+    if (work.whileWaiting)
+        work.whileWaiting(*f);
 
     f->store.busy = false;
-    if (work == QLatin1String("end")) {
-        QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, wait->retryNow());
-        QCOMPARE(f->store.get("Notes").toInt(), 3);
-        QCOMPARE(f->store.get(qint16(3)).toString(),
-            NoteRecord::build("27.01.03 - 21:05", QStringLiteral("precious, and more")));
-        return;
-    }
-    wait->retryNow();
-    QVERIFY(!wait->isWaiting());
-    QVERIFY(!notice->isVisible() || !notice->text().contains(QLatin1String("busy")));
-    QVERIFY(f->host.messages.size() <= 1);
-    if (work == QLatin1String("deleteAll")) {
-        QCOMPARE(f->store.get("Notes").toInt(), 0);
-        QVERIFY(notice->isVisible());
-    } else if (work == QLatin1String("choose")) {
-        QCOMPARE(f->store.get("IsNew").toInt(), 2);
-        QCOMPARE(f->host.copiesStarted, 1);
-    } else if (work == QLatin1String("reopen")) {
-        QCOMPARE(f->title()->text(), QStringLiteral("B"));
-        QCOMPARE(f->text()->toPlainText(), QStringLiteral("b"));
-        QVERIFY(!f->text()->isReadOnly());
-        // It left the list too, in the same pass.
-        QCOMPARE(f->store.get("Notes").toInt(), 1);
-        QCOMPARE(f->store.get("IsNew").toInt(), 0);
-    } else {
-        // Other notes moved the cycle on meanwhile: this one takes 5 and moves it to 6.
-        QCOMPARE(f->form->intColor, qint16(6));
-        QCOMPARE(f->store.get("Color").toInt(), 6);
-    }
+    work.onceFree(*f, *wait);
 }
 
 QTEST_MAIN(tst_SavedNotesMenu)
