@@ -4,6 +4,7 @@
 
 #include "note/SavedNotesMenu.h"
 #include "note/StoreWait.h"
+#include "note/TrayBridge.h"
 #include "savednotes/NoteRecord.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
@@ -66,6 +68,7 @@ private slots:
     void cleanup();
     void submenu_data();
     void submenu();
+    void submenuFollowsTheStore_data();
     void submenuFollowsTheStore();
     void itemsTellTheStartOfTheirText();
     void toolTipFollowsTheKeyboard();
@@ -162,21 +165,54 @@ void tst_SavedNotesMenu::submenu()
     QCOMPARE(f->form->intNotes, qint16(titles.size()));
 }
 
+void tst_SavedNotesMenu::submenuFollowsTheStore_data()
+{
+    QTest::addColumn<NoteStep>("setUp");
+    QTest::addColumn<NoteStep>("open");
+    QTest::newRow("the note's menu")
+        << NoteStep([](NoteFixture &) {}) << NoteStep([](NoteFixture &note) {
+               note.form->PopupFormMenu(30, 30);
+               QVERIFY(note.noteMenu()->isVisible());
+               note.noteMenu()->hide();
+           });
+    QTest::newRow("the tray's menu, the note hidden")
+        << NoteStep([](NoteFixture &note) { note.form->mnuHide_Click(); })
+        << NoteStep([](NoteFixture &note) {
+               note.tray.calls.clear();
+               note.tray.click(TrayBridge::RightButtonUp);
+               QCOMPARE(note.tray.calls, QStringList { "ShowTrayMenu:2:mnuShow" });
+           });
+}
+
+// Other notes change the list while this one is open: each opening of the menu reads it anew.
 void tst_SavedNotesMenu::submenuFollowsTheStore()
 {
-    seed({ NoteRecord::build("Salt & pepper", "x") });
-    f->form->LoadRecentItem();
-    QCOMPARE(itemTexts().mid(2), QStringList { "Salt && pepper" });
-    seed({ NoteRecord::build("A", "a"), NoteRecord::build("B", "b") });
-    f->form->UnloadRecentItem();
-    f->form->LoadRecentItem();
-    QCOMPARE(itemTexts().mid(2), (QStringList { "A", "B" }));
-    QCOMPARE(f->savedNotes()->actions().size(), 4);
-    seed({});
-    f->form->UnloadRecentItem();
-    f->form->LoadRecentItem();
-    QCOMPARE(itemTexts().size(), 2);
-    QVERIFY(!f->savedNotes()->menuAction()->isVisible());
+    QFETCH(NoteStep, setUp);
+    QFETCH(NoteStep, open);
+    // Up, with the list read once after the first paint.
+    QSignalSpy shown(f->form.get(), &frmMain::shownOnScreen);
+    f->startUp();
+    QVERIFY(shown.count() || shown.wait());
+    setUp(*f);
+
+    struct Listed
+    {
+        QStringList records;
+        QStringList items;
+    };
+    const Listed steps[] = {
+        { {}, {} },
+        { { NoteRecord::build("Salt & pepper", "x") }, { "Salt && pepper" } },
+        { { NoteRecord::build("A", "a"), NoteRecord::build("B", "b") }, { "A", "B" } },
+        { {}, {} },
+    };
+    for (const Listed &step : steps) {
+        seed(step.records);
+        open(*f);
+        QCOMPARE(itemTexts().mid(SavedNotesMenu::FirstNoteItem), step.items);
+        QCOMPARE(itemTexts().size(), SavedNotesMenu::FirstNoteItem + step.items.size());
+        QCOMPARE(f->savedNotes()->menuAction()->isVisible(), !step.items.isEmpty());
+    }
 }
 
 // Each item's tool tip shows the start of its note's text as it stands, never read as markup.

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "NoteFixture.h"
-#include "SeededList.h"
 
 #include "note/Palette.h"
 #include "note/TrayBridge.h"
@@ -21,7 +20,6 @@ private slots:
     void hideAndRestore();
     void iconMessages_data();
     void iconMessages();
-    void trayMenuListsTheStoreAsItStandsNow();
     void sounds_data();
     void sounds();
     void lostTrayBringsTheWindowBack();
@@ -152,20 +150,6 @@ void tst_TrayBridge::iconMessages()
             hide();
         f->tray.calls.clear();
     }
-}
-
-void tst_TrayBridge::trayMenuListsTheStoreAsItStandsNow()
-{
-    start();
-    hide();
-    // Another note is closed while this one is hidden.
-    QVERIFY(seedList(f->store, { NoteRecord::build("Closed meanwhile", "x") }));
-    f->tray.calls.clear();
-    f->tray.click(TrayBridge::RightButtonUp);
-    QCOMPARE(f->tray.calls, QStringList { "ShowTrayMenu:2:mnuShow" });
-    QCOMPARE(shownItems(), (QStringList { "mnuShow", "mnuNew", "mnuRecent", "Sep", "mnuClose" }));
-    QCOMPARE(f->savedNotes()->actions().size(), 3);
-    QCOMPARE(f->savedNotes()->actions().at(2)->text(), QStringLiteral("Closed meanwhile"));
 }
 
 void tst_TrayBridge::sounds_data()
