@@ -78,6 +78,7 @@ private slots:
     void deleteAllThenUndo();
     void deleteWithoutACopyDoesNotHappen();
     void choosingANoteHandsItOver();
+    void copyThatCannotStartIsTold_data();
     void copyThatCannotStartIsTold();
     void reopenedNoteTakesItsTitleAndText();
     void olderRecordIsAnnouncedBeforeTheWindowShows();
@@ -385,16 +386,31 @@ void tst_SavedNotesMenu::choosingANoteHandsItOver()
     QCOMPARE(f->store.get("Notes").toInt(), 2); // the new copy takes it out, not this one
 }
 
+void tst_SavedNotesMenu::copyThatCannotStartIsTold_data()
+{
+    QTest::addColumn<NoteStep>("startCopy");
+    QTest::newRow("F2, a new note")
+        << NoteStep([](NoteFixture &note) { QTest::keyClick(note.text(), Qt::Key_F2); });
+    QTest::newRow("a saved note chosen") << NoteStep([](NoteFixture &note) {
+        QVERIFY(seedList(note.store, { NoteRecord::build("A", "a") }));
+        note.form->LoadRecentItem();
+        note.savedNotes()->actions().at(SavedNotesMenu::FirstNoteItem)->trigger();
+    });
+}
+
 void tst_SavedNotesMenu::copyThatCannotStartIsTold()
 {
-    seed({ NoteRecord::build("A", "a") });
+    QFETCH(NoteStep, startCopy);
     f->host.startSucceeds = false;
-    f->form->LoadRecentItem();
-    f->savedNotes()->actions().at(2)->trigger();
+    f->startUp();
+    startCopy(*f);
+    QCOMPARE(f->host.copiesStarted, 1);
+    QCOMPARE(f->host.messages,
+        QStringList {
+            "Plinnet: A new note could not be started. /nowhere/plinnet does not exist." });
+    // Nobody took the saved note: the next note to start is a new one.
     QCOMPARE(f->store.get("IsNew").toInt(), 0);
-    QCOMPARE(f->host.messages.size(), 1);
-    QVERIFY2(f->host.messages.at(0).contains(QStringLiteral("/nowhere/plinnet")),
-        qPrintable(f->host.messages.at(0)));
+    QVERIFY(f->form->isVisible());
 }
 
 void tst_SavedNotesMenu::reopenedNoteTakesItsTitleAndText()
