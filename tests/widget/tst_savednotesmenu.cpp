@@ -600,6 +600,13 @@ void tst_SavedNotesMenu::busyStoreWaits_data()
 {
     QTest::addColumn<BusyWork>("work");
     const NoteStep start = [](NoteFixture &note) { note.startUp(); };
+    // An item of the saved-notes submenu, chosen from the list as it stands.
+    const auto chooseItem = [](int item) {
+        return NoteStep([item](NoteFixture &note) {
+            note.form->LoadRecentItem();
+            note.savedNotes()->actions().at(item)->trigger();
+        });
+    };
     QTest::newRow("ended from outside") << BusyWork {
         .start = start,
         .ask =
@@ -621,11 +628,7 @@ void tst_SavedNotesMenu::busyStoreWaits_data()
     };
     QTest::newRow("Delete All") << BusyWork {
         .start = start,
-        .ask =
-            [](NoteFixture &note) {
-                note.form->LoadRecentItem();
-                note.savedNotes()->actions().at(0)->trigger();
-            },
+        .ask = chooseItem(0),
         // The question came first.
         .messagesWhileWaiting = 1,
         .onceFree =
@@ -637,11 +640,7 @@ void tst_SavedNotesMenu::busyStoreWaits_data()
     };
     QTest::newRow("a saved note chosen") << BusyWork {
         .start = start,
-        .ask =
-            [](NoteFixture &note) {
-                note.form->LoadRecentItem();
-                note.savedNotes()->actions().at(3)->trigger();
-            },
+        .ask = chooseItem(3), // record 2's
         .onceFree =
             [](NoteFixture &note, StoreWait &wait) {
                 goesThroughOnceFree(note, wait);
