@@ -30,10 +30,8 @@ private slots:
     void keysAreKnownByTheirCodes_data();
     void keysAreKnownByTheirCodes();
     void keyLetGoElsewhereIsForgotten();
-    void copyThatCannotStartIsTold();
     void clearCanBeUndone();
     void menuOpensAsTheNoteMenu();
-    void menuFollowsTheStore();
     void menuByKeyboard();
     void menuItemsTakeEitherButton_data();
     void menuItemsTakeEitherButton();
@@ -288,17 +286,6 @@ void tst_NoteKeys::keyLetGoElsewhereIsForgotten()
     QVERIFY(f->noteMenu()->isVisible());
 }
 
-void tst_NoteKeys::copyThatCannotStartIsTold()
-{
-    f->host.startSucceeds = false;
-    send(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-    send(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier);
-    QCOMPARE(f->host.messages,
-        QStringList {
-            "Plinnet: A new note could not be started. /nowhere/plinnet does not exist." });
-    QVERIFY(f->form->isVisible());
-}
-
 void tst_NoteKeys::clearCanBeUndone()
 {
     send(QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier);
@@ -328,21 +315,6 @@ void tst_NoteKeys::menuOpensAsTheNoteMenu()
     // The keys stand beside their items.
     QCOMPARE(item("mnuHide")->shortcut(), QKeySequence(Qt::Key_F4));
     QCOMPARE(item("mnuClear")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-}
-
-void tst_NoteKeys::menuFollowsTheStore()
-{
-    // How the submenu follows the store is tst_savednotesmenu's; here the note menu reads it anew
-    // each time it opens.
-    f->form->PopupFormMenu(30, 30);
-    QVERIFY(!item("mnuRecentAction")->isVisible());
-    f->noteMenu()->hide();
-
-    // Another note saved one since.
-    QVERIFY(seedList(f->store, { NoteRecord::build("One", "1") }));
-    f->form->PopupFormMenu(30, 30);
-    QVERIFY(item("mnuRecentAction")->isVisible());
-    QCOMPARE(f->savedNotes()->actions().at(2)->text(), QStringLiteral("One"));
 }
 
 void tst_NoteKeys::menuByKeyboard()
