@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "services/TrayService.h"
+
 #include <QObject>
 
 class QAction;
@@ -8,7 +10,6 @@ class QIcon;
 class QMenu;
 class QWidget;
 class SettingsService;
-class TrayService;
 
 // The note's side of its tray icon: hiding, restoring, and the icon's mouse messages, which
 // arrive as mouse moves of the icon's picture box with the message number in X. The window keeps
@@ -17,8 +18,8 @@ class TrayBridge : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int LeftButtonUp = 514;
-    static constexpr int RightButtonUp = 517;
+    static constexpr int LeftButtonUp = TrayService::LeftButtonUp;
+    static constexpr int RightButtonUp = TrayService::RightButtonUp;
 
     // window: what goes to the tray and comes back; it lives longer than this.
     TrayBridge(TrayService &tray, SettingsService &settings, QWidget *window);

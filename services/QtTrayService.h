@@ -24,9 +24,6 @@ public:
     bool isTrayAvailable() const override;
     void setIconMenu(QMenu *menu) override;
 
-    // Mouse message numbers of the tray icon, as the note receives them.
-    static constexpr int LeftButtonUp = 514;
-    static constexpr int RightButtonUp = 517;
     // How long a tray that went away has to come back (or another to take its place) before
     // the window shows again: a panel that restarts takes a moment.
     static constexpr int TrayReturnMs = 3000;

@@ -16,6 +16,10 @@ public:
     using QObject::QObject;
     ~TrayService() override = default;
 
+    // Mouse message numbers of the tray icon, as the note receives them.
+    static constexpr int LeftButtonUp = 514;
+    static constexpr int RightButtonUp = 517;
+
     // Puts the icon into the tray with the tooltip and hides the window. Where no tray is
     // available the window stays shown and the user is told once.
     virtual void HideToTray(QWidget *form, const QIcon &icon, const QString &tip) = 0;
@@ -33,7 +37,7 @@ public:
 
 signals:
     // A mouse message of the tray icon, as the note's icon box sees it: x is the message number
-    // times 15 (514 left button released, 517 right button released).
+    // times 15 (LeftButtonUp or RightButtonUp).
     void trayMouseMove(int x);
     // The tray went away while the icon was in it and no other tray took the icon in: the
     // window must come back, or the note would be out of reach.

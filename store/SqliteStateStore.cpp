@@ -29,17 +29,17 @@
 namespace {
 
 // How long a unit waits for another connection to let go of the store, unless told otherwise.
-constexpr int kBusyTimeoutMs = 20000;
+constexpr int BusyTimeoutMs = 20000;
 // How often a commit is tried again when SQLite reports the store busy.
-constexpr int kCommitRetries = 3;
+constexpr int CommitRetries = 3;
 // A checkpoint that other connections kept from finishing (a reader still needs what the journal
 // holds) is tried again after this long, then after twice as long each time, up to the longest
 // pause, until it is done: an idle note wakes seldom while a reader holds on, and never once
 // the journal is folded back.
-constexpr int kCheckpointRetryMs = 200;
-constexpr int kCheckpointRetryLongestMs = 5000;
+constexpr int CheckpointRetryMs = 200;
+constexpr int CheckpointRetryLongestMs = 5000;
 // The most a closing connection waits for others to let it fold the whole journal back.
-constexpr int kClosingCheckpointMs = 250;
+constexpr int ClosingCheckpointMs = 250;
 
 bool isBusyCode(int rc)
 {
@@ -174,10 +174,10 @@ QString makeJournalPrivate(const QString &store)
 } // namespace
 
 SqliteStateStore::SqliteStateStore()
-    : m_checkpointFirstPauseMs(kCheckpointRetryMs)
-    , m_checkpointLongestPauseMs(kCheckpointRetryLongestMs)
-    , m_checkpointRetryMs(kCheckpointRetryMs)
-    , m_busyTimeoutMs(kBusyTimeoutMs)
+    : m_checkpointFirstPauseMs(CheckpointRetryMs)
+    , m_checkpointLongestPauseMs(CheckpointRetryLongestMs)
+    , m_checkpointRetryMs(CheckpointRetryMs)
+    , m_busyTimeoutMs(BusyTimeoutMs)
 {
 }
 
@@ -348,7 +348,7 @@ bool SqliteStateStore::foldBackOnClose()
         return false;
     // SQLite folds the journal back on close only when no other note has the store open.
     // Waits a moment for a note that is reading or writing, then folds what it can.
-    sqlite3_busy_timeout(m_db, qMin(m_busyTimeoutMs, kClosingCheckpointMs));
+    sqlite3_busy_timeout(m_db, qMin(m_busyTimeoutMs, ClosingCheckpointMs));
     const bool done = foldBack(SQLITE_CHECKPOINT_FULL);
     sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
     return done;
@@ -532,7 +532,7 @@ bool SqliteStateStore::runUnit(const char *beginSql, const std::function<bool()>
         m_lastError = error;
         return false;
     }
-    for (int attempt = 0; attempt <= kCommitRetries; ++attempt) {
+    for (int attempt = 0; attempt <= CommitRetries; ++attempt) {
         if (exec("COMMIT")) {
             if (upgrading)
                 m_upgradePending = false;
@@ -716,7 +716,7 @@ void SqliteStateStore::checkpoint()
 namespace {
 
 // How many emptied lists are kept; older copies go as new ones come.
-constexpr int kDeletedListsKept = 5;
+constexpr int DeletedListsKept = 5;
 
 } // namespace
 
@@ -759,7 +759,7 @@ qint64 SqliteStateStore::keepDeletedList(const QStringList &records)
     }
     if (!run("DELETE FROM deleted_lists WHERE list NOT IN"
              " (SELECT DISTINCT list FROM deleted_lists ORDER BY list DESC LIMIT ?1)",
-            { kDeletedListsKept }, Access::Write))
+            { DeletedListsKept }, Access::Write))
         return 0;
     return id;
 }
