@@ -39,7 +39,7 @@ bool DraftKeeper::takeOver(const SavedNotesList::Reopened &reopened, bool *tookO
 {
     const QString text = m_note.text();
     *tookOver = Drafts::takeOver(m_store, m_owner, reopened, m_note.title(), text);
-    if (*tookOver && !NoteRecord::trimSpaces(text).isEmpty())
+    if (*tookOver && !NoteRecord::isBlank(text))
         m_kept = NoteRecord::build(m_note.title(), text);
     return *tookOver || !m_store.storeBusy();
 }
@@ -76,7 +76,7 @@ void DraftKeeper::keepNow()
     if (!m_started || m_saved)
         return;
     const QString text = m_note.text();
-    const bool blank = NoteRecord::trimSpaces(text).isEmpty();
+    const bool blank = NoteRecord::isBlank(text);
     const QString record = blank ? QString() : NoteRecord::build(m_note.title(), text);
     if (record == m_kept)
         return;
@@ -101,7 +101,7 @@ void DraftKeeper::checkpoint(bool markForLogin)
     m_checkpointDue = false;
     m_pause.stop();
     const QString text = m_note.text();
-    const bool blank = NoteRecord::trimSpaces(text).isEmpty();
+    const bool blank = NoteRecord::isBlank(text);
     if (Drafts::checkpoint(m_store, m_owner, m_note.title(), text, markForLogin))
         m_kept = blank ? QString() : NoteRecord::build(m_note.title(), text);
     else

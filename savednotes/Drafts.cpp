@@ -21,7 +21,7 @@ bool isRunning(const DraftOwner &owner)
 
 bool keep(NoteStore &store, const DraftOwner &owner, const QString &title, const QString &text)
 {
-    if (NoteRecord::trimSpaces(text).isEmpty())
+    if (NoteRecord::isBlank(text))
         return store.runUnit([&] { return store.removeDraft(owner); });
     const QString record = NoteRecord::build(title, text);
     return store.runUnit([&] { return store.putDraft(owner, record); });
@@ -52,7 +52,7 @@ SavedNotesList::SaveResult saveInPlaceOfDraft(NoteStore &store, const DraftOwner
 bool checkpoint(NoteStore &store, const DraftOwner &owner, const QString &title,
     const QString &text, bool markForLogin)
 {
-    const bool marked = markForLogin && !NoteRecord::trimSpaces(text).isEmpty();
+    const bool marked = markForLogin && !NoteRecord::isBlank(text);
     return store.runUnit(
         [&] {
             return keep(store, owner, title, text)

@@ -14,6 +14,11 @@ QString trimSpaces(const QString &text)
     return text.mid(begin, end - begin);
 }
 
+bool isBlank(const QString &text)
+{
+    return trimSpaces(text).isEmpty();
+}
+
 QString build(const QString &title, const QString &body)
 {
     return title.left(TitleWidth).leftJustified(TitleWidth, QLatin1Char(' ')) + body;

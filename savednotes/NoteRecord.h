@@ -23,6 +23,9 @@ struct Parts
 
 // Removes leading and trailing spaces (U+0020) only: tabs and line breaks stay.
 QString trimSpaces(const QString &text);
+// A note's text that holds nothing but spaces: such a note is not saved, kept as a draft or
+// marked for the next login.
+bool isBlank(const QString &text);
 // The title cut or padded with spaces to exactly 30 characters, followed by the body.
 QString build(const QString &title, const QString &body);
 // A record longer than 30 characters is title field plus body; a shorter one is all body.

@@ -146,7 +146,7 @@ qint16 listedCount(NoteStore &store)
 SaveResult append(NoteStore &store, const QString &title, const QString &text, qint16 *number,
     const Reopened *replacing)
 {
-    const bool blank = NoteRecord::trimSpaces(text).isEmpty();
+    const bool blank = NoteRecord::isBlank(text);
     if (blank && !replacing)
         return SaveResult::NothingToSave;
 
