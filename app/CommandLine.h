@@ -7,7 +7,8 @@
 // What the command line asks of plinnet. Without arguments it opens a new note (or the saved
 // note another note handed over), as the launcher, F2 and reopening start it; the options reach
 // the saved notes from a terminal, mostly without a display. Everything here runs before any
-// GUI object exists.
+// GUI object exists. This reads the arguments; CommandLineActions.h runs what they ask without
+// a display, and CommandLineOutput.h writes what it says.
 namespace CommandLine {
 
 enum class Action {
@@ -20,6 +21,9 @@ enum class Action {
     Text, // a new note holding the given text
     Error, // the arguments could not be read: error says which one
 };
+
+// The exit status when the arguments could not be read.
+inline constexpr int BadArguments = 2;
 
 struct Request
 {
@@ -51,9 +55,5 @@ bool displayUsable(const DisplayEnvironment &env, bool (*xServerReachable)(const
 bool displayUsable();
 // The line said when there is none.
 QString noDisplay();
-
-// Runs a request that needs no display (everything but Note and Text) and returns the exit
-// status: 0 done, 1 not (or not all) done, 2 the arguments could not be read.
-int run(const Request &request);
 
 } // namespace CommandLine

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Begin.h"
 #include "app/CommandLine.h"
+#include "app/CommandLineActions.h"
 #include "app/NoteFiles.h"
 #include "app/SessionPlatform.h"
 #include "app/SystemEnd.h"

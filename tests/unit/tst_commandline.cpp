@@ -2,6 +2,7 @@
 #include "TempHome.h"
 
 #include "app/CommandLine.h"
+#include "app/CommandLineActions.h"
 #include "app/NoteFiles.h"
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SavedNotesList.h"

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "CommandLineOutput.h"
+
+#include "app/Terminal.h"
+#include "services/ProgramName.h"
+
+#include <QJsonDocument>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace CommandLineOutput {
+
+namespace {
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A title or line as one field of a line of text: no tab, no control character that a
+// terminal would act on.
+QString field(const QString &text)
+{
+    QString shown = text;
+    for (QChar &c : shown) {
+        if (c == QLatin1Char('\t'))
+            c = QLatin1Char(' ');
+        else if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
+QString firstLine(const QString &text)
+{
+    static const QString breaks = QStringLiteral("\n\r\v\f\u0085\u2028\u2029");
+    qsizetype end = 0;
+    while (end < text.size() && !breaks.contains(text.at(end)))
+        ++end;
+    return text.left(end);
+}
+
+} // namespace
+
+void tell(const QString &words)
+{
+    tellAtTerminal(ProgramName::Executable, words);
+}
+
+void out(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+int flushed(int status)
+{
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        tell(QStringLiteral("the output could not be written: %1").arg(errorText(errno)));
+        return 1;
+    }
+    return status;
+}
+
+QString listLine(int number, const QString &title, const QString &text)
+{
+    return QStringLiteral("%1\t%2\t%3\n").arg(number).arg(field(title), field(firstLine(text)));
+}
+
+QJsonObject listEntry(int number, const QString &title, const QString &text)
+{
+    return QJsonObject { { QStringLiteral("number"), number }, { QStringLiteral("title"), title },
+        { QStringLiteral("text"), text } };
+}
+
+QString listJson(const QJsonArray &entries)
+{
+    return QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Indented));
+}
+
+QString notDone(const QString &notDone, bool busy, const QString &storeError)
+{
+    if (busy)
+        return QStringLiteral("The notes store is busy: another program holds it. %1. Try again "
+                              "in a moment.")
+            .arg(notDone);
+    return QStringLiteral("%1: %2").arg(notDone, storeError);
+}
+
+void tellRescue(const DamagedStoreRescue::Outcome &rescue)
+{
+    if (rescue.rescued) {
+        tell(QStringLiteral("The notes store was damaged. It is kept, unchanged, as %1; %2 saved "
+                            "notes came back into a new store.")
+                 .arg(rescue.damagedCopy, QString::number(rescue.notes)));
+    }
+    if (!rescue.open)
+        tell(QStringLiteral("The notes store is damaged and could not be set right: %1")
+                 .arg(rescue.message));
+}
+
+QString folderNotMade(const QString &folder, int error)
+{
+    return QStringLiteral("the folder %1 could not be made: %2").arg(folder, errorText(error));
+}
+
+QString folderNotOpened(const QString &folder, int error)
+{
+    return QStringLiteral("the folder %1 cannot be opened: %2").arg(folder, errorText(error));
+}
+
+QString noteNotWritten(int number, const QString &title, const QString &why)
+{
+    return QStringLiteral("saved note %1 (%2) was not written: %3")
+        .arg(number)
+        .arg(field(title), why);
+}
+
+QString written(const QString &folder, const QString &fileName)
+{
+    return folder + QLatin1Char('/') + fileName + QLatin1Char('\n');
+}
+
+QString nothingToExport()
+{
+    return QStringLiteral("there are no saved notes to export");
+}
+
+QString fileRefused(const QString &file, const QString &refusal)
+{
+    return QStringLiteral("%1: not imported: %2").arg(file, refusal);
+}
+
+QString nothingImported()
+{
+    return QStringLiteral("Nothing was imported.");
+}
+
+QString pastTheLastNumber(const QString &file, int maxNotes)
+{
+    return QStringLiteral("%1: not imported: it would take the saved notes past %2")
+        .arg(file, QString::number(maxNotes));
+}
+
+QString imported(qsizetype count, int first)
+{
+    if (count == 1)
+        return QStringLiteral("Imported 1 file as saved note %1.\n").arg(first);
+    return QStringLiteral("Imported %1 files as saved notes %2 to %3.\n")
+        .arg(count)
+        .arg(first)
+        .arg(first + int(count) - 1);
+}
+
+} // namespace CommandLineOutput

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "store/DamagedStoreRescue.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+// What the command line writes: the saved notes as --list shows them, on standard output, and
+// the words for the user, one line each on standard error after the program's name. Nothing
+// here reads the store; the actions hand over what is to be said.
+namespace CommandLineOutput {
+
+// A line of words on standard error.
+void tell(const QString &words);
+// Text on standard output, as UTF-8.
+void out(const QString &text);
+// Returns status once standard output has reached its reader, 1 (and says why) when it could
+// not: a full disk or a closed pipe is a failure too.
+int flushed(int status);
+
+// A saved note as a line of --list: number, title and first line of the text, split by tabs.
+// Neither the title nor the line brings a tab or a control character that a terminal would act
+// on.
+QString listLine(int number, const QString &title, const QString &text);
+// A saved note as an element of the --list --json array, with its text whole.
+QJsonObject listEntry(int number, const QString &title, const QString &text);
+// The --list --json array as it is written.
+QString listJson(const QJsonArray &entries);
+
+// What was not done (notDone) and why: the store held by another program (busy), or the
+// store's own error.
+QString notDone(const QString &notDone, bool busy, const QString &storeError);
+// Tells what the rescue of a damaged store did: where the damaged copy is kept and how many
+// saved notes came back, or why the store could not be set right.
+void tellRescue(const DamagedStoreRescue::Outcome &rescue);
+
+// --export's words; error is the errno of the call that failed.
+QString folderNotMade(const QString &folder, int error);
+QString folderNotOpened(const QString &folder, int error);
+QString noteNotWritten(int number, const QString &title, const QString &why);
+// The line on standard output for a file written.
+QString written(const QString &folder, const QString &fileName);
+QString nothingToExport();
+
+// --import's words.
+QString fileRefused(const QString &file, const QString &refusal);
+QString nothingImported();
+QString pastTheLastNumber(const QString &file, int maxNotes);
+// The line on standard output once count files became saved notes first, first + 1...
+QString imported(qsizetype count, int first);
+
+} // namespace CommandLineOutput
