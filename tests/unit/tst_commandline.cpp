@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "app/CommandLineActions.h"
+#include "app/CommandLineOutput.h"
 #include "app/NoteFiles.h"
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SavedNotesList.h"
@@ -77,6 +78,8 @@ private slots:
     void parse();
     void displayUsable_data();
     void displayUsable();
+    void listLine_data();
+    void listLine();
     void fileNameStaysInTheFolderAndReadsBack_data();
     void fileNameStaysInTheFolderAndReadsBack();
     void refusedContents_data();
@@ -178,6 +181,47 @@ void tst_CommandLine::displayUsable()
     env.display = display.isNull() ? nullptr : display.constData();
     env.waylandDisplay = wayland.isNull() ? nullptr : wayland.constData();
     QCOMPARE(CommandLine::displayUsable(env, serverThere ? reachable : unreachable), usable);
+}
+
+void tst_CommandLine::listLine_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line"); // after the number and its tab
+
+    const auto row = [](const char *name, const QString &title, const QString &text,
+                         const QString &line) { QTest::newRow(name) << title << text << line; };
+    row("plain", QStringLiteral("Shopping"), QStringLiteral("milk\neggs"),
+        QStringLiteral("Shopping\tmilk\n"));
+    row("no title, no text", QString(), QString(), QStringLiteral("\t\n"));
+    // A tab would make one more field.
+    row("tabs", QStringLiteral("a\tb"), QStringLiteral("c\td\ne"), QStringLiteral("a b\tc d\n"));
+    // Nothing a terminal would act on: C0, DEL and C1 (CSI) controls.
+    row("escape", QStringLiteral("\x1b[2J"), QStringLiteral("\x1b[31mred"),
+        QStringLiteral("\ufffd[2J\t\ufffd[31mred\n"));
+    row("delete and csi", QStringLiteral("a\x7f"), QStringLiteral("\u009b2J"),
+        QStringLiteral("a\ufffd\t\ufffd2J\n"));
+    // Every line break ends the first line, and none comes out.
+    for (const auto &[name, brk] : { std::pair("CRLF", u"\r\n"), std::pair("CR", u"\r"),
+             std::pair("VT", u"\v"), std::pair("FF", u"\f"), std::pair("NEL", u"\u0085"),
+             std::pair("LS", u"\u2028"), std::pair("PS", u"\u2029") })
+        row(name, QStringLiteral("Title"),
+            QStringLiteral("one") + QString::fromUtf16(brk) + QStringLiteral("two"),
+            QStringLiteral("Title\tone\n"));
+    row("break in title", QStringLiteral("a\nb"), QStringLiteral("x"),
+        QStringLiteral("a\ufffdb\tx\n"));
+    // A title or line that looks like a placeholder stays as it is.
+    row("percent signs", QStringLiteral("%1 off"), QStringLiteral("%2 and %3"),
+        QStringLiteral("%1 off\t%2 and %3\n"));
+}
+
+void tst_CommandLine::listLine()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+
+    QCOMPARE(CommandLineOutput::listLine(17, title, text), QStringLiteral("17\t") + line);
 }
 
 void tst_CommandLine::fileNameStaysInTheFolderAndReadsBack_data()
