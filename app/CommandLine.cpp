@@ -204,7 +204,7 @@ int exportTo(const QString &folder)
 
 int importFiles(const QStringList &files)
 {
-    QList<std::pair<QString, QString>> notes;
+    QList<Note> notes;
     bool refused = false;
     for (const QString &file : files) {
         const NoteFiles::Contents c = NoteFiles::read(file);

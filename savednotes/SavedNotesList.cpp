@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SavedNotesList.h"
 
+#include "NoteRecord.h"
 #include "NoteStore.h"
 #include "SavedNotesLog.h"
 #include "SettingValue.h"
@@ -143,14 +144,13 @@ qint16 listedCount(NoteStore &store)
     return found;
 }
 
-SaveResult append(NoteStore &store, const QString &title, const QString &text, qint16 *number,
-    const Reopened *replacing)
+SaveResult append(NoteStore &store, const Note &note, qint16 *number, const Reopened *replacing)
 {
-    const bool blank = NoteRecord::isBlank(text);
+    const bool blank = NoteRecord::isBlank(note.text);
     if (blank && !replacing)
         return SaveResult::NothingToSave;
 
-    const QString record = NoteRecord::build(title, text);
+    const QString record = NoteRecord::build(note);
     bool full = false;
     qint16 n = 0;
     const bool saved = store.runUnit([&] {
@@ -241,6 +241,7 @@ Reopen reopenSavedNote(NoteStore &store)
         }
         r.reopened = { K::readRecord(store, r.reopen).toString(), r.reopen };
         r.note = NoteRecord::split(r.reopened.record);
+        r.olderFormat = NoteRecord::isOlderFormat(r.reopened.record);
         r.opened = true;
         return K::write(store, K::IsNew, qint16(0));
     });
@@ -340,8 +341,7 @@ std::optional<QList<SavedNote>> readNotes(NoteStore &store)
         forEachRecord(
             store, [&](qint16 n) { notes.reserve(n); },
             [&](const QVariant &record) {
-                const NoteRecord::Parts parts = NoteRecord::split(record.toString());
-                notes.append({ qint16(notes.size() + 1), parts.title, parts.body });
+                notes.append({ NoteRecord::split(record.toString()), qint16(notes.size() + 1) });
             });
         return true;
     });
@@ -350,8 +350,7 @@ std::optional<QList<SavedNote>> readNotes(NoteStore &store)
     return notes;
 }
 
-SaveResult appendNotes(
-    NoteStore &store, const QList<std::pair<QString, QString>> &notes, qint16 *first, qint16 *room)
+SaveResult appendNotes(NoteStore &store, const QList<Note> &notes, qint16 *first, qint16 *room)
 {
     bool full = false;
     qint16 listed = 0;
@@ -366,8 +365,7 @@ SaveResult appendNotes(
             return false;
         }
         for (qsizetype i = 0; i < notes.size(); ++i) {
-            const QString record = NoteRecord::build(notes.at(i).first, notes.at(i).second);
-            if (!K::writeRecord(store, qint16(listed + 1 + i), record))
+            if (!K::writeRecord(store, qint16(listed + 1 + i), NoteRecord::build(notes.at(i))))
                 return false;
         }
         return K::write(store, K::Notes, qint16(listed + notes.size()));

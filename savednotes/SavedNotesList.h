@@ -7,7 +7,6 @@
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 
 class NoteStore;
 
@@ -44,8 +43,8 @@ qint16 listedCount(NoteStore &store);
 // The one way a note is saved: appends it as record N + 1 unless its text is blank (spaces only).
 // With replacing, the reopened record that the note came from leaves the list in the same unit,
 // whether or not the note is then blank.
-SaveResult append(NoteStore &store, const QString &title, const QString &text,
-    qint16 *number = nullptr, const Reopened *replacing = nullptr);
+SaveResult append(NoteStore &store, const Note &note, qint16 *number = nullptr,
+    const Reopened *replacing = nullptr);
 
 // Appends a record as it stands, as N + 1.
 SaveResult appendRecord(NoteStore &store, const QString &record);
@@ -72,7 +71,8 @@ struct Reopen
     qint16 notes = 0; // the count as read when the note opened
     qint16 reopen = 0; // the record number that "IsNew" asked for; 0 for a new note
     bool opened = false; // a saved note was read for this note
-    NoteRecord::Parts note;
+    Note note;
+    bool olderFormat = false; // it was saved by an older version, which kept no title
     Reopened reopened; // the record to take out of the list once the window is up
     bool failed = false; // the store could not be read or changed; nothing was opened
 };
@@ -109,22 +109,20 @@ int mendAfterRescue(NoteStore &store);
 // Sets "IsNew" for the copy about to start.
 bool handOver(NoteStore &store, qint16 number);
 
-// One saved note as the list holds it, for reading it out whole.
-struct SavedNote
+// One saved note as the list holds it, for reading it out whole: the note and where it stands.
+struct SavedNote : Note
 {
     qint16 number = 0;
-    QString title;
-    QString text;
 };
 
 // Every saved note in the list's order, read in one short read transaction (a lost count is
 // read as count() would rebuild it). Nothing when the store could not be read.
 std::optional<QList<SavedNote>> readNotes(NoteStore &store);
 
-// Appends the notes (title, text), in their order, as N + 1 onwards in one unit: all of them or
+// Appends the notes, in their order, as N + 1 onwards in one unit: all of them or
 // none. Blank texts are kept as they are. ListFull, and *room says how many would have fit, when
 // they would take the list past MaxNotes; Saved with *first the number the first one took.
-SaveResult appendNotes(NoteStore &store, const QList<std::pair<QString, QString>> &notes,
-    qint16 *first = nullptr, qint16 *room = nullptr);
+SaveResult appendNotes(
+    NoteStore &store, const QList<Note> &notes, qint16 *first = nullptr, qint16 *room = nullptr);
 
 } // namespace SavedNotesList

@@ -44,7 +44,7 @@ private slots:
 private:
     void setList(const QStringList &records);
     QStringList list() const;
-    static QString note(const char *text) { return NoteRecord::build("Title", text); }
+    static QString note(const char *text) { return NoteRecord::build({ "Title", text }); }
     // The copies the companion started, moved on by one step at each of its pauses.
     void stepCopies();
 
@@ -108,7 +108,7 @@ void tst_LoginNotes::stepCopies()
                 ended.insert(c.pid);
         } else if (c.step == 1 && c.read.number) {
             // Its window is up: the note leaves the list and becomes its draft.
-            Drafts::takeOver(s, { c.pid, 1, QStringLiteral("boot") }, c.read, "Title", "x");
+            Drafts::takeOver(s, { c.pid, 1, QStringLiteral("boot") }, c.read, { "Title", "x" });
         }
         ++c.step;
     }
