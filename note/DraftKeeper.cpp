@@ -17,7 +17,7 @@ constexpr int PauseMs = 1000;
 } // namespace
 
 DraftKeeper::DraftKeeper(
-    QWidget *window, std::function<Note()> note, NoteStore &store, NoticeLine *notice)
+    QWidget *window, std::function<Note()> note, LoginMarkStore &store, NoticeLine *notice)
     : QObject(window)
     , m_window(window)
     , m_note(std::move(note))

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "savednotes/NoteStore.h"
+#include "savednotes/LoginMarkStore.h"
 #include "savednotes/SavedNotesList.h"
 
 #include <QObject>
@@ -21,7 +21,8 @@ public:
     // window: the note's window, whose hiding keeps the draft at once; note: the note as it
     // stands, read each time a draft is kept; notice: the line over the text where the note says
     // what it recovered.
-    DraftKeeper(QWidget *window, std::function<Note()> note, NoteStore &store, NoticeLine *notice);
+    DraftKeeper(
+        QWidget *window, std::function<Note()> note, LoginMarkStore &store, NoticeLine *notice);
 
     // The window is up: drafts are kept from now on.
     void start();
@@ -52,7 +53,7 @@ protected:
 private:
     QWidget *m_window;
     std::function<Note()> m_note;
-    NoteStore &m_store;
+    LoginMarkStore &m_store;
     NoticeLine *m_notice;
     DraftOwner m_owner;
     QTimer m_pause;

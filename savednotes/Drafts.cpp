@@ -19,7 +19,7 @@ bool isRunning(const DraftOwner &owner)
     return Process::isRunning(owner);
 }
 
-bool keep(NoteStore &store, const DraftOwner &owner, const Note &note)
+bool keep(DraftStore &store, const DraftOwner &owner, const Note &note)
 {
     if (NoteRecord::isBlank(note.text))
         return store.runUnit([&] { return store.removeDraft(owner); });
@@ -27,7 +27,7 @@ bool keep(NoteStore &store, const DraftOwner &owner, const Note &note)
     return store.runUnit([&] { return store.putDraft(owner, record); });
 }
 
-SavedNotesList::SaveResult saveInPlaceOfDraft(NoteStore &store, const DraftOwner &owner,
+SavedNotesList::SaveResult saveInPlaceOfDraft(LoginMarkStore &store, const DraftOwner &owner,
     const Note &note, const SavedNotesList::Reopened *replacing, bool keepLoginMark)
 {
     using SavedNotesList::SaveResult;
@@ -48,7 +48,7 @@ SavedNotesList::SaveResult saveInPlaceOfDraft(NoteStore &store, const DraftOwner
     return result;
 }
 
-bool checkpoint(NoteStore &store, const DraftOwner &owner, const Note &note, bool markForLogin)
+bool checkpoint(LoginMarkStore &store, const DraftOwner &owner, const Note &note, bool markForLogin)
 {
     const bool marked = markForLogin && !NoteRecord::isBlank(note.text);
     return store.runUnit(
@@ -57,17 +57,17 @@ bool checkpoint(NoteStore &store, const DraftOwner &owner, const Note &note, boo
                 && (marked ? store.markOpenNote(owner)
                            : store.settleLoginMark(owner, 0, QString()));
         },
-        NoteStore::Durability::Synced);
+        ValueStore::Durability::Synced);
 }
 
-bool takeOver(NoteStore &store, const DraftOwner &owner, const SavedNotesList::Reopened &reopened,
+bool takeOver(DraftStore &store, const DraftOwner &owner, const SavedNotesList::Reopened &reopened,
     const Note &note)
 {
     return store.runUnit(
         [&] { return SavedNotesList::takeOut(store, reopened) && keep(store, owner, note); });
 }
 
-int recover(NoteStore &store, const std::function<bool(const DraftOwner &)> &running)
+int recover(LoginMarkStore &store, const std::function<bool(const DraftOwner &)> &running)
 {
     QList<DraftOwner> owners;
     store.runReadUnit([&] {

@@ -2,7 +2,7 @@
 #include "SavedNotesList.h"
 
 #include "NoteRecord.h"
-#include "NoteStore.h"
+#include "KeptCopyStore.h"
 #include "SavedNotesLog.h"
 #include "SettingValue.h"
 #include "SettingsKeys.h"
@@ -25,7 +25,7 @@ std::optional<qint16> soundCount(const QVariant &stored)
 }
 
 // The count as stored; a missing one is a list that never held a note.
-QVariant storedCount(NoteStore &store)
+QVariant storedCount(ValueStore &store)
 {
     return K::read(store, K::Notes);
 }
@@ -41,7 +41,7 @@ void tellLost(const QVariant &stored)
 // sound count, or, when the count is lost, every record there is, as the next writer rebuilds the
 // list. reserve() first hears how many a sound count promises.
 template <typename Reserve, typename Each>
-void forEachRecord(NoteStore &store, Reserve reserve, Each each)
+void forEachRecord(ValueStore &store, Reserve reserve, Each each)
 {
     const QVariant stored = storedCount(store);
     if (const std::optional<qint16> sound = soundCount(stored)) {
@@ -60,7 +60,7 @@ void forEachRecord(NoteStore &store, Reserve reserve, Each each)
 
 // Inside a unit: closes the gaps between the records 1 to upTo that exist, keeping their order,
 // and sets the count to them. Records above the count stay where they are, unread.
-std::optional<qint16> rebuild(NoteStore &store, qint16 upTo)
+std::optional<qint16> rebuild(ValueStore &store, qint16 upTo)
 {
     qint16 kept = 0;
     for (qint16 k = 1; k <= upTo && k > 0; ++k) {
@@ -77,7 +77,7 @@ std::optional<qint16> rebuild(NoteStore &store, qint16 upTo)
 }
 
 // Inside a unit: finds the record, nearest to where it stood first, and closes the gap.
-bool removeRecord(NoteStore &store, const Reopened &reopened)
+bool removeRecord(ValueStore &store, const Reopened &reopened)
 {
     const std::optional<qint16> listed = count(store);
     if (!listed)
@@ -107,7 +107,7 @@ bool removeRecord(NoteStore &store, const Reopened &reopened)
 }
 
 // Inside a unit: appends the record as N + 1.
-bool appendInUnit(NoteStore &store, const QString &record, bool *full, qint16 *n)
+bool appendInUnit(ValueStore &store, const QString &record, bool *full, qint16 *n)
 {
     const std::optional<qint16> listed = count(store);
     if (!listed)
@@ -123,7 +123,7 @@ bool appendInUnit(NoteStore &store, const QString &record, bool *full, qint16 *n
 
 } // namespace
 
-std::optional<qint16> count(NoteStore &store)
+std::optional<qint16> count(ValueStore &store)
 {
     const QVariant stored = storedCount(store);
     if (const auto n = soundCount(stored))
@@ -132,7 +132,7 @@ std::optional<qint16> count(NoteStore &store)
     return rebuild(store, MaxNotes);
 }
 
-qint16 listedCount(NoteStore &store)
+qint16 listedCount(ValueStore &store)
 {
     const QVariant stored = storedCount(store);
     if (const auto n = soundCount(stored))
@@ -144,7 +144,7 @@ qint16 listedCount(NoteStore &store)
     return found;
 }
 
-SaveResult append(NoteStore &store, const Note &note, qint16 *number, const Reopened *replacing)
+SaveResult append(ValueStore &store, const Note &note, qint16 *number, const Reopened *replacing)
 {
     const bool blank = NoteRecord::isBlank(note.text);
     if (blank && !replacing)
@@ -171,7 +171,7 @@ SaveResult append(NoteStore &store, const Note &note, qint16 *number, const Reop
     return SaveResult::Saved;
 }
 
-SaveResult appendRecord(NoteStore &store, const QString &record)
+SaveResult appendRecord(ValueStore &store, const QString &record)
 {
     bool full = false;
     qint16 n = 0;
@@ -181,7 +181,7 @@ SaveResult appendRecord(NoteStore &store, const QString &record)
     return saved ? SaveResult::Saved : SaveResult::Failed;
 }
 
-Listing readListing(NoteStore &store)
+Listing readListing(ValueStore &store)
 {
     Listing listing;
     store.runReadUnit([&] {
@@ -197,7 +197,7 @@ Listing readListing(NoteStore &store)
     return listing;
 }
 
-QString readListedRecord(NoteStore &store, qint16 n)
+QString readListedRecord(ValueStore &store, qint16 n)
 {
     QString found;
     store.runReadUnit([&] {
@@ -221,7 +221,7 @@ QString readListedRecord(NoteStore &store, qint16 n)
     return found;
 }
 
-Reopen reopenSavedNote(NoteStore &store)
+Reopen reopenSavedNote(ValueStore &store)
 {
     Reopen r;
     const bool ok = store.runUnit([&] {
@@ -252,12 +252,12 @@ Reopen reopenSavedNote(NoteStore &store)
     return r;
 }
 
-bool takeOut(NoteStore &store, const Reopened &reopened)
+bool takeOut(ValueStore &store, const Reopened &reopened)
 {
     return store.runUnit([&] { return removeRecord(store, reopened); });
 }
 
-bool deleteAll(NoteStore &store, DeletedCopy *copy)
+bool deleteAll(KeptCopyStore &store, DeletedCopy *copy)
 {
     DeletedCopy kept;
     const bool ok = store.runUnit([&] {
@@ -282,7 +282,7 @@ bool deleteAll(NoteStore &store, DeletedCopy *copy)
     return ok;
 }
 
-SaveResult restoreDeleted(NoteStore &store, qint64 copy, qint16 *restored)
+SaveResult restoreDeleted(KeptCopyStore &store, qint64 copy, qint16 *restored)
 {
     bool full = false;
     qint16 n = 0;
@@ -315,7 +315,7 @@ SaveResult restoreDeleted(NoteStore &store, qint64 copy, qint16 *restored)
     return n ? SaveResult::Saved : SaveResult::NothingToSave;
 }
 
-int mendAfterRescue(NoteStore &store)
+int mendAfterRescue(ValueStore &store)
 {
     qint16 kept = 0;
     const bool ok = store.runUnit([&] {
@@ -328,12 +328,12 @@ int mendAfterRescue(NoteStore &store)
     return ok ? kept : -1;
 }
 
-bool handOver(NoteStore &store, qint16 number)
+bool handOver(ValueStore &store, qint16 number)
 {
     return store.runUnit([&] { return K::write(store, K::IsNew, number); });
 }
 
-std::optional<QList<SavedNote>> readNotes(NoteStore &store)
+std::optional<QList<SavedNote>> readNotes(ValueStore &store)
 {
     QList<SavedNote> notes;
     const bool ok = store.runReadUnit([&] {
@@ -350,7 +350,7 @@ std::optional<QList<SavedNote>> readNotes(NoteStore &store)
     return notes;
 }
 
-SaveResult appendNotes(NoteStore &store, const QList<Note> &notes, qint16 *first, qint16 *room)
+SaveResult appendNotes(ValueStore &store, const QList<Note> &notes, qint16 *first, qint16 *room)
 {
     bool full = false;
     qint16 listed = 0;

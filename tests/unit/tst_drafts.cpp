@@ -185,7 +185,7 @@ namespace {
 // How the note that was asked to save ends.
 enum class End { WithTheSession, ClosedByUser, Died };
 
-QList<LoginMark> savedMarks(NoteStore &s)
+QList<LoginMark> savedMarks(LoginMarkStore &s)
 {
     QList<LoginMark> marks;
     s.runReadUnit([&] {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FakeNoteStore.h"
+#include "FakeLoginMarkStore.h"
 #include "SeededList.h"
 
 #include "savednotes/Drafts.h"
@@ -48,7 +48,7 @@ private:
     // The copies the companion started, moved on by one step at each of its pauses.
     void stepCopies();
 
-    FakeNoteStore s;
+    FakeLoginMarkStore s;
     LoginNotes::Launcher launcher;
     int pauses = 0;
     QList<Copy> behaviours; // how each next copy gets on; Opens once the list runs out
@@ -67,7 +67,7 @@ private:
 
 void tst_LoginNotes::init()
 {
-    s = FakeNoteStore();
+    s = FakeLoginMarkStore();
     pauses = 0;
     behaviours.clear();
     opened.clear();
