@@ -120,9 +120,9 @@ struct SavedNote : Note
 // read as count() would rebuild it). Nothing when the store could not be read.
 std::optional<QList<SavedNote>> readNotes(ValueStore &store);
 
-// Appends the notes, in their order, as N + 1 onwards in one unit: all of them or
-// none. Blank texts are kept as they are. ListFull, and *room says how many would have fit, when
-// they would take the list past MaxNotes; Saved with *first the number the first one took.
+// Appends the notes, in their order, as N + 1 onwards in one unit: all of them or none. Blank
+// texts are kept as they are. ListFull, and *room says how many would have fit, when they would
+// take the list past MaxNotes; Saved with *first the number the first one took.
 SaveResult appendNotes(
     ValueStore &store, const QList<Note> &notes, qint16 *first = nullptr, qint16 *room = nullptr);
 
