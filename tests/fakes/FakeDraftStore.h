@@ -14,11 +14,7 @@ public:
     bool runUnit(const std::function<bool()> &work,
         ValueStore::Durability durability = ValueStore::Durability::Synced) override
     {
-        const auto saved = drafts;
-        if (Store::runUnit(work, durability))
-            return true;
-        drafts = saved;
-        return false;
+        return rollingBack(drafts, [&] { return Store::runUnit(work, durability); });
     }
     bool putDraft(const DraftOwner &owner, const QString &record) override
     {

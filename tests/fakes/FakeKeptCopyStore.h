@@ -14,11 +14,7 @@ public:
     bool runUnit(const std::function<bool()> &work,
         ValueStore::Durability durability = ValueStore::Durability::Synced) override
     {
-        const auto saved = deletedLists;
-        if (Store::runUnit(work, durability))
-            return true;
-        deletedLists = saved;
-        return false;
+        return rollingBack(deletedLists, [&] { return Store::runUnit(work, durability); });
     }
     qint64 keepDeletedList(const QStringList &records) override
     {

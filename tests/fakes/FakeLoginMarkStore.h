@@ -14,11 +14,7 @@ public:
     bool runUnit(const std::function<bool()> &work,
         ValueStore::Durability durability = ValueStore::Durability::Synced) override
     {
-        const auto saved = marks;
-        if (Store::runUnit(work, durability))
-            return true;
-        marks = saved;
-        return false;
+        return rollingBack(marks, [&] { return Store::runUnit(work, durability); });
     }
     bool putLoginMark(qint16 number, const QString &record) override
     {

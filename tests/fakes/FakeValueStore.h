@@ -80,3 +80,14 @@ private:
 };
 
 using FakeValueStore = FakeValues<ValueStore>;
+
+// Runs a unit of the fake below a role's own, and puts the role's records back as they were
+// when that unit fails.
+template <typename Records, typename Unit> bool rollingBack(Records &records, Unit unit)
+{
+    const Records saved = records;
+    if (unit())
+        return true;
+    records = saved;
+    return false;
+}
