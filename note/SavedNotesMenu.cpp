@@ -4,8 +4,8 @@
 #include "note/NoteHost.h"
 #include "note/NoticeLine.h"
 #include "note/StoreWait.h"
-#include "savednotes/NoteRecord.h"
 #include "savednotes/KeptCopyStore.h"
+#include "savednotes/NoteRecord.h"
 #include "savednotes/SavedNotesList.h"
 #include "services/ProgramName.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ColorCycle.h"
 
-#include "ValueStore.h"
 #include "SavedNotesLog.h"
 #include "SettingsKeys.h"
+#include "ValueStore.h"
 
 namespace ColorCycle {
 

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SavedNotesList.h"
 
-#include "NoteRecord.h"
 #include "KeptCopyStore.h"
 #include "SavedNotesLog.h"
 #include "SettingValue.h"

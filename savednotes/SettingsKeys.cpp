@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsKeys.h"
 
-#include "ValueStore.h"
 #include "SettingValue.h"
+#include "ValueStore.h"
 
 namespace SettingsKeys {
 
