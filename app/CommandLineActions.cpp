@@ -83,8 +83,7 @@ std::optional<QList<SavedNotesList::SavedNote>> savedNotes()
 
 // Appends the notes, all or none, and returns the number the first one took; nothing (and the
 // user told) when they were not appended.
-std::optional<qint16> appendToList(
-    const QList<std::pair<QString, QString>> &notes, const QStringList &files)
+std::optional<qint16> appendToList(const QList<Note> &notes, const QStringList &files)
 {
     SqliteStateStore store;
     if (!openStore(store))
@@ -166,7 +165,7 @@ int exportTo(const QString &folder)
 
 int importFiles(const QStringList &files)
 {
-    QList<std::pair<QString, QString>> notes;
+    QList<Note> notes;
     bool refused = false;
     for (const QString &file : files) {
         const NoteFiles::Contents c = NoteFiles::read(file);

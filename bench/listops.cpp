@@ -153,7 +153,7 @@ int save(SqliteStateStore &store, int times)
     for (int i = 0; i < times; ++i) {
         QElapsedTimer t;
         t.start();
-        const auto result = SavedNotesList::append(store, QStringLiteral("Bench"), body);
+        const auto result = SavedNotesList::append(store, { QStringLiteral("Bench"), body });
         const double ms = msSince(t);
         if (result != SavedNotesList::SaveResult::Saved)
             die("the note was not saved");

@@ -16,7 +16,8 @@ constexpr int PauseMs = 1000;
 
 } // namespace
 
-DraftKeeper::DraftKeeper(QWidget *window, Note note, NoteStore &store, NoticeLine *notice)
+DraftKeeper::DraftKeeper(
+    QWidget *window, std::function<Note()> note, LoginMarkStore &store, NoticeLine *notice)
     : QObject(window)
     , m_window(window)
     , m_note(std::move(note))
@@ -37,10 +38,10 @@ void DraftKeeper::start()
 
 bool DraftKeeper::takeOver(const SavedNotesList::Reopened &reopened, bool *tookOver)
 {
-    const QString text = m_note.text();
-    *tookOver = Drafts::takeOver(m_store, m_owner, reopened, m_note.title(), text);
-    if (*tookOver && !NoteRecord::isBlank(text))
-        m_kept = NoteRecord::build(m_note.title(), text);
+    const Note note = m_note();
+    *tookOver = Drafts::takeOver(m_store, m_owner, reopened, note);
+    if (*tookOver && !NoteRecord::isBlank(note.text))
+        m_kept = NoteRecord::build(note);
     return *tookOver || !m_store.storeBusy();
 }
 
@@ -75,12 +76,11 @@ void DraftKeeper::keepNow()
     m_pause.stop();
     if (!m_started || m_saved)
         return;
-    const QString text = m_note.text();
-    const bool blank = NoteRecord::isBlank(text);
-    const QString record = blank ? QString() : NoteRecord::build(m_note.title(), text);
+    const Note note = m_note();
+    const QString record = NoteRecord::isBlank(note.text) ? QString() : NoteRecord::build(note);
     if (record == m_kept)
         return;
-    if (Drafts::keep(m_store, m_owner, m_note.title(), text))
+    if (Drafts::keep(m_store, m_owner, note))
         m_kept = record;
     else if (m_store.storeBusy())
         m_pause.start(); // tried again after a pause, until the store is free
@@ -100,22 +100,21 @@ void DraftKeeper::checkpoint(bool markForLogin)
     }
     m_checkpointDue = false;
     m_pause.stop();
-    const QString text = m_note.text();
-    const bool blank = NoteRecord::isBlank(text);
-    if (Drafts::checkpoint(m_store, m_owner, m_note.title(), text, markForLogin))
-        m_kept = blank ? QString() : NoteRecord::build(m_note.title(), text);
+    const Note note = m_note();
+    if (Drafts::checkpoint(m_store, m_owner, note, markForLogin))
+        m_kept = NoteRecord::isBlank(note.text) ? QString() : NoteRecord::build(note);
     else
         qCWarning(lcNote, "the note could not be saved for the session: %s",
             qPrintable(m_store.lastError()));
 }
 
-SavedNotesList::SaveResult DraftKeeper::saveAndDropDraft(const QString &title, const QString &text,
-    const SavedNotesList::Reopened *replacing, bool keepLoginMark)
+SavedNotesList::SaveResult DraftKeeper::saveAndDropDraft(
+    const Note &note, const SavedNotesList::Reopened *replacing, bool keepLoginMark)
 {
     using SavedNotesList::SaveResult;
     m_pause.stop();
     const SaveResult result
-        = Drafts::saveInPlaceOfDraft(m_store, m_owner, title, text, replacing, keepLoginMark);
+        = Drafts::saveInPlaceOfDraft(m_store, m_owner, note, replacing, keepLoginMark);
     if (result == SaveResult::Saved || result == SaveResult::NothingToSave) {
         m_saved = true;
         m_kept.clear();

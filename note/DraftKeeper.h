@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "savednotes/NoteStore.h"
+#include "savednotes/LoginMarkStore.h"
 #include "savednotes/SavedNotesList.h"
 
 #include <QObject>
@@ -18,16 +18,11 @@ class DraftKeeper : public QObject
 {
     Q_OBJECT
 public:
-    // What a draft is made of, read each time one is kept.
-    struct Note
-    {
-        std::function<QString()> title;
-        std::function<QString()> text;
-    };
-
-    // window: the note's window, whose hiding keeps the draft at once; notice: the line over the
-    // text where the note says what it recovered.
-    DraftKeeper(QWidget *window, Note note, NoteStore &store, NoticeLine *notice);
+    // window: the note's window, whose hiding keeps the draft at once; note: the note as it
+    // stands, read each time a draft is kept; notice: the line over the text where the note says
+    // what it recovered.
+    DraftKeeper(
+        QWidget *window, std::function<Note()> note, LoginMarkStore &store, NoticeLine *notice);
 
     // The window is up: drafts are kept from now on.
     void start();
@@ -43,8 +38,8 @@ public:
     void keepNow();
     // The close's save: the record goes to the list and the draft away in one unit; the note's
     // mark for the next login goes with it with keepLoginMark, and away without.
-    SavedNotesList::SaveResult saveAndDropDraft(const QString &title, const QString &text,
-        const SavedNotesList::Reopened *replacing, bool keepLoginMark = false);
+    SavedNotesList::SaveResult saveAndDropDraft(
+        const Note &note, const SavedNotesList::Reopened *replacing, bool keepLoginMark = false);
     // The desktop asks the note to save while it stays open: the draft goes to the store now,
     // and with markForLogin the note is marked to open again at the next login. Until a reopened
     // note is the note's own (the store may keep it waiting), that waits for recover().
@@ -57,8 +52,8 @@ protected:
 
 private:
     QWidget *m_window;
-    Note m_note;
-    NoteStore &m_store;
+    std::function<Note()> m_note;
+    LoginMarkStore &m_store;
     NoticeLine *m_notice;
     DraftOwner m_owner;
     QTimer m_pause;

@@ -4,8 +4,8 @@
 #include "note/NoteHost.h"
 #include "note/NoticeLine.h"
 #include "note/StoreWait.h"
+#include "savednotes/KeptCopyStore.h"
 #include "savednotes/NoteRecord.h"
-#include "savednotes/NoteStore.h"
 #include "savednotes/SavedNotesList.h"
 #include "services/ProgramName.h"
 
@@ -16,7 +16,7 @@ const QString AppTitle = QLatin1String(ProgramName::Title);
 }
 
 SavedNotesMenu::SavedNotesMenu(
-    QWidget *window, NoteStore &store, NoteHost &host, NoticeLine *notice, StoreWait *wait)
+    QWidget *window, KeptCopyStore &store, NoteHost &host, NoticeLine *notice, StoreWait *wait)
     : QObject(window)
     , m_window(window)
     , m_store(store)

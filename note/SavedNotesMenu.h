@@ -10,7 +10,7 @@
 class QWidget;
 class NoteHost;
 class NoticeLine;
-class NoteStore;
+class KeptCopyStore;
 class StoreWait;
 
 // The saved-notes submenu's side of the store: what its items are to show, read anew before every
@@ -24,7 +24,7 @@ public:
 
     // window: the parent of the messages; notice: the line over the note's text that offers to
     // take a deletion back. What finds the store busy waits for it in wait, where there is one.
-    SavedNotesMenu(QWidget *window, NoteStore &store, NoteHost &host, NoticeLine *notice,
+    SavedNotesMenu(QWidget *window, KeptCopyStore &store, NoteHost &host, NoticeLine *notice,
         StoreWait *wait = nullptr);
 
     struct Items
@@ -58,7 +58,7 @@ private:
     void whenFree(std::function<bool()> attempt);
 
     QWidget *m_window;
-    NoteStore &m_store;
+    KeptCopyStore &m_store;
     NoteHost &m_host;
     NoticeLine *m_notice;
     StoreWait *m_wait;

@@ -260,8 +260,7 @@ void frmMain::createTray()
 
 void frmMain::createDrafts()
 {
-    const DraftKeeper::Note note { [this] { return Label1->text(); },
-        [this] { return NoteText::take(txtWord); } };
+    const auto note = [this] { return Note { Label1->text(), NoteText::take(txtWord) }; };
     m_draftKeeper = new DraftKeeper(this, note, m_store, m_notice);
     connect(txtWord, &QPlainTextEdit::textChanged, m_draftKeeper, &DraftKeeper::textChanged);
 }
@@ -686,13 +685,13 @@ void frmMain::useReopen(const SavedNotesList::Reopen &r, bool shown)
         return;
     m_reopened = r.reopened;
     Label1->setText(r.note.title);
-    if (r.note.body.size() > LongText && !shown) {
-        m_textToPut = r.note.body;
+    if (r.note.text.size() > LongText && !shown) {
+        m_textToPut = r.note.text;
         m_textPending = true;
     } else {
-        NoteText::put(txtWord, r.note.body);
+        NoteText::put(txtWord, r.note.text);
     }
-    if (r.note.olderFormat) {
+    if (r.olderFormat) {
         m_host.information(nullptr, tr("Plinnet old version text"),
             tr("This is text of old version of the program. Save it so as you want."));
     }
@@ -816,8 +815,8 @@ void frmMain::loadTrayIcons()
 
 SavedNotesList::SaveResult frmMain::saveNote()
 {
-    const auto result = m_draftKeeper->saveAndDropDraft(
-        Label1->text(), noteText(), m_reopened.number ? &m_reopened : nullptr, m_endedFromOutside);
+    const auto result = m_draftKeeper->saveAndDropDraft({ Label1->text(), noteText() },
+        m_reopened.number ? &m_reopened : nullptr, m_endedFromOutside);
     if (result != SavedNotesList::SaveResult::Failed
         && result != SavedNotesList::SaveResult::ListFull)
         m_reopened = {};

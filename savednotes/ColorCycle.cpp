@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ColorCycle.h"
 
-#include "NoteStore.h"
 #include "SavedNotesLog.h"
 #include "SettingsKeys.h"
+#include "ValueStore.h"
 
 namespace ColorCycle {
 
 namespace {
 
-qint16 storedColor(NoteStore &store, int colors)
+qint16 storedColor(ValueStore &store, int colors)
 {
     namespace K = SettingsKeys;
     const qint16 color = K::readInt16(store, K::Color);
@@ -22,7 +22,7 @@ qint16 storedColor(NoteStore &store, int colors)
 
 } // namespace
 
-qint16 take(NoteStore &store, bool cycleOn, int colors, bool *storeBusy)
+qint16 take(ValueStore &store, bool cycleOn, int colors, bool *storeBusy)
 {
     namespace K = SettingsKeys;
     qint16 color = 0;
@@ -33,7 +33,7 @@ qint16 take(NoteStore &store, bool cycleOn, int colors, bool *storeBusy)
             color = cycleOn ? storedColor(store, colors) : qint16(0);
             return K::write(store, K::Color, qint16((color + 1) % colors));
         },
-        NoteStore::Durability::Relaxed);
+        ValueStore::Durability::Relaxed);
     const bool busy = !ok && store.storeBusy();
     if (storeBusy)
         *storeBusy = busy;

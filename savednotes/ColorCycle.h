@@ -3,7 +3,7 @@
 
 #include <QtGlobal>
 
-class NoteStore;
+class ValueStore;
 
 // Every note takes the next colour of one cycle that all notes share (the cycle is on when the
 // "Autocolor" preference is; see Preferences::autocolor).
@@ -14,6 +14,6 @@ namespace ColorCycle {
 // it is the first colour. Other notes move the same cycle, so the read and the write are one
 // unit of the store. storeBusy says that another program held the store: the cycle did not move
 // on, and the colour is the one it gives now.
-qint16 take(NoteStore &store, bool cycleOn, int colors, bool *storeBusy = nullptr);
+qint16 take(ValueStore &store, bool cycleOn, int colors, bool *storeBusy = nullptr);
 
 } // namespace ColorCycle

@@ -19,29 +19,28 @@ bool isRunning(const DraftOwner &owner)
     return Process::isRunning(owner);
 }
 
-bool keep(NoteStore &store, const DraftOwner &owner, const QString &title, const QString &text)
+bool keep(DraftStore &store, const DraftOwner &owner, const Note &note)
 {
-    if (NoteRecord::isBlank(text))
+    if (NoteRecord::isBlank(note.text))
         return store.runUnit([&] { return store.removeDraft(owner); });
-    const QString record = NoteRecord::build(title, text);
+    const QString record = NoteRecord::build(note);
     return store.runUnit([&] { return store.putDraft(owner, record); });
 }
 
-SavedNotesList::SaveResult saveInPlaceOfDraft(NoteStore &store, const DraftOwner &owner,
-    const QString &title, const QString &text, const SavedNotesList::Reopened *replacing,
-    bool keepLoginMark)
+SavedNotesList::SaveResult saveInPlaceOfDraft(LoginMarkStore &store, const DraftOwner &owner,
+    const Note &note, const SavedNotesList::Reopened *replacing, bool keepLoginMark)
 {
     using SavedNotesList::SaveResult;
     SaveResult result = SaveResult::Failed;
     // The inner unit is part of this one: the record, the draft and the mark change together.
     const bool ok = store.runUnit([&] {
         qint16 number = 0;
-        result = SavedNotesList::append(store, title, text, &number, replacing);
+        result = SavedNotesList::append(store, note, &number, replacing);
         if (result == SaveResult::Failed || result == SaveResult::ListFull)
             return false;
         const bool kept = keepLoginMark && result == SaveResult::Saved;
-        return store.settleLoginMark(owner, kept ? number : qint16(0),
-                   kept ? NoteRecord::build(title, text) : QString())
+        return store.settleLoginMark(
+                   owner, kept ? number : qint16(0), kept ? NoteRecord::build(note) : QString())
             && store.removeDraft(owner);
     });
     if (!ok && result != SaveResult::ListFull)
@@ -49,28 +48,26 @@ SavedNotesList::SaveResult saveInPlaceOfDraft(NoteStore &store, const DraftOwner
     return result;
 }
 
-bool checkpoint(NoteStore &store, const DraftOwner &owner, const QString &title,
-    const QString &text, bool markForLogin)
+bool checkpoint(LoginMarkStore &store, const DraftOwner &owner, const Note &note, bool markForLogin)
 {
-    const bool marked = markForLogin && !NoteRecord::isBlank(text);
+    const bool marked = markForLogin && !NoteRecord::isBlank(note.text);
     return store.runUnit(
         [&] {
-            return keep(store, owner, title, text)
+            return keep(store, owner, note)
                 && (marked ? store.markOpenNote(owner)
                            : store.settleLoginMark(owner, 0, QString()));
         },
-        NoteStore::Durability::Synced);
+        ValueStore::Durability::Synced);
 }
 
-bool takeOver(NoteStore &store, const DraftOwner &owner, const SavedNotesList::Reopened &reopened,
-    const QString &title, const QString &text)
+bool takeOver(DraftStore &store, const DraftOwner &owner, const SavedNotesList::Reopened &reopened,
+    const Note &note)
 {
-    return store.runUnit([&] {
-        return SavedNotesList::takeOut(store, reopened) && keep(store, owner, title, text);
-    });
+    return store.runUnit(
+        [&] { return SavedNotesList::takeOut(store, reopened) && keep(store, owner, note); });
 }
 
-int recover(NoteStore &store, const std::function<bool(const DraftOwner &)> &running)
+int recover(LoginMarkStore &store, const std::function<bool(const DraftOwner &)> &running)
 {
     QList<DraftOwner> owners;
     store.runReadUnit([&] {

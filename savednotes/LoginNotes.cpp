@@ -12,7 +12,7 @@ namespace K = SettingsKeys;
 
 namespace LoginNotes {
 
-qint16 findMarked(NoteStore &store, const LoginMark &mark)
+qint16 findMarked(ValueStore &store, const LoginMark &mark)
 {
     const qint16 count = SavedNotesList::count(store).value_or(0);
     for (qint16 k = qMin(mark.number, count); k >= 1; --k) {
@@ -28,7 +28,7 @@ enum class Wait { Done, GaveUp, Ending };
 
 // Calls done() in a read unit until it is true, pausing between calls. Gives up at once when
 // hopeless() says that waiting longer cannot help, and after patience pauses at the latest.
-Wait waitFor(NoteStore &store, const Launcher &launcher, const std::function<bool()> &done,
+Wait waitFor(ValueStore &store, const Launcher &launcher, const std::function<bool()> &done,
     const std::function<bool()> &hopeless)
 {
     for (int i = 0;; ++i) {
@@ -47,7 +47,7 @@ Wait waitFor(NoteStore &store, const Launcher &launcher, const std::function<boo
     }
 }
 
-qint16 pendingHandOver(NoteStore &store)
+qint16 pendingHandOver(ValueStore &store)
 {
     return K::readInt16(store, K::IsNew);
 }
@@ -56,7 +56,7 @@ qint16 pendingHandOver(NoteStore &store)
 // just now, and the copy it started takes it in a moment; but one that no starting note will
 // take is left from a note that died before it read it, and would make the next note the user
 // starts open it by surprise. That one is dropped: its note stays in the list.
-bool settleOtherHandOver(NoteStore &store, const Launcher &launcher)
+bool settleOtherHandOver(ValueStore &store, const Launcher &launcher)
 {
     const Wait wait = waitFor(
         store, launcher, [&] { return pendingHandOver(store) == 0; },
@@ -84,7 +84,7 @@ bool settleOtherHandOver(NoteStore &store, const Launcher &launcher)
 // Marks of notes that were open when the last session saved. A note that died open left its
 // draft: it goes into the list, its mark with it, as the next note to start would do. A note
 // that died blank has nothing to bring back; one still open keeps its mark.
-int settleOpenNotes(NoteStore &store, const Launcher &launcher)
+int settleOpenNotes(LoginMarkStore &store, const Launcher &launcher)
 {
     QList<DraftOwner> marked;
     store.runReadUnit([&] {
@@ -123,7 +123,7 @@ int settleOpenNotes(NoteStore &store, const Launcher &launcher)
 // The copy never took its note: the hand-over is withdrawn and the note marked again, for the
 // next login. False when the copy took it at the last moment: then it keeps it, and the mark
 // stays gone.
-bool withdraw(NoteStore &store, const LoginMark &mark, qint16 number)
+bool withdraw(LoginMarkStore &store, const LoginMark &mark, qint16 number)
 {
     bool withdrawn = false;
     const bool ok = store.runUnit([&] {
@@ -139,7 +139,7 @@ bool withdraw(NoteStore &store, const LoginMark &mark, qint16 number)
 }
 
 // Whether the copy has taken its note out of the list: it keeps it as its draft in the same unit.
-bool hasTakenItsNote(NoteStore &store, const Launcher &launcher, qint64 pid)
+bool hasTakenItsNote(DraftStore &store, const Launcher &launcher, qint64 pid)
 {
     for (const DraftOwner &owner : store.draftOwners()) {
         if (owner.pid == pid && launcher.ownerRunning(owner))
@@ -152,7 +152,7 @@ enum class Take { None, Gone, HandedOver, Pending, Failed };
 
 // In one unit: takes the oldest mark of a saved note off the store and hands its note over
 // through "IsNew". Marks of notes still open stay.
-Take takeNext(NoteStore &store, LoginMark *mark, qint16 *number)
+Take takeNext(LoginMarkStore &store, LoginMark *mark, qint16 *number)
 {
     Take take = Take::Failed;
     const bool ok = store.runUnit([&] {
@@ -180,7 +180,7 @@ enum class Handed { Taken, NotTaken, Ended };
 
 // Starts the copy for the note just handed over and waits until it has taken the note out of the
 // list, or has ended: until then the numbers of the notes after it are not final.
-Handed handOverToCopy(NoteStore &store, const Launcher &launcher, const LoginMark &mark,
+Handed handOverToCopy(LoginMarkStore &store, const Launcher &launcher, const LoginMark &mark,
     qint16 number, Outcome *outcome)
 {
     const qint64 pid = launcher.startCopy();
@@ -212,7 +212,7 @@ Handed handOverToCopy(NoteStore &store, const Launcher &launcher, const LoginMar
 
 } // namespace
 
-Outcome reopenMarked(NoteStore &store, const Launcher &launcher)
+Outcome reopenMarked(LoginMarkStore &store, const Launcher &launcher)
 {
     Outcome outcome;
     outcome.gone += settleOpenNotes(store, launcher);
@@ -246,7 +246,7 @@ Outcome reopenMarked(NoteStore &store, const Launcher &launcher)
     }
 }
 
-bool dropAllMarks(NoteStore &store)
+bool dropAllMarks(LoginMarkStore &store)
 {
     return store.runUnit([&] {
         for (const LoginMark &mark : store.loginMarks()) {

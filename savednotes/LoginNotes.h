@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "NoteStore.h"
+#include "LoginMarkStore.h"
 
 #include <functional>
 
@@ -17,7 +17,7 @@ namespace LoginNotes {
 // the list. The list moves records only down (a note before it reopened) or adds them after it
 // (notes saved since), so the record is looked for where it was saved and below, as the very
 // record it was saved as; of twins, the nearest one.
-qint16 findMarked(NoteStore &store, const LoginMark &mark);
+qint16 findMarked(ValueStore &store, const LoginMark &mark);
 
 struct Launcher
 {
@@ -52,9 +52,9 @@ struct Outcome
 // true. A mark leaves the store in the unit that hands its note over, so no note is started
 // twice; one that no copy took is marked again. Notes still open keep their marks; the drafts
 // of marked notes that died open go into the list first, their marks with them.
-Outcome reopenMarked(NoteStore &store, const Launcher &launcher);
+Outcome reopenMarked(LoginMarkStore &store, const Launcher &launcher);
 
 // Drops every mark, as when reopening at login is turned off.
-bool dropAllMarks(NoteStore &store);
+bool dropAllMarks(LoginMarkStore &store);
 
 } // namespace LoginNotes

@@ -19,16 +19,21 @@ bool isBlank(const QString &text)
     return trimSpaces(text).isEmpty();
 }
 
-QString build(const QString &title, const QString &body)
+QString build(const Note &note)
 {
-    return title.left(TitleWidth).leftJustified(TitleWidth, QLatin1Char(' ')) + body;
+    return note.title.left(TitleWidth).leftJustified(TitleWidth, QLatin1Char(' ')) + note.text;
 }
 
-Parts split(const QString &record)
+Note split(const QString &record)
 {
-    if (record.size() <= TitleWidth)
-        return { true, OlderFormatTitle, record };
-    return { false, trimSpaces(record.left(TitleWidth)), record.mid(TitleWidth) };
+    if (isOlderFormat(record))
+        return { OlderFormatTitle, record };
+    return { trimSpaces(record.left(TitleWidth)), record.mid(TitleWidth) };
+}
+
+bool isOlderFormat(const QString &record)
+{
+    return record.size() <= TitleWidth;
 }
 
 QString caption(const QString &record)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Note.h"
+
 #include <QString>
 
 // A saved note is one text: a 30-character title field, then the note's text unchanged.
@@ -14,22 +16,19 @@ inline constexpr qsizetype MaxText = 1024 * 1024;
 // The title of a note saved by an older version, which kept no title.
 inline const QString OlderFormatTitle = QStringLiteral("OLD VERSION TEXT");
 
-struct Parts
-{
-    bool olderFormat = false;
-    QString title;
-    QString body;
-};
-
 // Removes leading and trailing spaces (U+0020) only: tabs and line breaks stay.
 QString trimSpaces(const QString &text);
 // A note's text that holds nothing but spaces: such a note is not saved, kept as a draft or
 // marked for the next login.
 bool isBlank(const QString &text);
-// The title cut or padded with spaces to exactly 30 characters, followed by the body.
-QString build(const QString &title, const QString &body);
-// A record longer than 30 characters is title field plus body; a shorter one is all body.
-Parts split(const QString &record);
+// The note's record: its title cut or padded with spaces to exactly 30 characters, followed by
+// its text.
+QString build(const Note &note);
+// The note a record holds. A record longer than 30 characters is title field plus text; a
+// shorter one was saved by an older version, and is all text under OlderFormatTitle.
+Note split(const QString &record);
+// The record was saved by an older version, which kept no title.
+bool isOlderFormat(const QString &record);
 // How a record is listed in the saved-notes menu: its first 30 characters, spaces trimmed.
 QString caption(const QString &record);
 

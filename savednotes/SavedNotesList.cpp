@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SavedNotesList.h"
 
-#include "NoteStore.h"
+#include "KeptCopyStore.h"
 #include "SavedNotesLog.h"
 #include "SettingValue.h"
 #include "SettingsKeys.h"
@@ -24,7 +24,7 @@ std::optional<qint16> soundCount(const QVariant &stored)
 }
 
 // The count as stored; a missing one is a list that never held a note.
-QVariant storedCount(NoteStore &store)
+QVariant storedCount(ValueStore &store)
 {
     return K::read(store, K::Notes);
 }
@@ -40,7 +40,7 @@ void tellLost(const QVariant &stored)
 // sound count, or, when the count is lost, every record there is, as the next writer rebuilds the
 // list. reserve() first hears how many a sound count promises.
 template <typename Reserve, typename Each>
-void forEachRecord(NoteStore &store, Reserve reserve, Each each)
+void forEachRecord(ValueStore &store, Reserve reserve, Each each)
 {
     const QVariant stored = storedCount(store);
     if (const std::optional<qint16> sound = soundCount(stored)) {
@@ -59,7 +59,7 @@ void forEachRecord(NoteStore &store, Reserve reserve, Each each)
 
 // Inside a unit: closes the gaps between the records 1 to upTo that exist, keeping their order,
 // and sets the count to them. Records above the count stay where they are, unread.
-std::optional<qint16> rebuild(NoteStore &store, qint16 upTo)
+std::optional<qint16> rebuild(ValueStore &store, qint16 upTo)
 {
     qint16 kept = 0;
     for (qint16 k = 1; k <= upTo && k > 0; ++k) {
@@ -76,7 +76,7 @@ std::optional<qint16> rebuild(NoteStore &store, qint16 upTo)
 }
 
 // Inside a unit: finds the record, nearest to where it stood first, and closes the gap.
-bool removeRecord(NoteStore &store, const Reopened &reopened)
+bool removeRecord(ValueStore &store, const Reopened &reopened)
 {
     const std::optional<qint16> listed = count(store);
     if (!listed)
@@ -106,7 +106,7 @@ bool removeRecord(NoteStore &store, const Reopened &reopened)
 }
 
 // Inside a unit: appends the record as N + 1.
-bool appendInUnit(NoteStore &store, const QString &record, bool *full, qint16 *n)
+bool appendInUnit(ValueStore &store, const QString &record, bool *full, qint16 *n)
 {
     const std::optional<qint16> listed = count(store);
     if (!listed)
@@ -122,7 +122,7 @@ bool appendInUnit(NoteStore &store, const QString &record, bool *full, qint16 *n
 
 } // namespace
 
-std::optional<qint16> count(NoteStore &store)
+std::optional<qint16> count(ValueStore &store)
 {
     const QVariant stored = storedCount(store);
     if (const auto n = soundCount(stored))
@@ -131,7 +131,7 @@ std::optional<qint16> count(NoteStore &store)
     return rebuild(store, MaxNotes);
 }
 
-qint16 listedCount(NoteStore &store)
+qint16 listedCount(ValueStore &store)
 {
     const QVariant stored = storedCount(store);
     if (const auto n = soundCount(stored))
@@ -143,14 +143,13 @@ qint16 listedCount(NoteStore &store)
     return found;
 }
 
-SaveResult append(NoteStore &store, const QString &title, const QString &text, qint16 *number,
-    const Reopened *replacing)
+SaveResult append(ValueStore &store, const Note &note, qint16 *number, const Reopened *replacing)
 {
-    const bool blank = NoteRecord::isBlank(text);
+    const bool blank = NoteRecord::isBlank(note.text);
     if (blank && !replacing)
         return SaveResult::NothingToSave;
 
-    const QString record = NoteRecord::build(title, text);
+    const QString record = NoteRecord::build(note);
     bool full = false;
     qint16 n = 0;
     const bool saved = store.runUnit([&] {
@@ -171,7 +170,7 @@ SaveResult append(NoteStore &store, const QString &title, const QString &text, q
     return SaveResult::Saved;
 }
 
-SaveResult appendRecord(NoteStore &store, const QString &record)
+SaveResult appendRecord(ValueStore &store, const QString &record)
 {
     bool full = false;
     qint16 n = 0;
@@ -181,7 +180,7 @@ SaveResult appendRecord(NoteStore &store, const QString &record)
     return saved ? SaveResult::Saved : SaveResult::Failed;
 }
 
-Listing readListing(NoteStore &store)
+Listing readListing(ValueStore &store)
 {
     Listing listing;
     store.runReadUnit([&] {
@@ -197,7 +196,7 @@ Listing readListing(NoteStore &store)
     return listing;
 }
 
-QString readListedRecord(NoteStore &store, qint16 n)
+QString readListedRecord(ValueStore &store, qint16 n)
 {
     QString found;
     store.runReadUnit([&] {
@@ -221,7 +220,7 @@ QString readListedRecord(NoteStore &store, qint16 n)
     return found;
 }
 
-Reopen reopenSavedNote(NoteStore &store)
+Reopen reopenSavedNote(ValueStore &store)
 {
     Reopen r;
     const bool ok = store.runUnit([&] {
@@ -241,6 +240,7 @@ Reopen reopenSavedNote(NoteStore &store)
         }
         r.reopened = { K::readRecord(store, r.reopen).toString(), r.reopen };
         r.note = NoteRecord::split(r.reopened.record);
+        r.olderFormat = NoteRecord::isOlderFormat(r.reopened.record);
         r.opened = true;
         return K::write(store, K::IsNew, qint16(0));
     });
@@ -251,12 +251,12 @@ Reopen reopenSavedNote(NoteStore &store)
     return r;
 }
 
-bool takeOut(NoteStore &store, const Reopened &reopened)
+bool takeOut(ValueStore &store, const Reopened &reopened)
 {
     return store.runUnit([&] { return removeRecord(store, reopened); });
 }
 
-bool deleteAll(NoteStore &store, DeletedCopy *copy)
+bool deleteAll(KeptCopyStore &store, DeletedCopy *copy)
 {
     DeletedCopy kept;
     const bool ok = store.runUnit([&] {
@@ -281,7 +281,7 @@ bool deleteAll(NoteStore &store, DeletedCopy *copy)
     return ok;
 }
 
-SaveResult restoreDeleted(NoteStore &store, qint64 copy, qint16 *restored)
+SaveResult restoreDeleted(KeptCopyStore &store, qint64 copy, qint16 *restored)
 {
     bool full = false;
     qint16 n = 0;
@@ -314,7 +314,7 @@ SaveResult restoreDeleted(NoteStore &store, qint64 copy, qint16 *restored)
     return n ? SaveResult::Saved : SaveResult::NothingToSave;
 }
 
-int mendAfterRescue(NoteStore &store)
+int mendAfterRescue(ValueStore &store)
 {
     qint16 kept = 0;
     const bool ok = store.runUnit([&] {
@@ -327,12 +327,12 @@ int mendAfterRescue(NoteStore &store)
     return ok ? kept : -1;
 }
 
-bool handOver(NoteStore &store, qint16 number)
+bool handOver(ValueStore &store, qint16 number)
 {
     return store.runUnit([&] { return K::write(store, K::IsNew, number); });
 }
 
-std::optional<QList<SavedNote>> readNotes(NoteStore &store)
+std::optional<QList<SavedNote>> readNotes(ValueStore &store)
 {
     QList<SavedNote> notes;
     const bool ok = store.runReadUnit([&] {
@@ -340,8 +340,7 @@ std::optional<QList<SavedNote>> readNotes(NoteStore &store)
         forEachRecord(
             store, [&](qint16 n) { notes.reserve(n); },
             [&](const QVariant &record) {
-                const NoteRecord::Parts parts = NoteRecord::split(record.toString());
-                notes.append({ qint16(notes.size() + 1), parts.title, parts.body });
+                notes.append({ NoteRecord::split(record.toString()), qint16(notes.size() + 1) });
             });
         return true;
     });
@@ -350,8 +349,7 @@ std::optional<QList<SavedNote>> readNotes(NoteStore &store)
     return notes;
 }
 
-SaveResult appendNotes(
-    NoteStore &store, const QList<std::pair<QString, QString>> &notes, qint16 *first, qint16 *room)
+SaveResult appendNotes(ValueStore &store, const QList<Note> &notes, qint16 *first, qint16 *room)
 {
     bool full = false;
     qint16 listed = 0;
@@ -366,8 +364,7 @@ SaveResult appendNotes(
             return false;
         }
         for (qsizetype i = 0; i < notes.size(); ++i) {
-            const QString record = NoteRecord::build(notes.at(i).first, notes.at(i).second);
-            if (!K::writeRecord(store, qint16(listed + 1 + i), record))
+            if (!K::writeRecord(store, qint16(listed + 1 + i), NoteRecord::build(notes.at(i))))
                 return false;
         }
         return K::write(store, K::Notes, qint16(listed + notes.size()));

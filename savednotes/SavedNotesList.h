@@ -7,9 +7,9 @@
 #include <QStringList>
 
 #include <optional>
-#include <utility>
 
-class NoteStore;
+class KeptCopyStore;
+class ValueStore;
 
 // The saved-notes list in the store store: the count "Notes" and records 1 to N, oldest
 // first, and "IsNew", through which one note tells the copy it starts which record to open.
@@ -37,18 +37,18 @@ enum class SaveResult { NothingToSave, Saved, ListFull, Failed };
 
 // Inside a writing unit: the count N. A lost count is rebuilt, the records closing up any gaps,
 // and written back in the same unit. Nothing when the store could not be changed.
-std::optional<qint16> count(NoteStore &store);
+std::optional<qint16> count(ValueStore &store);
 // Inside any unit, read only: N as count() gives it, without writing anything.
-qint16 listedCount(NoteStore &store);
+qint16 listedCount(ValueStore &store);
 
 // The one way a note is saved: appends it as record N + 1 unless its text is blank (spaces only).
 // With replacing, the reopened record that the note came from leaves the list in the same unit,
 // whether or not the note is then blank.
-SaveResult append(NoteStore &store, const QString &title, const QString &text,
-    qint16 *number = nullptr, const Reopened *replacing = nullptr);
+SaveResult append(ValueStore &store, const Note &note, qint16 *number = nullptr,
+    const Reopened *replacing = nullptr);
 
 // Appends a record as it stands, as N + 1.
-SaveResult appendRecord(NoteStore &store, const QString &record);
+SaveResult appendRecord(ValueStore &store, const QString &record);
 
 struct Listing
 {
@@ -61,18 +61,19 @@ struct Listing
 // The count and every record's caption, read in one short read transaction. Each record is let
 // go of once its caption is taken, so a long list never holds all its texts at once. A lost
 // count is shown as count() will rebuild it, and left as it is.
-Listing readListing(NoteStore &store);
+Listing readListing(ValueStore &store);
 
 // The record at position n (from 1) of the list as readListing shows it, read in one short read
 // transaction; empty where there is none.
-QString readListedRecord(NoteStore &store, qint16 n);
+QString readListedRecord(ValueStore &store, qint16 n);
 
 struct Reopen
 {
     qint16 notes = 0; // the count as read when the note opened
     qint16 reopen = 0; // the record number that "IsNew" asked for; 0 for a new note
     bool opened = false; // a saved note was read for this note
-    NoteRecord::Parts note;
+    Note note;
+    bool olderFormat = false; // it was saved by an older version, which kept no title
     Reopened reopened; // the record to take out of the list once the window is up
     bool failed = false; // the store could not be read or changed; nothing was opened
 };
@@ -80,11 +81,11 @@ struct Reopen
 // The start-up step: when "IsNew" names a record of the list, reads it and resets "IsNew". The
 // record stays in the list until takeOut(). A number outside the list resets "IsNew" and opens
 // nothing.
-Reopen reopenSavedNote(NoteStore &store);
+Reopen reopenSavedNote(ValueStore &store);
 // Takes a reopened note's record out of the list (later records move down by one). Other notes
 // may have changed the list meanwhile, so the record is looked for where it stood, then
 // elsewhere; one that is gone already needs nothing. False when the store could not be changed.
-bool takeOut(NoteStore &store, const Reopened &reopened);
+bool takeOut(ValueStore &store, const Reopened &reopened);
 
 // The safety copy that Delete All keeps of the list it empties.
 struct DeletedCopy
@@ -95,36 +96,34 @@ struct DeletedCopy
 
 // Empties the list; the records stay in the store above the count. A copy of the list is kept
 // in the same unit first, so a list is never emptied without one; copy says which it is.
-bool deleteAll(NoteStore &store, DeletedCopy *copy = nullptr);
+bool deleteAll(KeptCopyStore &store, DeletedCopy *copy = nullptr);
 // Appends the notes of a kept copy after the current ones, in their order, and drops the copy,
 // in one unit. NothingToSave when the copy is gone (taken back already, or dropped as too old).
-SaveResult restoreDeleted(NoteStore &store, qint64 copy, qint16 *restored = nullptr);
+SaveResult restoreDeleted(KeptCopyStore &store, qint64 copy, qint16 *restored = nullptr);
 // Puts the list of a store rebuilt from a damaged one in order, in one unit: the records that
 // came back move up to close the gaps that lost ones left, in their order, and the count follows.
 // When the count itself was lost (missing or unreadable), every record found counts, as in
 // count(). "IsNew" goes back to 0. Returns the saved notes in the list, or -1 when the store
 // could not be changed.
-int mendAfterRescue(NoteStore &store);
+int mendAfterRescue(ValueStore &store);
 
 // Sets "IsNew" for the copy about to start.
-bool handOver(NoteStore &store, qint16 number);
+bool handOver(ValueStore &store, qint16 number);
 
-// One saved note as the list holds it, for reading it out whole.
-struct SavedNote
+// One saved note as the list holds it, for reading it out whole: the note and where it stands.
+struct SavedNote : Note
 {
     qint16 number = 0;
-    QString title;
-    QString text;
 };
 
 // Every saved note in the list's order, read in one short read transaction (a lost count is
 // read as count() would rebuild it). Nothing when the store could not be read.
-std::optional<QList<SavedNote>> readNotes(NoteStore &store);
+std::optional<QList<SavedNote>> readNotes(ValueStore &store);
 
-// Appends the notes (title, text), in their order, as N + 1 onwards in one unit: all of them or
-// none. Blank texts are kept as they are. ListFull, and *room says how many would have fit, when
-// they would take the list past MaxNotes; Saved with *first the number the first one took.
-SaveResult appendNotes(NoteStore &store, const QList<std::pair<QString, QString>> &notes,
-    qint16 *first = nullptr, qint16 *room = nullptr);
+// Appends the notes, in their order, as N + 1 onwards in one unit: all of them or none. Blank
+// texts are kept as they are. ListFull, and *room says how many would have fit, when they would
+// take the list past MaxNotes; Saved with *first the number the first one took.
+SaveResult appendNotes(
+    ValueStore &store, const QList<Note> &notes, qint16 *first = nullptr, qint16 *room = nullptr);
 
 } // namespace SavedNotesList

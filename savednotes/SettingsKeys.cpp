@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsKeys.h"
 
-#include "NoteStore.h"
 #include "SettingValue.h"
+#include "ValueStore.h"
 
 namespace SettingsKeys {
 
@@ -22,31 +22,31 @@ QVariant defaultValue(Id id, const QString &programDir)
     return QVariant();
 }
 
-QVariant read(NoteStore &store, Id id)
+QVariant read(ValueStore &store, Id id)
 {
     Q_ASSERT_X(!isPreference(id), setting(id).name, "a preference is read through Preferences");
     return store.readValue(setting(id).name, defaultValue(id));
 }
 
-qint16 readInt16(NoteStore &store, Id id)
+qint16 readInt16(ValueStore &store, Id id)
 {
     const Setting &s = setting(id);
     Q_ASSERT(s.kind == DefaultKind::Number);
     return SettingValue::toInt16(read(store, id), s.name, qint16(s.number));
 }
 
-bool write(NoteStore &store, Id id, const QVariant &value)
+bool write(ValueStore &store, Id id, const QVariant &value)
 {
     Q_ASSERT_X(!isPreference(id), setting(id).name, "preferences are never written");
     return store.writeValue(setting(id).name, value);
 }
 
-QVariant readRecord(NoteStore &store, qint16 number)
+QVariant readRecord(ValueStore &store, qint16 number)
 {
     return store.readValue(number);
 }
 
-bool writeRecord(NoteStore &store, qint16 number, const QVariant &record)
+bool writeRecord(ValueStore &store, qint16 number, const QVariant &record)
 {
     return store.writeValue(number, record);
 }

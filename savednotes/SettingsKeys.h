@@ -10,7 +10,7 @@
 #include <array>
 #include <cstddef>
 
-class NoteStore;
+class ValueStore;
 
 // Every named setting the program reads or writes, in one table: its name, where it lives and
 // what it is when missing. Where it lives decides what reads it: a preference is read through
@@ -106,15 +106,15 @@ QVariant defaultValue(Id id, const QString &programDir = QString());
 
 // State settings, in the note store.
 // The setting, or its default when missing.
-QVariant read(NoteStore &store, Id id);
+QVariant read(ValueStore &store, Id id);
 // A 16-bit number; a stored value that is no such number gives the default, with one line in
 // the log. Not for the saved-notes count, which is never read as its default: a lost count is
 // rebuilt from the records (SavedNotesList::count).
-qint16 readInt16(NoteStore &store, Id id);
-bool write(NoteStore &store, Id id, const QVariant &value);
+qint16 readInt16(ValueStore &store, Id id);
+bool write(ValueStore &store, Id id, const QVariant &value);
 
 // Saved-note record n, or an invalid value when there is none.
-QVariant readRecord(NoteStore &store, qint16 number);
-bool writeRecord(NoteStore &store, qint16 number, const QVariant &record);
+QVariant readRecord(ValueStore &store, qint16 number);
+bool writeRecord(ValueStore &store, qint16 number, const QVariant &record);
 
 } // namespace SettingsKeys

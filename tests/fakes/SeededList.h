@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "savednotes/NoteStore.h"
+#include "savednotes/ValueStore.h"
 #include "savednotes/SettingsKeys.h"
 
 #include <QStringList>
 
 // Puts a saved-notes list of these records, in order, into a store (the fake or a real one),
 // in one unit, as the count and the records 1 to N.
-inline bool seedList(NoteStore &store, const QStringList &records)
+inline bool seedList(ValueStore &store, const QStringList &records)
 {
     namespace K = SettingsKeys;
     return store.runUnit([&] {
@@ -23,7 +23,7 @@ inline bool seedList(NoteStore &store, const QStringList &records)
 }
 
 // The saved-notes list as the count says it stands: records 1 to the count, in order.
-inline QStringList listedRecords(NoteStore &store)
+inline QStringList listedRecords(ValueStore &store)
 {
     namespace K = SettingsKeys;
     QStringList records;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FakeNoteStore.h"
+#include "FakeValueStore.h"
 
 #include "note/Palette.h"
 #include "savednotes/ColorCycle.h"
@@ -37,7 +37,7 @@ void tst_ColorCycle::take()
     QFETCH(bool, cycleOn);
     QFETCH(int, taken);
     QFETCH(int, next);
-    FakeNoteStore store;
+    FakeValueStore store;
     if (stored.isValid())
         store.set("Color", stored);
     QCOMPARE(ColorCycle::take(store, cycleOn, Palette::Count), qint16(taken));

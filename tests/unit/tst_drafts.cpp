@@ -84,30 +84,31 @@ void tst_Drafts::cleanup()
 void tst_Drafts::closeSavesTheNoteAndDropsItsDraft()
 {
     const DraftOwner self = Drafts::thisProcess();
-    QVERIFY(Drafts::keep(*m_a, self, QStringLiteral("Shopping"), QStringLiteral("milk\n")));
-    QVERIFY(Drafts::keep(*m_a, self, QStringLiteral("Shopping"), QStringLiteral("milk\nbread")));
+    QVERIFY(Drafts::keep(*m_a, self, { QStringLiteral("Shopping"), QStringLiteral("milk\n") }));
+    QVERIFY(
+        Drafts::keep(*m_a, self, { QStringLiteral("Shopping"), QStringLiteral("milk\nbread") }));
     QCOMPARE(m_b->draftOwners().size(), 1);
     QCOMPARE(m_b->readDraft(self).toString(),
-        NoteRecord::build(QStringLiteral("Shopping"), QStringLiteral("milk\nbread")));
+        NoteRecord::build({ QStringLiteral("Shopping"), QStringLiteral("milk\nbread") }));
 
-    QCOMPARE(Drafts::saveInPlaceOfDraft(
-                 *m_a, self, QStringLiteral("Shopping"), QStringLiteral("milk\nbread"), nullptr),
+    QCOMPARE(Drafts::saveInPlaceOfDraft(*m_a, self,
+                 { QStringLiteral("Shopping"), QStringLiteral("milk\nbread") }, nullptr),
         SavedNotesList::SaveResult::Saved);
     QCOMPARE(listedRecords(*m_b),
         QStringList {
-            NoteRecord::build(QStringLiteral("Shopping"), QStringLiteral("milk\nbread")) });
+            NoteRecord::build({ QStringLiteral("Shopping"), QStringLiteral("milk\nbread") }) });
     QVERIFY(m_b->draftOwners().isEmpty());
 }
 
 void tst_Drafts::blankNoteKeepsNoDraft()
 {
     const DraftOwner self = Drafts::thisProcess();
-    QVERIFY(Drafts::keep(*m_a, self, QStringLiteral("t"), QStringLiteral("gone soon")));
+    QVERIFY(Drafts::keep(*m_a, self, { QStringLiteral("t"), QStringLiteral("gone soon") }));
     // Emptied to spaces: what was kept goes too.
-    QVERIFY(Drafts::keep(*m_a, self, QStringLiteral("t"), QStringLiteral("   ")));
+    QVERIFY(Drafts::keep(*m_a, self, { QStringLiteral("t"), QStringLiteral("   ") }));
     QVERIFY(m_b->draftOwners().isEmpty());
-    QCOMPARE(
-        Drafts::saveInPlaceOfDraft(*m_a, self, QStringLiteral("t"), QStringLiteral(" "), nullptr),
+    QCOMPARE(Drafts::saveInPlaceOfDraft(
+                 *m_a, self, { QStringLiteral("t"), QStringLiteral(" ") }, nullptr),
         SavedNotesList::SaveResult::NothingToSave);
     QCOMPARE(K::readInt16(*m_b, K::Notes), qint16(0));
 }
@@ -133,7 +134,7 @@ void tst_Drafts::onlyDraftsOfEndedProcessesAreRecovered()
     // A title field with spaces around it and a text with every kind of line break come back
     // exactly, not rebuilt.
     const QString record = NoteRecord::build(
-        QStringLiteral("  Plans  "), QStringLiteral(" a\r\nb\rc\n\u00e9\U0001F600 "));
+        { QStringLiteral("  Plans  "), QStringLiteral(" a\r\nb\rc\n\u00e9\U0001F600 ") });
     K::write(*m_a, K::Notes, qint16(1));
     K::writeRecord(*m_a, 1, QStringLiteral("older note"));
     QVERIFY(m_a->putDraft(owner, record));
@@ -155,7 +156,7 @@ void tst_Drafts::twoNotesStartingTogetherRecoverEachDraftOnce()
     for (int i = 0; i < 3; ++i) {
         const DraftOwner gone { 100 + i, 1, QStringLiteral("an-earlier-boot") };
         records << NoteRecord::build(
-            QStringLiteral("note %1").arg(i), QStringLiteral("text %1").arg(i));
+            { QStringLiteral("note %1").arg(i), QStringLiteral("text %1").arg(i) });
         QVERIFY(m_a->putDraft(gone, records.last()));
     }
     // Both notes have listed the drafts before either takes one.
@@ -184,7 +185,7 @@ namespace {
 // How the note that was asked to save ends.
 enum class End { WithTheSession, ClosedByUser, Died };
 
-QList<LoginMark> savedMarks(NoteStore &s)
+QList<LoginMark> savedMarks(LoginMarkStore &s)
 {
     QList<LoginMark> marks;
     s.runReadUnit([&] {
@@ -223,7 +224,7 @@ void tst_Drafts::aLoginMarkFollowsItsNote()
     K::writeRecord(*m_a, 1, QStringLiteral("older note"));
     const bool blank = text.trimmed().isEmpty();
     for (int i = 0; i < saveRequests; ++i) {
-        QVERIFY(Drafts::checkpoint(*m_a, note, QStringLiteral("t"), text, true));
+        QVERIFY(Drafts::checkpoint(*m_a, note, { QStringLiteral("t"), text }, true));
         QCOMPARE(m_b->readDraft(note).isValid(), !blank);
         const QList<LoginMark> marks = savedMarks(*m_b);
         QCOMPARE(marks.size(), blank ? 0 : 1);
@@ -235,12 +236,12 @@ void tst_Drafts::aLoginMarkFollowsItsNote()
         QCOMPARE(Drafts::recover(*m_b), 1);
     else
         Drafts::saveInPlaceOfDraft(
-            *m_a, note, QStringLiteral("t"), text, nullptr, end == End::WithTheSession);
+            *m_a, note, { QStringLiteral("t"), text }, nullptr, end == End::WithTheSession);
     const QList<LoginMark> marks = savedMarks(*m_b);
     QCOMPARE(marks.size(), marked ? 1 : 0);
     if (marked) {
         QCOMPARE(marks.first().number, qint16(2));
-        QCOMPARE(marks.first().record, NoteRecord::build(QStringLiteral("t"), text));
+        QCOMPARE(marks.first().record, NoteRecord::build({ QStringLiteral("t"), text }));
         QCOMPARE(marks.first().owner, DraftOwner());
         QCOMPARE(listedRecords(*m_b).value(1), marks.first().record);
     }
@@ -264,7 +265,7 @@ void tst_Drafts::marksOfAnEarlierVersionStay()
     QCOMPARE(marks.first().record, QStringLiteral("saved"));
 
     const DraftOwner self = Drafts::thisProcess();
-    QVERIFY(Drafts::checkpoint(*m_a, self, QStringLiteral("t"), QStringLiteral("open"), true));
+    QVERIFY(Drafts::checkpoint(*m_a, self, { QStringLiteral("t"), QStringLiteral("open") }, true));
     marks = savedMarks(*m_b);
     QCOMPARE(marks.size(), 2);
     QCOMPARE(marks.at(0).record, QStringLiteral("saved"));

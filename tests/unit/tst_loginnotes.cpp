@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "FakeNoteStore.h"
+#include "FakeLoginMarkStore.h"
 #include "SeededList.h"
 
 #include "savednotes/Drafts.h"
@@ -44,11 +44,11 @@ private slots:
 private:
     void setList(const QStringList &records);
     QStringList list() const;
-    static QString note(const char *text) { return NoteRecord::build("Title", text); }
+    static QString note(const char *text) { return NoteRecord::build({ "Title", text }); }
     // The copies the companion started, moved on by one step at each of its pauses.
     void stepCopies();
 
-    FakeNoteStore s;
+    FakeLoginMarkStore s;
     LoginNotes::Launcher launcher;
     int pauses = 0;
     QList<Copy> behaviours; // how each next copy gets on; Opens once the list runs out
@@ -67,7 +67,7 @@ private:
 
 void tst_LoginNotes::init()
 {
-    s = FakeNoteStore();
+    s = FakeLoginMarkStore();
     pauses = 0;
     behaviours.clear();
     opened.clear();
@@ -108,7 +108,7 @@ void tst_LoginNotes::stepCopies()
                 ended.insert(c.pid);
         } else if (c.step == 1 && c.read.number) {
             // Its window is up: the note leaves the list and becomes its draft.
-            Drafts::takeOver(s, { c.pid, 1, QStringLiteral("boot") }, c.read, "Title", "x");
+            Drafts::takeOver(s, { c.pid, 1, QStringLiteral("boot") }, c.read, { "Title", "x" });
         }
         ++c.step;
     }

@@ -3,6 +3,13 @@
 
 #include <QTest>
 
+Q_DECLARE_METATYPE(Note)
+
+char *toString(const Note &note)
+{
+    return QTest::toString(QStringLiteral("{ \"%1\", \"%2\" }").arg(note.title, note.text));
+}
+
 class tst_NoteRecord : public QObject
 {
     Q_OBJECT
@@ -11,6 +18,8 @@ private slots:
     void build();
     void split_data();
     void split();
+    void aNoteComesBackWhole_data();
+    void aNoteComesBackWhole();
     void caption_data();
     void caption();
     void preview_data();
@@ -41,7 +50,7 @@ void tst_NoteRecord::build()
     QFETCH(QString, title);
     QFETCH(QString, body);
     QFETCH(QString, record);
-    QCOMPARE(NoteRecord::build(title, body), record);
+    QCOMPARE(NoteRecord::build({ title, body }), record);
 }
 
 void tst_NoteRecord::split_data()
@@ -52,18 +61,18 @@ void tst_NoteRecord::split_data()
     QTest::addColumn<QString>("body");
 
     QTest::newRow("eight letters back")
-        << NoteRecord::build("Shopping", "milk") << false << "Shopping"
+        << NoteRecord::build({ "Shopping", "milk" }) << false << "Shopping"
         << "milk";
     QTest::newRow("leading spaces of the title go")
-        << NoteRecord::build("   Spaced", "b") << false << "Spaced"
+        << NoteRecord::build({ "   Spaced", "b" }) << false << "Spaced"
         << "b";
     QTest::newRow("only spaces are trimmed")
         << "\tTab title" + QString(20, u' ') + "b" << false << "\tTab title"
         << "b";
     QTest::newRow("body starting with spaces and breaks")
-        << NoteRecord::build("T", "  \r\n\n x  ") << false << "T"
+        << NoteRecord::build({ "T", "  \r\n\n x  " }) << false << "T"
         << "  \r\n\n x  ";
-    QTest::newRow("empty title") << NoteRecord::build("", "text") << false << ""
+    QTest::newRow("empty title") << NoteRecord::build({ "", "text" }) << false << ""
                                  << "text";
     QTest::newRow("30 characters is an older record")
         << QString(30, u'z') << true << "OLD VERSION TEXT" << QString(30, u'z');
@@ -81,10 +90,32 @@ void tst_NoteRecord::split()
     QFETCH(bool, older);
     QFETCH(QString, title);
     QFETCH(QString, body);
-    const NoteRecord::Parts parts = NoteRecord::split(record);
-    QCOMPARE(parts.olderFormat, older);
-    QCOMPARE(parts.title, title);
-    QCOMPARE(parts.body, body);
+    const Note note = NoteRecord::split(record);
+    QCOMPARE(NoteRecord::isOlderFormat(record), older);
+    QCOMPARE(note.title, title);
+    QCOMPARE(note.text, body);
+}
+
+// Every part of a note as a window holds it (a title trimmed and at most 30 characters long, a
+// text that is not blank) survives its record: a part that build() leaves out or split() does not
+// read back fails here.
+void tst_NoteRecord::aNoteComesBackWhole_data()
+{
+    QTest::addColumn<Note>("note");
+
+    QTest::newRow("title and text") << Note { "Shopping", "milk\nbread" };
+    QTest::newRow("no title") << Note { "", "text" };
+    QTest::newRow("30-character title") << Note { QString(30, u't'), "x" };
+    QTest::newRow("text with spaces and breaks") << Note { "T", "  \r\n\n x  " };
+    QTest::newRow("text shorter than the title field") << Note { "", "a" };
+    QTest::newRow("beyond the Basic Multilingual Plane")
+        << Note { "\U0001F600 smile", "\u00e9t\u00e9 \U0001F600" };
+}
+
+void tst_NoteRecord::aNoteComesBackWhole()
+{
+    QFETCH(Note, note);
+    QCOMPARE(NoteRecord::split(NoteRecord::build(note)), note);
 }
 
 void tst_NoteRecord::caption_data()
@@ -92,13 +123,13 @@ void tst_NoteRecord::caption_data()
     QTest::addColumn<QString>("record");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("current") << NoteRecord::build("  Title  ", "body text") << "Title";
+    QTest::newRow("current") << NoteRecord::build({ "  Title  ", "body text" }) << "Title";
     QTest::newRow("older, short") << "  old  "
                                   << "old";
     QTest::newRow("older, empty") << ""
                                   << "";
     QTest::newRow("body never leaks in")
-        << NoteRecord::build(QString(30, u'a'), "BODY") << QString(30, u'a');
+        << NoteRecord::build({ QString(30, u'a'), "BODY" }) << QString(30, u'a');
 }
 
 void tst_NoteRecord::caption()
@@ -134,7 +165,7 @@ void tst_NoteRecord::preview()
 {
     QFETCH(QString, body);
     QFETCH(QString, preview);
-    QCOMPARE(NoteRecord::preview(NoteRecord::build(QStringLiteral("Title"), body)), preview);
+    QCOMPARE(NoteRecord::preview(NoteRecord::build({ QStringLiteral("Title"), body })), preview);
 }
 
 QTEST_GUILESS_MAIN(tst_NoteRecord)

@@ -102,7 +102,7 @@ void tst_SavedNotesList::cleanup()
 void tst_SavedNotesList::seed(const QStringList &titles)
 {
     for (const QString &t : titles)
-        QCOMPARE(SavedNotesList::append(*m_store, t, t + QStringLiteral(" body")),
+        QCOMPARE(SavedNotesList::append(*m_store, { t, t + QStringLiteral(" body") }),
             SavedNotesList::SaveResult::Saved);
 }
 
@@ -110,12 +110,12 @@ void tst_SavedNotesList::appendKeepsOrderAndTextExactly()
 {
     qint16 n = 0;
     const QString text = QStringLiteral("  first line\n\tsecond  \n");
-    QCOMPARE(SavedNotesList::append(*m_store, QStringLiteral("One"), text, &n),
+    QCOMPARE(SavedNotesList::append(*m_store, { QStringLiteral("One"), text }, &n),
         SavedNotesList::SaveResult::Saved);
     QCOMPARE(n, qint16(1));
     seed({ QStringLiteral("Two") });
     QCOMPARE(count(), 2);
-    QCOMPARE(record(1), NoteRecord::build(QStringLiteral("One"), text));
+    QCOMPARE(record(1), NoteRecord::build({ QStringLiteral("One"), text }));
     QCOMPARE(m_store->readValue("Notes").typeId(), int(QMetaType::Int));
     const SavedNotesList::Listing l = SavedNotesList::readListing(*m_store);
     QCOMPARE(l.count, qint16(2));
@@ -128,11 +128,11 @@ void tst_SavedNotesList::appendKeepsOrderAndTextExactly()
 
 void tst_SavedNotesList::blankTextIsNotSaved()
 {
-    QCOMPARE(SavedNotesList::append(*m_store, QStringLiteral("T"), QStringLiteral("    ")),
+    QCOMPARE(SavedNotesList::append(*m_store, { QStringLiteral("T"), QStringLiteral("    ") }),
         SavedNotesList::SaveResult::NothingToSave);
     QCOMPARE(count(), 0);
     // Line breaks are not spaces: such a note is kept.
-    QCOMPARE(SavedNotesList::append(*m_store, QStringLiteral("T"), QStringLiteral("\n\n")),
+    QCOMPARE(SavedNotesList::append(*m_store, { QStringLiteral("T"), QStringLiteral("\n\n") }),
         SavedNotesList::SaveResult::Saved);
     QCOMPARE(count(), 1);
 }
@@ -164,7 +164,8 @@ void tst_SavedNotesList::reopen()
     QCOMPARE(r.reopen, qint16(chosen));
     QCOMPARE(r.notes, qint16(total));
     QCOMPARE(r.note.title, titles.at(chosen - 1));
-    QCOMPARE(r.note.body, titles.at(chosen - 1) + QStringLiteral(" body"));
+    QCOMPARE(r.note.text, titles.at(chosen - 1) + QStringLiteral(" body"));
+    QVERIFY(!r.olderFormat);
     QCOMPARE(m_store->readValue("IsNew").toInt(), 0);
     // The record stays in the list until the note's window is up.
     QCOMPARE(count(), total);
@@ -241,7 +242,7 @@ void tst_SavedNotesList::savingAReopenedNoteReplacesIt()
     QVERIFY(SavedNotesList::handOver(*m_store, 2));
     const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(*m_store);
     // The note ends before its window was up: its record is still in the list.
-    SavedNotesList::append(*m_store, r.note.title, text, nullptr, &r.reopened);
+    SavedNotesList::append(*m_store, { r.note.title, text }, nullptr, &r.reopened);
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, after);
 }
 
@@ -250,7 +251,7 @@ void tst_SavedNotesList::deleteAllThenSave()
     seed({ "A", "B" });
     QVERIFY(SavedNotesList::deleteAll(*m_store));
     QCOMPARE(count(), 0);
-    QCOMPARE(record(2), NoteRecord::build("B", "B body")); // left in place, never read
+    QCOMPARE(record(2), NoteRecord::build({ "B", "B body" })); // left in place, never read
     QVERIFY(SavedNotesList::readListing(*m_store).captions.isEmpty());
     seed({ "C" });
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, QStringList { "C" });
@@ -270,7 +271,7 @@ void tst_SavedNotesList::deleteAllKeepsACopyThatUndoAppends()
     QCOMPARE(SavedNotesList::restoreDeleted(*m_store, copy.id, &restored), SaveResult::Saved);
     QCOMPARE(restored, qint16(3));
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "D", "A", "B", "C" }));
-    QCOMPARE(record(2), NoteRecord::build("A", "A body"));
+    QCOMPARE(record(2), NoteRecord::build({ "A", "A body" }));
     // A copy comes back once.
     QCOMPARE(SavedNotesList::restoreDeleted(*m_store, copy.id), SaveResult::NothingToSave);
     QCOMPARE(count(), 4);
@@ -338,7 +339,7 @@ void tst_SavedNotesList::lostCountIsRebuiltNeverReadAsZero()
     QStringList listed { "A", "B", "C" };
     if (reader == QLatin1String("save")) {
         qint16 n = 0;
-        QCOMPARE(SavedNotesList::append(*m_store, "D", "D body", &n), SaveResult::Saved);
+        QCOMPARE(SavedNotesList::append(*m_store, { "D", "D body" }, &n), SaveResult::Saved);
         QCOMPARE(n, qint16(4));
         listed << "D";
     } else if (reader == QLatin1String("menu listing")) {
@@ -391,17 +392,18 @@ void tst_SavedNotesList::lostCountIsEveryRecordThereIs()
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "E", "F", "D" }));
     qint16 n = 0;
     QCOMPARE(
-        SavedNotesList::append(*m_store, "G", "G body", &n), SavedNotesList::SaveResult::Saved);
+        SavedNotesList::append(*m_store, { "G", "G body" }, &n), SavedNotesList::SaveResult::Saved);
     QCOMPARE(n, qint16(4));
     QCOMPARE(count(), 4);
-    QCOMPARE(record(3), NoteRecord::build("D", "D body"));
+    QCOMPARE(record(3), NoteRecord::build({ "D", "D body" }));
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "E", "F", "D", "G" }));
 }
 
 void tst_SavedNotesList::fullListDoesNotWrap()
 {
     QVERIFY(m_store->writeValue("Notes", 32767));
-    QCOMPARE(SavedNotesList::append(*m_store, "T", "text"), SavedNotesList::SaveResult::ListFull);
+    QCOMPARE(
+        SavedNotesList::append(*m_store, { "T", "text" }), SavedNotesList::SaveResult::ListFull);
     QCOMPARE(count(), 32767);
     QVERIFY(!m_store->readValue(qint16(-32768)).isValid());
 }
@@ -413,7 +415,7 @@ void tst_SavedNotesList::listingIsReadFresh()
     // Another note saves meanwhile.
     SqliteStateStore other;
     QVERIFY(other.open());
-    QCOMPARE(SavedNotesList::append(other, "B", "b"), SavedNotesList::SaveResult::Saved);
+    QCOMPARE(SavedNotesList::append(other, { "B", "b" }), SavedNotesList::SaveResult::Saved);
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, (QStringList { "A", "B" }));
 }
 
@@ -436,7 +438,7 @@ void tst_SavedNotesList::failureInsideAUnitChangesNothing_data()
     const QList<std::pair<const char *, ListUnit>> units {
         { "save",
             [](SqliteStateStore &s, const SavedNotesList::Reopened &) {
-                const R r = SavedNotesList::append(s, "F", "text");
+                const R r = SavedNotesList::append(s, { "F", "text" });
                 return UnitSaid { r == R::Saved, r == R::Failed };
             } },
         { "reopen",
@@ -451,7 +453,7 @@ void tst_SavedNotesList::failureInsideAUnitChangesNothing_data()
             } },
         { "save replacing",
             [](SqliteStateStore &s, const SavedNotesList::Reopened &second) {
-                const R r = SavedNotesList::append(s, "F", "text", nullptr, &second);
+                const R r = SavedNotesList::append(s, { "F", "text" }, nullptr, &second);
                 return UnitSaid { r == R::Saved, r == R::Failed };
             } },
         { "delete-all",

@@ -559,8 +559,8 @@ void tst_SettingsService::storeOfAnEarlierVersionOpensWithItsNotes()
         return QLatin1Char('\'') + QString(t).replace(QLatin1Char('\''), QStringLiteral("''"))
             + QLatin1Char('\'');
     };
-    const QString first = NoteRecord::build(QStringLiteral("First"), QStringLiteral("one"));
-    const QString second = NoteRecord::build(QStringLiteral("Second"), QStringLiteral("two"));
+    const QString first = NoteRecord::build({ QStringLiteral("First"), QStringLiteral("one") });
+    const QString second = NoteRecord::build({ QStringLiteral("Second"), QStringLiteral("two") });
     const QString made
         = QStringLiteral("PRAGMA journal_mode = WAL;"
                          "CREATE TABLE settings(app TEXT, section TEXT, key TEXT, value,"
@@ -605,7 +605,7 @@ void tst_SettingsService::storeOfAnEarlierVersionOpensWithItsNotes()
     QCOMPARE(marks.at(0).number, qint16(2));
     QCOMPARE(marks.at(0).record, second);
     QCOMPARE(marks.at(1).owner, owner);
-    QCOMPARE(SavedNotesList::append(s, QStringLiteral("Third"), QStringLiteral("three")),
+    QCOMPARE(SavedNotesList::append(s, { QStringLiteral("Third"), QStringLiteral("three") }),
         SavedNotesList::SaveResult::Saved);
     QVERIFY(s.runUnit([&] { return s.keepDeletedList({ QStringLiteral("kept") }) != 0; }));
 
@@ -625,7 +625,7 @@ void tst_SettingsService::storeOfAnEarlierVersionHeldAtItsFirstOpenWaitsItsTurn(
     // A store as the versions before the drafts left it: the settings alone, user_version 0.
     {
         Connection old;
-        const QString first = NoteRecord::build(QStringLiteral("First"), QStringLiteral("one"));
+        const QString first = NoteRecord::build({ QStringLiteral("First"), QStringLiteral("one") });
         QVERIFY(old.exec("PRAGMA journal_mode = WAL"));
         QVERIFY(old.exec("CREATE TABLE settings(app TEXT, section TEXT, key TEXT, value,"
                          " PRIMARY KEY(app, section, key))"));
@@ -652,7 +652,7 @@ void tst_SettingsService::storeOfAnEarlierVersionHeldAtItsFirstOpenWaitsItsTurn(
     QVERIFY(holder.exec("COMMIT"));
     QVERIFY(s.runUnit([&] { return s.putDraft(owner, QStringLiteral("a draft")); }));
     QCOMPARE(s.draftOwners(), QList<DraftOwner> { owner });
-    QCOMPARE(SavedNotesList::append(s, QStringLiteral("Second"), QStringLiteral("two")),
+    QCOMPARE(SavedNotesList::append(s, { QStringLiteral("Second"), QStringLiteral("two") }),
         SavedNotesList::SaveResult::Saved);
     sqlite3_stmt *stmt = nullptr;
     QCOMPARE(sqlite3_prepare_v2(holder.db, "PRAGMA user_version", -1, &stmt, nullptr), SQLITE_OK);

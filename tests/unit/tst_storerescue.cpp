@@ -54,7 +54,7 @@ QByteArray randomBytes(qsizetype size, quint32 seed)
 QString noteRecord(int n)
 {
     return NoteRecord::build(
-        QStringLiteral("Note %1").arg(n), QStringLiteral("line %1 ").arg(n).repeated(180));
+        { QStringLiteral("Note %1").arg(n), QStringLiteral("line %1 ").arg(n).repeated(180) });
 }
 
 uint modeOf(const QString &path)
@@ -360,11 +360,11 @@ void tst_StoreRescue::otherNotesMoveOverToTheNewStore()
     const QByteArray damaged = readAll(r.damagedCopy);
 
     // The other note's next save lands in the new store, not in the damaged copy.
-    QCOMPARE(SavedNotesList::append(other, QStringLiteral("Late"), QStringLiteral("late")),
+    QCOMPARE(SavedNotesList::append(other, { QStringLiteral("Late"), QStringLiteral("late") }),
         SavedNotesList::SaveResult::Saved);
     other.close();
     QCOMPARE(listedRecords(s).size(), Records + 1);
-    QCOMPARE(listedRecords(s).last(), NoteRecord::build("Late", "late"));
+    QCOMPARE(listedRecords(s).last(), NoteRecord::build({ "Late", "late" }));
     QVERIFY(readAll(r.damagedCopy) == damaged);
 }
 
@@ -484,7 +484,8 @@ void tst_StoreRescue::aLinkedStoreIsRescuedWhereItLives()
     {
         SqliteStateStore saver;
         QVERIFY(saver.open());
-        QCOMPARE(SavedNotesList::append(saver, QStringLiteral("Saved"), QStringLiteral("saved")),
+        QCOMPARE(
+            SavedNotesList::append(saver, { QStringLiteral("Saved"), QStringLiteral("saved") }),
             SavedNotesList::SaveResult::Saved);
     }
     overwritePageOf(QStringLiteral("sqlite_autoindex_settings_1"), true);
@@ -507,14 +508,14 @@ void tst_StoreRescue::aLinkedStoreIsRescuedWhereItLives()
     QStringList all;
     for (int n = 1; n <= Records; ++n)
         all << noteRecord(n);
-    all << NoteRecord::build("Saved", "saved");
+    all << NoteRecord::build({ "Saved", "saved" });
     QCOMPARE(listedRecords(s), all);
 
     // The note that stayed open saves into the new store, not into the copy.
-    QCOMPARE(SavedNotesList::append(open, QStringLiteral("Late"), QStringLiteral("late")),
+    QCOMPARE(SavedNotesList::append(open, { QStringLiteral("Late"), QStringLiteral("late") }),
         SavedNotesList::SaveResult::Saved);
     open.close();
-    QCOMPARE(listedRecords(s), all << NoteRecord::build("Late", "late"));
+    QCOMPARE(listedRecords(s), all << NoteRecord::build({ "Late", "late" }));
     QVERIFY(readAll(r.damagedCopy) == damaged);
     QVERIFY(readAll(r.damagedCopy + QStringLiteral("-wal")) == journal);
     QCOMPARE(SqliteStateStore::checkHealth(m_path), SqliteStateStore::Health::Sound);
@@ -552,7 +553,7 @@ void tst_StoreRescue::aRescueCutOffIsDoneAgain()
             SQLITE_OK);
         SqliteStateStore s;
         QVERIFY(s.open());
-        QCOMPARE(SavedNotesList::append(s, QStringLiteral("Newest"), QStringLiteral("newest")),
+        QCOMPARE(SavedNotesList::append(s, { QStringLiteral("Newest"), QStringLiteral("newest") }),
             SavedNotesList::SaveResult::Saved);
         s.close();
         sqlite3_exec(reader.db, "COMMIT", nullptr, nullptr, nullptr);
@@ -591,7 +592,7 @@ void tst_StoreRescue::aRescueCutOffIsDoneAgain()
     QStringList all;
     for (int n = 1; n <= Records; ++n)
         all << noteRecord(n);
-    all << NoteRecord::build("Newest", "newest");
+    all << NoteRecord::build({ "Newest", "newest" });
     QCOMPARE(listedRecords(s), all);
     QCOMPARE(K::readInt16(s, K::Color), qint16(5));
     QCOMPARE(SqliteStateStore::checkHealth(m_path), SqliteStateStore::Health::Sound);

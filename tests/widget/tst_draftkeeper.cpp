@@ -57,7 +57,7 @@ void tst_DraftKeeper::typingKeepsOneDraftAfterThePause()
     QVERIFY(f->store.draftWrites.isEmpty());
     QTRY_COMPARE(f->store.draftWrites.size(), 1);
     QCOMPARE(f->store.draftWrites.first(),
-        NoteRecord::build(f->title()->text(), QStringLiteral("buy milk")));
+        NoteRecord::build({ f->title()->text(), QStringLiteral("buy milk") }));
     QCOMPARE(f->store.draftOwners(), QList<DraftOwner> { Drafts::thisProcess() });
 }
 
@@ -87,7 +87,7 @@ void tst_DraftKeeper::renameKeepsTheDraftAtOnce()
     f->form->mnuRename_Click();
     QCOMPARE(f->store.draftWrites.size(), 2);
     QCOMPARE(f->store.draftWrites.last(),
-        NoteRecord::build(QStringLiteral("Shopping"), QStringLiteral("list")));
+        NoteRecord::build({ QStringLiteral("Shopping"), QStringLiteral("list") }));
 }
 
 void tst_DraftKeeper::closeLeavesNoDraft()
@@ -98,7 +98,7 @@ void tst_DraftKeeper::closeLeavesNoDraft()
     QTest::keyClicks(f->text(), QStringLiteral(" too"));
     QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->close());
     QCOMPARE(f->store.get(qint16(1)).toString(),
-        NoteRecord::build(f->title()->text(), QStringLiteral("keep me too")));
+        NoteRecord::build({ f->title()->text(), QStringLiteral("keep me too") }));
     QVERIFY(f->store.drafts.isEmpty());
     // Nothing keeps a draft once the note is saved, not even its window going away.
     f->form->hide();
@@ -107,7 +107,7 @@ void tst_DraftKeeper::closeLeavesNoDraft()
 
 void tst_DraftKeeper::reopenedNoteIsKeptAsItLeavesTheList()
 {
-    const QString record = NoteRecord::build(QStringLiteral("Plans"), QStringLiteral("walk"));
+    const QString record = NoteRecord::build({ QStringLiteral("Plans"), QStringLiteral("walk") });
     QVERIFY(seedList(f->store, { record }));
     f->store.set("IsNew", 1);
     startAndWaitForWindow();
@@ -117,7 +117,7 @@ void tst_DraftKeeper::reopenedNoteIsKeptAsItLeavesTheList()
 
 void tst_DraftKeeper::recoveredNotesAreToldOnceWithoutTakingTheKeys()
 {
-    const QString record = NoteRecord::build(QStringLiteral("Lost"), QStringLiteral("found"));
+    const QString record = NoteRecord::build({ QStringLiteral("Lost"), QStringLiteral("found") });
     f->store.putDraft({ 4242, 7, QStringLiteral("an-earlier-boot") }, record);
     startAndWaitForWindow();
     QCOMPARE(f->store.get("Notes"), QVariant(1));

@@ -297,7 +297,7 @@ void tst_NoteKeys::clearCanBeUndone()
 
 void tst_NoteKeys::menuOpensAsTheNoteMenu()
 {
-    QVERIFY(seedList(f->store, { NoteRecord::build("Kept", "k") }));
+    QVERIFY(seedList(f->store, { NoteRecord::build({ "Kept", "k" }) }));
     // The items as hiding to the tray leaves them.
     item("mnuHide")->setVisible(false);
     item("mnuRename")->setVisible(false);

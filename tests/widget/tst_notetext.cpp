@@ -140,7 +140,7 @@ void tst_NoteText::edits()
 void tst_NoteText::reopenedNoteSavesItsTextUnchanged()
 {
     NoteFixture f;
-    QVERIFY(seedList(f.store, { NoteRecord::build("Odd", Mixed) }));
+    QVERIFY(seedList(f.store, { NoteRecord::build({ "Odd", Mixed }) }));
     f.store.set("IsNew", 1);
     f.startUp();
     QTRY_COMPARE(f.store.get("Notes").toInt(), 0);
@@ -148,7 +148,7 @@ void tst_NoteText::reopenedNoteSavesItsTextUnchanged()
     QVERIFY(f.form->Form_QueryUnload());
     QCOMPARE(f.store.get("Notes").toInt(), 1);
     QCOMPARE(f.store.get(qint16(1)).toString(),
-        NoteRecord::build("Odd", "x\u00A0\n\u2029\u2028\n\uFDD1\nend\uFDD0\u2029"));
+        NoteRecord::build({ "Odd", "x\u00A0\n\u2029\u2028\n\uFDD1\nend\uFDD0\u2029" }));
 }
 
 QTEST_MAIN(tst_NoteText)

@@ -183,7 +183,7 @@ void tst_NoteZoom::onlyTheTextChanges()
 
     QVERIFY(f->form->Form_QueryUnload());
     QCOMPARE(f->store.get(qint16(1)).toString(),
-        NoteRecord::build(f->title()->text(), QStringLiteral("kept")));
+        NoteRecord::build({ f->title()->text(), QStringLiteral("kept") }));
 }
 
 QTEST_MAIN(tst_NoteZoom)

@@ -153,8 +153,8 @@ void tst_SavedNotesMenu::submenu()
     QFETCH(QVariant, count);
     QFETCH(bool, shown);
     QFETCH(QStringList, titles);
-    f->store.set(qint16(1), NoteRecord::build("First", "one"));
-    f->store.set(qint16(2), NoteRecord::build("Second", "two"));
+    f->store.set(qint16(1), NoteRecord::build({ "First", "one" }));
+    f->store.set(qint16(2), NoteRecord::build({ "Second", "two" }));
     if (count.isValid())
         f->store.set("Notes", count);
 
@@ -203,8 +203,8 @@ void tst_SavedNotesMenu::submenuFollowsTheStore()
     };
     const Listed steps[] = {
         { {}, {} },
-        { { NoteRecord::build("Salt & pepper", "x") }, { "Salt && pepper" } },
-        { { NoteRecord::build("A", "a"), NoteRecord::build("B", "b") }, { "A", "B" } },
+        { { NoteRecord::build({ "Salt & pepper", "x" }) }, { "Salt && pepper" } },
+        { { NoteRecord::build({ "A", "a" }), NoteRecord::build({ "B", "b" }) }, { "A", "B" } },
         { {}, {} },
     };
     for (const Listed &step : steps) {
@@ -225,7 +225,8 @@ void tst_SavedNotesMenu::itemsTellTheStartOfTheirText()
             emit f->savedNotes()->hovered(item);
     };
     const QString phone = QStringLiteral("<b>Phone</b>  Anna:\t0171 &amp; 555\n\n<i>cake");
-    seed({ NoteRecord::build("16.12.26 - 09:30", phone), NoteRecord::build("Empty", "\n\n") });
+    seed({ NoteRecord::build({ "16.12.26 - 09:30", phone }),
+        NoteRecord::build({ "Empty", "\n\n" }) });
     f->startUp();
     f->form->LoadRecentItem();
     hoverAll();
@@ -241,7 +242,7 @@ void tst_SavedNotesMenu::itemsTellTheStartOfTheirText()
     QCOMPARE(items.at(3)->toolTip(), items.at(3)->text());
 
     // Another note changed the list meanwhile: the tips follow with the titles.
-    seed({ NoteRecord::build("16.12.26 - 09:30", QStringLiteral("other text")) });
+    seed({ NoteRecord::build({ "16.12.26 - 09:30", QStringLiteral("other text") }) });
     f->form->LoadRecentItem();
     hoverAll();
     shown.setHtml(f->savedNotes()->actions().at(2)->toolTip());
@@ -249,9 +250,9 @@ void tst_SavedNotesMenu::itemsTellTheStartOfTheirText()
 
     // ... and between the menu's reading of the list and the item's tip: an item is never given
     // the tip of a note it does not name.
-    seed({ NoteRecord::build("A", QStringLiteral("a's text")) });
+    seed({ NoteRecord::build({ "A", QStringLiteral("a's text") }) });
     f->form->LoadRecentItem();
-    seed({ NoteRecord::build("Another title", QStringLiteral("another note's text")) });
+    seed({ NoteRecord::build({ "Another title", QStringLiteral("another note's text") }) });
     hoverAll();
     QAction *stale = f->savedNotes()->actions().at(2);
     QCOMPARE(stale->text(), QStringLiteral("A"));
@@ -260,7 +261,7 @@ void tst_SavedNotesMenu::itemsTellTheStartOfTheirText()
 
 void tst_SavedNotesMenu::toolTipFollowsTheKeyboard()
 {
-    seed({ NoteRecord::build("A", "first note"), NoteRecord::build("B", "second note") });
+    seed({ NoteRecord::build({ "A", "first note" }), NoteRecord::build({ "B", "second note" }) });
     f->startUp();
     f->form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
@@ -296,7 +297,7 @@ void tst_SavedNotesMenu::deleteAllAsksFirst()
 {
     QFETCH(bool, yes);
     QFETCH(int, countAfter);
-    seed({ NoteRecord::build("A", "a"), NoteRecord::build("B", "b") });
+    seed({ NoteRecord::build({ "A", "a" }), NoteRecord::build({ "B", "b" }) });
     f->host.answer = yes ? NoteHost::Answer::Yes : NoteHost::Answer::No;
     f->form->LoadRecentItem();
     f->savedNotes()->actions().at(0)->trigger();
@@ -316,8 +317,8 @@ void tst_SavedNotesMenu::deleteAllThenUndo_data()
 void tst_SavedNotesMenu::deleteAllThenUndo()
 {
     QFETCH(bool, byMouse);
-    const QStringList records
-        = { NoteRecord::build("A", "a"), NoteRecord::build("B", "b"), NoteRecord::build("C", "c") };
+    const QStringList records = { NoteRecord::build({ "A", "a" }), NoteRecord::build({ "B", "b" }),
+        NoteRecord::build({ "C", "c" }) };
     seed(records);
     f->startUp();
     QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
@@ -329,7 +330,7 @@ void tst_SavedNotesMenu::deleteAllThenUndo()
     f->savedNotes()->actions().at(0)->trigger();
     QCOMPARE(f->store.get("Notes").toInt(), 0);
     // Another note saves while the offer shows: the deleted ones come back after it.
-    QVERIFY(seedList(f->store, { NoteRecord::build("D", "d") }));
+    QVERIFY(seedList(f->store, { NoteRecord::build({ "D", "d" }) }));
     auto *notice = f->form->findChild<QLabel *>(QStringLiteral("noticeLine"));
     auto *undo = f->form->findChild<QLabel *>(QStringLiteral("noticeAction"));
     QVERIFY(notice->isVisible() && undo->isVisible());
@@ -364,7 +365,7 @@ void tst_SavedNotesMenu::deleteAllThenUndo()
 
 void tst_SavedNotesMenu::deleteWithoutACopyDoesNotHappen()
 {
-    seed({ NoteRecord::build("A", "a"), NoteRecord::build("B", "b") });
+    seed({ NoteRecord::build({ "A", "a" }), NoteRecord::build({ "B", "b" }) });
     f->store.failCopies = true;
     f->form->LoadRecentItem();
     f->savedNotes()->actions().at(0)->trigger();
@@ -377,7 +378,7 @@ void tst_SavedNotesMenu::deleteWithoutACopyDoesNotHappen()
 
 void tst_SavedNotesMenu::choosingANoteHandsItOver()
 {
-    seed({ NoteRecord::build("A", "a"), NoteRecord::build("B", "b") });
+    seed({ NoteRecord::build({ "A", "a" }), NoteRecord::build({ "B", "b" }) });
     f->form->LoadRecentItem();
     f->savedNotes()->actions().at(3)->trigger(); // the item of record 2
     QCOMPARE(f->store.get("IsNew").toInt(), 2);
@@ -392,7 +393,7 @@ void tst_SavedNotesMenu::copyThatCannotStartIsTold_data()
     QTest::newRow("F2, a new note")
         << NoteStep([](NoteFixture &note) { QTest::keyClick(note.text(), Qt::Key_F2); });
     QTest::newRow("a saved note chosen") << NoteStep([](NoteFixture &note) {
-        QVERIFY(seedList(note.store, { NoteRecord::build("A", "a") }));
+        QVERIFY(seedList(note.store, { NoteRecord::build({ "A", "a" }) }));
         note.form->LoadRecentItem();
         note.savedNotes()->actions().at(SavedNotesMenu::FirstNoteItem)->trigger();
     });
@@ -415,8 +416,8 @@ void tst_SavedNotesMenu::copyThatCannotStartIsTold()
 
 void tst_SavedNotesMenu::reopenedNoteTakesItsTitleAndText()
 {
-    seed({ NoteRecord::build("A", "a"), NoteRecord::build("  Bee", "\n line\n"),
-        NoteRecord::build("C", "c") });
+    seed({ NoteRecord::build({ "A", "a" }), NoteRecord::build({ "  Bee", "\n line\n" }),
+        NoteRecord::build({ "C", "c" }) });
     f->store.set("IsNew", 2);
     f->startUp();
     QCOMPARE(f->title()->text(), QStringLiteral("Bee"));
@@ -456,7 +457,7 @@ void tst_SavedNotesMenu::anUnreadableListIsToldUnlessARescueFollows_data()
 void tst_SavedNotesMenu::anUnreadableListIsToldUnlessARescueFollows()
 {
     QFETCH(bool, damaged);
-    seed({ NoteRecord::build("A", "a") });
+    seed({ NoteRecord::build({ "A", "a" }) });
     f->store.set("IsNew", 1);
     f->store.failWrites = true;
     f->store.damaged = damaged;
@@ -490,7 +491,8 @@ void tst_SavedNotesMenu::closeSaves()
     QVERIFY(f->form->Form_QueryUnload());
     QCOMPARE(f->store.get("Notes").toInt(), count);
     if (count)
-        QCOMPARE(f->store.get(qint16(1)).toString(), NoteRecord::build("27.01.03 - 21:05", text));
+        QCOMPARE(
+            f->store.get(qint16(1)).toString(), NoteRecord::build({ "27.01.03 - 21:05", text }));
 }
 
 void tst_SavedNotesMenu::unsavedNoteStaysOpen_data()
@@ -535,7 +537,7 @@ void tst_SavedNotesMenu::endAskedAgainTriesTheSave()
     QCOMPARE(f->host.messages.size(), 1);
     QCOMPARE(f->store.get("Notes").toInt(), 1);
     QCOMPARE(f->store.get(qint16(1)).toString(),
-        NoteRecord::build("27.01.03 - 21:05", QStringLiteral("precious")));
+        NoteRecord::build({ "27.01.03 - 21:05", QStringLiteral("precious") }));
 }
 
 void tst_SavedNotesMenu::aSaveRequestMarksTheNoteUntilTheUserClosesIt_data()
@@ -564,8 +566,8 @@ void tst_SavedNotesMenu::aSaveRequestMarksTheNoteUntilTheUserClosesIt()
     if (reopenAtLogin.isValid())
         f->settings.set("ReopenAtLogin", reopenAtLogin);
     // The note was reopened from record 1 and still stands there: the save moves it to the end.
-    const QString other = NoteRecord::build("Other", QStringLiteral("other"));
-    QVERIFY(seedList(f->store, { NoteRecord::build("Mine", QStringLiteral("mine")), other }));
+    const QString other = NoteRecord::build({ "Other", QStringLiteral("other") });
+    QVERIFY(seedList(f->store, { NoteRecord::build({ "Mine", QStringLiteral("mine") }), other }));
     f->store.set("IsNew", 1);
     f->startUp();
     f->text()->setPlainText(text);
@@ -590,7 +592,7 @@ void tst_SavedNotesMenu::aSaveRequestMarksTheNoteUntilTheUserClosesIt()
     QCOMPARE(f->store.marks.size(), marked ? 1 : 0);
     if (marked) {
         QCOMPARE(f->store.marks.first().number, qint16(2));
-        QCOMPARE(f->store.marks.first().record, NoteRecord::build("Mine", text));
+        QCOMPARE(f->store.marks.first().record, NoteRecord::build({ "Mine", text }));
         QCOMPARE(f->store.marks.first().owner, DraftOwner());
         QCOMPARE(f->store.get(qint16(2)).toString(), f->store.marks.first().record);
     }
@@ -623,7 +625,8 @@ void tst_SavedNotesMenu::busyStoreWaits_data()
                 QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, wait.retryNow());
                 QCOMPARE(note.store.get("Notes").toInt(), 3);
                 QCOMPARE(note.store.get(qint16(3)).toString(),
-                    NoteRecord::build("27.01.03 - 21:05", QStringLiteral("precious, and more")));
+                    NoteRecord::build(
+                        { "27.01.03 - 21:05", QStringLiteral("precious, and more") }));
             },
     };
     QTest::newRow("Delete All") << BusyWork {
@@ -696,7 +699,7 @@ void tst_SavedNotesMenu::busyStoreWaits_data()
 void tst_SavedNotesMenu::busyStoreWaits()
 {
     QFETCH(BusyWork, work);
-    seed({ NoteRecord::build("A", "a"), NoteRecord::build("B", "b") });
+    seed({ NoteRecord::build({ "A", "a" }), NoteRecord::build({ "B", "b" }) });
     f->store.set("Color", 3);
     // Another program holds the store from before the note starts, or from now on.
     f->store.busy = work.atStart;

@@ -166,7 +166,7 @@ void tst_Translation::renameDialogAndToolkitTexts()
     QCOMPARE(seen, dialog);
 
     // Delete All asks through the host; the real host shows Qt's question box with these words.
-    QVERIFY(seedList(f.store, { NoteRecord::build("A", "a") }));
+    QVERIFY(seedList(f.store, { NoteRecord::build({ "A", "a" }) }));
     f.form->LoadRecentItem();
     f.savedNotes()->actions().at(0)->trigger();
     QCOMPARE(f.host.messages, QStringList { "Plinnet: " + question.at(0) });
@@ -202,7 +202,8 @@ void tst_Translation::storedDataStaysEnglish()
     QVERIFY(f.form->Form_QueryUnload());
     QCOMPARE(f.store.get("Notes").toInt(), 1);
     QCOMPARE(f.store.get(qint16(1)).toString(),
-        NoteRecord::build(QStringLiteral("OLD VERSION TEXT"), QStringLiteral("an old short note")));
+        NoteRecord::build(
+            { QStringLiteral("OLD VERSION TEXT"), QStringLiteral("an old short note") }));
 
     NoteFixture fresh;
     fresh.startUp();

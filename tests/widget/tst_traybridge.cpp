@@ -215,7 +215,7 @@ void tst_TrayBridge::closeWhileHiddenRemovesTheIconFirstAndSaves()
     QCOMPARE(f->host.messages, QStringList());
     QCOMPARE(f->store.get("Notes").toInt(), 1);
     QCOMPARE(f->store.get(qint16(1)).toString(),
-        NoteRecord::build("27.01.03 - 21:05", QStringLiteral("keep me")));
+        NoteRecord::build({ "27.01.03 - 21:05", QStringLiteral("keep me") }));
 }
 
 QTEST_MAIN(tst_TrayBridge)
