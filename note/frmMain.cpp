@@ -8,19 +8,15 @@
 #include "note/CaretRest.h"
 #include "note/ChromeLayout.h"
 #include "note/DesktopHints.h"
-#include "note/DraftKeeper.h"
 #include "note/Geometry.h"
 #include "note/HoverButtons.h"
-#include "note/InputCatchUp.h"
 #include "note/MainLoop.h"
 #include "note/MenuToolTips.h"
 #include "note/NoteAccessibility.h"
 #include "note/NoteFont.h"
 #include "note/NoteHost.h"
+#include "note/NoteLifecycle.h"
 #include "note/NoteKeys.h"
-#include "note/NoteLog.h"
-#include "note/NoteText.h"
-#include "note/NoteTitle.h"
 #include "note/NoteZoom.h"
 #include "note/NoticeLine.h"
 #include "note/Palette.h"
@@ -32,19 +28,14 @@
 #include "note/TrayPicture.h"
 #include "note/WindowDrag.h"
 #include "savednotes/ColorCycle.h"
-#include "savednotes/LoginNotes.h"
-#include "savednotes/NoteRecord.h"
 #include "savednotes/NoteStore.h"
 #include "savednotes/Preferences.h"
-#include "savednotes/SettingsKeys.h"
-#include "services/ProgramName.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
 #include "services/Twips.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCursor>
 #include <QEvent>
 #include <QLabel>
@@ -55,10 +46,6 @@
 #include <QTimer>
 
 namespace {
-
-const QString AppTitle = QLatin1String(ProgramName::Title);
-// A text longer than this takes the text box a noticeable time to lay out.
-constexpr qsizetype LongText = 64 * 1024;
 
 QRect pixelRect(const QRect &twips)
 {
@@ -95,7 +82,7 @@ frmMain::frmMain(
     createNotices();
     createSavedNotesMenu();
     createTray();
-    createDrafts();
+    createLifecycle();
 }
 
 frmMain::~frmMain() = default;
@@ -258,12 +245,15 @@ void frmMain::createTray()
     m_tray.setIconMenu(pmnuTray);
 }
 
-void frmMain::createDrafts()
+void frmMain::createLifecycle()
 {
-    const DraftKeeper::Note note { [this] { return Label1->text(); },
-        [this] { return NoteText::take(txtWord); } };
-    m_draftKeeper = new DraftKeeper(this, note, m_store, m_notice);
-    connect(txtWord, &QPlainTextEdit::textChanged, m_draftKeeper, &DraftKeeper::textChanged);
+    NoteLifecycle::Window window { this, Label1, txtWord, [this] { mnuClose_Click(); },
+        [this](qint16 notes, qint16 reopen) {
+            intNotes = notes;
+            intReopen = reopen;
+        } };
+    m_lifecycle
+        = new NoteLifecycle(std::move(window), m_store, m_host, m_settings, m_notice, m_storeWait);
 }
 
 void frmMain::Form_Load(qint16 takenColor)
@@ -280,7 +270,7 @@ void frmMain::startUp(qint16 takenColor)
     m_settings.ApplyCaptions(this);
     loadSounds();
     loadColor(takenColor);
-    reopenOrTitle();
+    m_lifecycle->reopenOrTitle();
     NoteAccessibility::titleChanged(this, Label1->text());
     setHelpFile();
     ShowForm();
@@ -380,7 +370,7 @@ void frmMain::PopupFormMenu(float X, float Y)
 void frmMain::mnuHide_Click()
 {
     loadTrayIcons();
-    m_trayBridge->hideNote(Picture1[intColor], noteText(), strCloseSound);
+    m_trayBridge->hideNote(Picture1[intColor], m_lifecycle->text(), strCloseSound);
     setMenuForHidden(true);
 }
 
@@ -403,7 +393,7 @@ void frmMain::mnuRename_Click()
 {
     frmInput::showFor(this, Label1, [this](QWidget *dialog) { m_settings.ApplyCaptions(dialog); });
     NoteAccessibility::titleChanged(this, Label1->text());
-    m_draftKeeper->keepNow();
+    m_lifecycle->renamed();
 }
 
 void frmMain::mnuClose_Click()
@@ -438,65 +428,22 @@ void frmMain::DefaultSize()
 
 bool frmMain::Form_QueryUnload()
 {
-    using SavedNotesList::SaveResult;
-    switch (saveNote()) {
-    case SaveResult::NothingToSave:
-    case SaveResult::Saved:
-        return true;
-    case SaveResult::ListFull:
-        m_host.warning(this, AppTitle,
-            tr("The list of saved notes is full (%1 notes), so this note cannot be saved. "
-               "It stays open; delete the saved notes you no longer need, then close it "
-               "again.")
-                .arg(SavedNotesList::MaxNotes));
-        return false;
-    case SaveResult::Failed:
-        // Another program holds the store: the close waits for it, and the notice line says so.
-        if (m_store.storeBusy())
-            return false;
-        m_host.warning(this, AppTitle,
-            tr("This note could not be saved: %1\n\nIt stays open so that its text is not "
-               "lost.")
-                .arg(m_store.lastError()));
-        return false;
-    }
-    return false;
+    return m_lifecycle->queryUnload();
 }
 
 void frmMain::endFromOutside()
 {
-    m_endedFromOutside = true;
-    if (m_closing) {
-        m_endAskedAgain = true;
-        return;
-    }
-    if (m_catchingUp)
-        return;
-    // What was typed just before the word came is saved with the rest.
-    m_catchingUp = true;
-    InputCatchUp::then(this, [this] {
-        m_catchingUp = false;
-        if (m_closing)
-            m_endAskedAgain = true;
-        else
-            mnuClose_Click();
-    });
+    m_lifecycle->endFromOutside();
 }
 
 void frmMain::saveAtLastChance()
 {
-    using SavedNotesList::SaveResult;
-    m_endedFromOutside = true;
-    const SaveResult r = saveNote();
-    if (r == SaveResult::Failed || r == SaveResult::ListFull)
-        qCWarning(lcNote, "the note could not be saved: %s",
-            r == SaveResult::ListFull ? "the list of saved notes is full"
-                                      : qPrintable(m_store.lastError()));
+    m_lifecycle->saveAtLastChance();
 }
 
 void frmMain::saveForSession()
 {
-    m_draftKeeper->checkpoint(Preferences::reopenAtLogin(m_settings));
+    m_lifecycle->saveForSession();
 }
 
 int frmMain::widthTwips() const
@@ -549,31 +496,7 @@ void frmMain::resizeEvent(QResizeEvent *e)
 
 void frmMain::closeEvent(QCloseEvent *e)
 {
-    // Work that waits for the store goes first; the close waits behind it.
-    if (m_closeWaits || m_storeWait->isWaiting()) {
-        e->ignore();
-        waitToClose();
-        return;
-    }
-    m_closing = true;
-    bool saved = Form_QueryUnload();
-    // Asked to end again while the message was open: the user may have made room meanwhile.
-    while (!saved && m_endAskedAgain) {
-        m_endAskedAgain = false;
-        saved = Form_QueryUnload();
-    }
-    m_closing = false;
-    if (!saved) {
-        e->ignore();
-        if (m_store.storeBusy())
-            waitToClose();
-        // A note that could not be saved must not stay out of sight in the tray.
-        else if (!isVisible())
-            show();
-        return;
-    }
-    e->accept();
-    m_host.endProcess(0);
+    m_lifecycle->closeEvent(e);
 }
 
 void frmMain::loadTextFont()
@@ -630,84 +553,7 @@ void frmMain::paintColor(qint16 color)
 
 void frmMain::giveText(const QString &text)
 {
-    m_textGiven = true;
-    m_textToPut = text;
-    m_textPending = true;
-}
-
-void frmMain::reopenOrTitle()
-{
-    const SavedNotesList::Reopen r
-        = m_textGiven ? SavedNotesList::Reopen() : SavedNotesList::reopenSavedNote(m_store);
-    const bool busy = r.failed && m_store.storeBusy();
-    if (m_textGiven) {
-        // A new note, titled as one.
-    } else if (busy && !newNoteAnyway()) {
-        // Another program holds the store and a saved note may be waiting to open here: the
-        // note shows as a new one, takes no typing until it knows, and opens it once it can.
-        txtWord->setReadOnly(true);
-        m_storeWait->later([this] { return reopenWhenFree(); });
-    } else if (!busy) {
-        useReopen(r, false);
-        if (r.opened)
-            return;
-    }
-    // The date is read before the time, as the title shows them.
-    const QDate date = m_host.currentDate();
-    const QTime time = m_host.currentTime();
-    Label1->setText(NoteTitle::forNewNote(date, time));
-}
-
-bool frmMain::newNoteAnyway()
-{
-    // Reading goes on while another program writes: a note asked for no saved note is new
-    // whoever holds the store.
-    namespace K = SettingsKeys;
-    qint16 reopen = -1;
-    m_store.runReadUnit([&] {
-        reopen = K::readInt16(m_store, K::IsNew);
-        return true;
-    });
-    return reopen == 0;
-}
-
-void frmMain::useReopen(const SavedNotesList::Reopen &r, bool shown)
-{
-    intNotes = r.notes;
-    intReopen = r.reopen;
-    // A damaged store is rescued as soon as the window is up, and the rescue tells the user.
-    if (r.failed && !m_store.isDamaged()) {
-        m_host.warning(nullptr, AppTitle,
-            tr("The list of saved notes could not be read: %1\n\nA saved note that was "
-               "to open here stays in the list; this note opens empty.")
-                .arg(m_store.lastError()));
-    }
-    if (!r.opened)
-        return;
-    m_reopened = r.reopened;
-    Label1->setText(r.note.title);
-    if (r.note.body.size() > LongText && !shown) {
-        m_textToPut = r.note.body;
-        m_textPending = true;
-    } else {
-        NoteText::put(txtWord, r.note.body);
-    }
-    if (r.note.olderFormat) {
-        m_host.information(nullptr, tr("Plinnet old version text"),
-            tr("This is text of old version of the program. Save it so as you want."));
-    }
-}
-
-bool frmMain::reopenWhenFree()
-{
-    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_store);
-    if (r.failed && m_store.storeBusy())
-        return false;
-    txtWord->setReadOnly(false);
-    useReopen(r, true);
-    if (r.opened)
-        NoteAccessibility::titleChanged(this, Label1->text());
-    return true;
+    m_lifecycle->giveText(text);
 }
 
 void frmMain::setHelpFile()
@@ -720,19 +566,7 @@ void frmMain::finishStartUpAfterShow()
     emit shownOnScreen();
     // No key can reach the note before its window is up, so the round trip waits until then.
     AutoRepeat::makeDetectable();
-    if (m_textPending) {
-        NoteText::put(txtWord, m_textToPut);
-        m_textPending = false;
-        m_textToPut.clear();
-    }
-    // The note it was opened from leaves the list only now that the note can keep its text.
-    // Each step waits its turn while another program holds the store.
-    m_draftKeeper->start();
-    // Text given on the command line is nowhere else: it is kept as a draft like typed text.
-    if (m_textGiven)
-        m_draftKeeper->textChanged();
-    m_storeWait->run([this] { return takeOverReopened(); });
-    m_storeWait->run([this] { return m_draftKeeper->recover(); });
+    m_lifecycle->windowShown();
     // Nobody can open the menu before the window is up, so a long list of saved notes need not
     // hold up its first showing.
     LoadRecentItem();
@@ -741,18 +575,6 @@ void frmMain::finishStartUpAfterShow()
     mnuRecent->sizeHint();
     pmnuTray->ensurePolished();
     pmnuTray->sizeHint();
-}
-
-bool frmMain::takeOverReopened()
-{
-    if (!m_reopened.number)
-        return true;
-    bool tookOver = false;
-    if (!m_draftKeeper->takeOver(m_reopened, &tookOver))
-        return false;
-    if (tookOver)
-        m_reopened = {};
-    return true;
 }
 
 void frmMain::runKey(KeyTable::Action action)
@@ -812,48 +634,6 @@ void frmMain::loadTrayIcons()
         return;
     for (int k = 0; k < int(Picture1.size()); ++k)
         Picture1[k] = trayIcon(k);
-}
-
-SavedNotesList::SaveResult frmMain::saveNote()
-{
-    const auto result = m_draftKeeper->saveAndDropDraft(
-        Label1->text(), noteText(), m_reopened.number ? &m_reopened : nullptr, m_endedFromOutside);
-    if (result != SavedNotesList::SaveResult::Failed
-        && result != SavedNotesList::SaveResult::ListFull)
-        m_reopened = {};
-    return result;
-}
-
-void frmMain::waitToClose()
-{
-    // The note stays up and keeps taking typing: what it holds when the store frees is saved.
-    if (!isVisible())
-        show();
-    if (m_closeWaits)
-        return;
-    m_closeWaits = true;
-    qCWarning(lcNote, "the notes store is busy; the note closes once it is saved");
-    m_storeWait->later([this] { return closeWhenSaved(); },
-        tr("The notes store is busy. This note will be saved and closed as soon as it is free."));
-}
-
-bool frmMain::closeWhenSaved()
-{
-    m_closing = true;
-    const bool saved = Form_QueryUnload();
-    m_closing = false;
-    if (!saved && m_store.storeBusy())
-        return false;
-    m_closeWaits = false;
-    if (saved)
-        m_host.endProcess(0);
-    // It could not be saved for another reason, said so, and stays open.
-    return true;
-}
-
-QString frmMain::noteText() const
-{
-    return m_textPending ? m_textToPut : NoteText::take(txtWord);
 }
 
 void frmMain::layoutControls()
