@@ -5,46 +5,27 @@
 #include "dialogs/frmInput.h"
 #include "note/Artwork.h"
 #include "note/AutoRepeat.h"
-#include "note/CaretRest.h"
-#include "note/ChromeLayout.h"
 #include "note/DesktopHints.h"
-#include "note/DraftKeeper.h"
 #include "note/Geometry.h"
-#include "note/HoverButtons.h"
-#include "note/InputCatchUp.h"
 #include "note/MainLoop.h"
-#include "note/MenuToolTips.h"
 #include "note/NoteAccessibility.h"
 #include "note/NoteFont.h"
 #include "note/NoteHost.h"
-#include "note/NoteKeys.h"
-#include "note/NoteLog.h"
-#include "note/NoteText.h"
-#include "note/NoteTitle.h"
-#include "note/NoteZoom.h"
-#include "note/NoticeLine.h"
+#include "note/NoteLifecycle.h"
 #include "note/Palette.h"
-#include "note/ResizeGrip.h"
 #include "note/SavedNotesMenu.h"
 #include "note/StoreWait.h"
-#include "note/TitleColor.h"
 #include "note/TrayBridge.h"
 #include "note/TrayPicture.h"
-#include "note/WindowDrag.h"
 #include "savednotes/ColorCycle.h"
-#include "savednotes/LoginNotes.h"
-#include "savednotes/NoteRecord.h"
 #include "savednotes/NoteStore.h"
 #include "savednotes/Preferences.h"
-#include "savednotes/SettingsKeys.h"
-#include "services/ProgramName.h"
 #include "services/SettingsService.h"
 #include "services/TrayService.h"
 #include "services/Twips.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCursor>
 #include <QEvent>
 #include <QLabel>
@@ -56,16 +37,6 @@
 
 namespace {
 
-const QString AppTitle = QLatin1String(ProgramName::Title);
-// A text longer than this takes the text box a noticeable time to lay out.
-constexpr qsizetype LongText = 64 * 1024;
-
-QRect pixelRect(const QRect &twips)
-{
-    return QRect(twipsToPixels(twips.x()), twipsToPixels(twips.y()), twipsToPixels(twips.width()),
-        twipsToPixels(twips.height()));
-}
-
 // Picture1(k) shows palette colour (k + 7) mod 8, so that Picture1(intColor), where intColor
 // is the colour after the note's own, is the note's own colour.
 QIcon trayIcon(int box)
@@ -74,196 +45,6 @@ QIcon trayIcon(int box)
 }
 
 } // namespace
-
-frmMain::frmMain(
-    SettingsService &settings, NoteStore &store, TrayService &tray, NoteHost &host, QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Tool)
-    , m_settings(settings)
-    , m_store(store)
-    , m_tray(tray)
-    , m_host(host)
-{
-    setObjectName(QStringLiteral("frmMain"));
-    NoteAccessibility::isWindow(this);
-    setFont(NoteFont::windowFont());
-    // The design size; ShowForm moves the window to its start place.
-    setGeometry(17, 17, twipsToPixels(Geometry::OpenWidth), twipsToPixels(Geometry::OpenHeight));
-    createControls();
-    createChrome();
-    createMenus();
-    createKeys();
-    createNotices();
-    createSavedNotesMenu();
-    createTray();
-    createDrafts();
-}
-
-frmMain::~frmMain() = default;
-
-void frmMain::createControls()
-{
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setAttribute(Qt::WA_TranslucentBackground);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setAttribute(Qt::WA_NoMousePropagation);
-
-    txtWord = new QPlainTextEdit(this);
-    txtWord->setObjectName(QStringLiteral("txtWord"));
-    txtWord->setFrameShape(QFrame::NoFrame);
-    txtWord->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtWord->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtWord->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    txtWord->setTabChangesFocus(false);
-    txtWord->setAttribute(Qt::WA_NoMousePropagation);
-    txtWord->setFocus();
-
-    // Each hover face is made after its idle face, so that it lies above it. The tool tips that
-    // are caption ids get their texts with the window's other captions.
-    Image5 = createImage("Image5", QStringLiteral("menu-idle"), QString());
-    Image6 = createImage("Image6", QStringLiteral("menu-hover"), QStringLiteral("110"));
-    Image3 = createImage("Image3", QStringLiteral("hide-idle"), tr("Hide"));
-    Image4 = createImage("Image4", QStringLiteral("hide-hover"), QStringLiteral("102"));
-    Image1 = createImage("Image1", QStringLiteral("close-idle"), tr("Close"));
-    Image2 = createImage("Image2", QStringLiteral("close-hover"), QStringLiteral("103"));
-    ResizeConer = createImage("ResizeConer", QStringLiteral("grip"), QString());
-    ResizeConer->setCursor(Qt::SizeFDiagCursor);
-    layoutControls();
-}
-
-QLabel *frmMain::createImage(const char *name, const QString &face, const QString &toolTip)
-{
-    auto *image = new QLabel(this);
-    image->setObjectName(QLatin1String(name));
-    image->setPixmap(Artwork::sharp(QStringLiteral(":/faces/") + face, devicePixelRatioF()));
-    image->setToolTip(toolTip);
-    // A press on a button or the grip must not reach the background, which would move the window.
-    image->setAttribute(Qt::WA_NoMousePropagation);
-    return image;
-}
-
-void frmMain::createChrome()
-{
-    m_hoverButtons = new HoverButtons(
-        this, Label1, txtWord->viewport(), { Image1, Image2, Image3, Image4, Image5, Image6 });
-    connect(m_hoverButtons, &HoverButtons::closeClicked, this, &frmMain::mnuClose_Click);
-    connect(m_hoverButtons, &HoverButtons::hideClicked, this, &frmMain::mnuHide_Click);
-    connect(m_hoverButtons, &HoverButtons::menuReleased, this,
-        [this](QPointF at) { PopupFormMenu(float(at.x()), float(at.y())); });
-
-    m_windowDrag = new WindowDrag(this);
-    m_windowDrag->addHandle(this);
-    m_windowDrag->addHandle(Label1);
-    connect(m_windowDrag, &WindowDrag::doubleClicked, this, [this](QWidget *handle) {
-        if (handle == Label1)
-            DefaultSize();
-    });
-    // The note's own menu is what a right click on the note itself opens, at the pointer.
-    connect(m_windowDrag, &WindowDrag::rightClicked, this, [this](QPoint at) {
-        PopupFormMenu(float(pixelsToTwips(at.x())), float(pixelsToTwips(at.y())));
-    });
-
-    m_resizeGrip = new ResizeGrip(ResizeConer);
-    connect(m_resizeGrip, &ResizeGrip::heldChanged, this,
-        [this](bool held) { blnResizing = held ? -1 : 0; });
-    m_titleColor = new TitleColor(Label1, txtWord);
-
-    // A screen reader presses a button as a click on its hover face would; the menu opens where
-    // the Alt key opens it.
-    NoteAccessibility::describe({ this, Label1, txtWord, ResizeConer,
-        { Image1, Image2, Image3, Image4, Image5, Image6 }, [this] { mnuClose_Click(); },
-        [this] { mnuHide_Click(); }, [this] { PopupFormMenu(30, 30); } });
-}
-
-void frmMain::createMenus()
-{
-    // The captions are ids until the load handler puts their texts in place.
-    const auto item = [this](QMenu *menu, const char *name, const char *caption) {
-        QAction *a = menu->addAction(QString::fromLatin1(caption));
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-
-    pmnuTray = new QMenu(this);
-    pmnuTray->setObjectName(QStringLiteral("pmnuTray"));
-    pmnuTray->setTitle(QStringLiteral("[Tray]"));
-    mnuHide = item(pmnuTray, "mnuHide", "102");
-    mnuHide->setShortcut(QKeySequence(Qt::Key_F4));
-    mnuShow = item(pmnuTray, "mnuShow", "104");
-    mnuShow->setVisible(false);
-    mnuNew = item(pmnuTray, "mnuNew", "101");
-    mnuNew->setShortcut(QKeySequence(Qt::Key_F2));
-    mnuRecent = pmnuTray->addMenu(QStringLiteral("105"));
-    mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
-    mnuRecent->menuAction()->setObjectName(QStringLiteral("mnuRecentAction"));
-    // Forty titles of dates and times look alike: each item tells the start of its note's text.
-    connect(mnuRecent, &QMenu::hovered, this, &frmMain::LoadRecentToolTip);
-    new MenuToolTips(mnuRecent);
-    mnuRecentNotes << item(mnuRecent, "mnuRecentNotes", "106");
-    mnuRecentNotes << mnuRecent->addSeparator();
-    mnuClear = item(pmnuTray, "mnuClear", "107");
-    mnuClear->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
-    mnuRename = item(pmnuTray, "mnuRename", "108");
-    mnuRename->setShortcut(QKeySequence(Qt::Key_F3));
-    Sep = pmnuTray->addSeparator();
-    Sep->setObjectName(QStringLiteral("Sep"));
-    mnuClose = item(pmnuTray, "mnuClose", "103");
-
-    connect(mnuHide, &QAction::triggered, this, &frmMain::mnuHide_Click);
-    connect(mnuNew, &QAction::triggered, this, &frmMain::mnuNew_Click);
-    connect(mnuRecentNotes.at(0), &QAction::triggered, this, [this] { mnuRecentNotes_Click(0); });
-    connect(mnuClear, &QAction::triggered, this, &frmMain::mnuClear_Click);
-    connect(mnuRename, &QAction::triggered, this, &frmMain::mnuRename_Click);
-    connect(mnuClose, &QAction::triggered, this, &frmMain::mnuClose_Click);
-    connect(mnuShow, &QAction::triggered, this, &frmMain::mnuShow_Click);
-
-    // The labels only show the keys: a shortcut of the menu must never run its command as well.
-    for (QAction *a : pmnuTray->actions())
-        a->setShortcutContext(Qt::WidgetShortcut);
-}
-
-void frmMain::createKeys()
-{
-    // The caret's watch goes on the text first, so that it still sees the keys the key helper
-    // takes for itself.
-    m_caretRest = new CaretRest(txtWord);
-    // The zoom takes the presses of its keys; the key helper, watching from after it, hears them
-    // first all the same.
-    new NoteZoom(txtWord);
-    m_keys = new NoteKeys(txtWord);
-    connect(m_keys, &NoteKeys::released, this, &frmMain::runKey);
-}
-
-void frmMain::createNotices()
-{
-    m_notice = new NoticeLine(txtWord);
-    m_storeWait = new StoreWait(this, m_notice);
-}
-
-void frmMain::createSavedNotesMenu()
-{
-    m_savedNotesMenu = new SavedNotesMenu(this, m_store, m_host, m_notice, m_storeWait);
-}
-
-void frmMain::createTray()
-{
-    m_trayBridge = new TrayBridge(m_tray, m_settings, this);
-    // The icon's messages reach the note through the picture box that stands for it.
-    connect(&m_tray, &TrayService::trayMouseMove, this,
-        [this](int x) { Picture1_MouseMove(intColor, 0, 0, float(x), 0.0f); });
-    connect(&m_tray, &TrayService::trayLost, this, &frmMain::mnuShow_Click);
-    connect(m_trayBridge, &TrayBridge::leftButtonUp, this, &frmMain::mnuShow_Click);
-    connect(m_trayBridge, &TrayBridge::rightButtonUp, this, &frmMain::openTrayMenu);
-    m_tray.setIconMenu(pmnuTray);
-}
-
-void frmMain::createDrafts()
-{
-    const auto note = [this] { return Note { Label1->text(), NoteText::take(txtWord) }; };
-    m_draftKeeper = new DraftKeeper(this, note, m_store, m_notice);
-    connect(txtWord, &QPlainTextEdit::textChanged, m_draftKeeper, &DraftKeeper::textChanged);
-}
 
 void frmMain::Form_Load(qint16 takenColor)
 {
@@ -279,7 +60,7 @@ void frmMain::startUp(qint16 takenColor)
     m_settings.ApplyCaptions(this);
     loadSounds();
     loadColor(takenColor);
-    reopenOrTitle();
+    m_lifecycle->reopenOrTitle();
     NoteAccessibility::titleChanged(this, Label1->text());
     setHelpFile();
     ShowForm();
@@ -379,7 +160,7 @@ void frmMain::PopupFormMenu(float X, float Y)
 void frmMain::mnuHide_Click()
 {
     loadTrayIcons();
-    m_trayBridge->hideNote(Picture1[intColor], noteText(), strCloseSound);
+    m_trayBridge->hideNote(Picture1[intColor], m_lifecycle->text(), strCloseSound);
     setMenuForHidden(true);
 }
 
@@ -402,7 +183,7 @@ void frmMain::mnuRename_Click()
 {
     frmInput::showFor(this, Label1, [this](QWidget *dialog) { m_settings.ApplyCaptions(dialog); });
     NoteAccessibility::titleChanged(this, Label1->text());
-    m_draftKeeper->keepNow();
+    m_lifecycle->renamed();
 }
 
 void frmMain::mnuClose_Click()
@@ -437,65 +218,22 @@ void frmMain::DefaultSize()
 
 bool frmMain::Form_QueryUnload()
 {
-    using SavedNotesList::SaveResult;
-    switch (saveNote()) {
-    case SaveResult::NothingToSave:
-    case SaveResult::Saved:
-        return true;
-    case SaveResult::ListFull:
-        m_host.warning(this, AppTitle,
-            tr("The list of saved notes is full (%1 notes), so this note cannot be saved. "
-               "It stays open; delete the saved notes you no longer need, then close it "
-               "again.")
-                .arg(SavedNotesList::MaxNotes));
-        return false;
-    case SaveResult::Failed:
-        // Another program holds the store: the close waits for it, and the notice line says so.
-        if (m_store.storeBusy())
-            return false;
-        m_host.warning(this, AppTitle,
-            tr("This note could not be saved: %1\n\nIt stays open so that its text is not "
-               "lost.")
-                .arg(m_store.lastError()));
-        return false;
-    }
-    return false;
+    return m_lifecycle->queryUnload();
 }
 
 void frmMain::endFromOutside()
 {
-    m_endedFromOutside = true;
-    if (m_closing) {
-        m_endAskedAgain = true;
-        return;
-    }
-    if (m_catchingUp)
-        return;
-    // What was typed just before the word came is saved with the rest.
-    m_catchingUp = true;
-    InputCatchUp::then(this, [this] {
-        m_catchingUp = false;
-        if (m_closing)
-            m_endAskedAgain = true;
-        else
-            mnuClose_Click();
-    });
+    m_lifecycle->endFromOutside();
 }
 
 void frmMain::saveAtLastChance()
 {
-    using SavedNotesList::SaveResult;
-    m_endedFromOutside = true;
-    const SaveResult r = saveNote();
-    if (r == SaveResult::Failed || r == SaveResult::ListFull)
-        qCWarning(lcNote, "the note could not be saved: %s",
-            r == SaveResult::ListFull ? "the list of saved notes is full"
-                                      : qPrintable(m_store.lastError()));
+    m_lifecycle->saveAtLastChance();
 }
 
 void frmMain::saveForSession()
 {
-    m_draftKeeper->checkpoint(Preferences::reopenAtLogin(m_settings));
+    m_lifecycle->saveForSession();
 }
 
 int frmMain::widthTwips() const
@@ -548,31 +286,7 @@ void frmMain::resizeEvent(QResizeEvent *e)
 
 void frmMain::closeEvent(QCloseEvent *e)
 {
-    // Work that waits for the store goes first; the close waits behind it.
-    if (m_closeWaits || m_storeWait->isWaiting()) {
-        e->ignore();
-        waitToClose();
-        return;
-    }
-    m_closing = true;
-    bool saved = Form_QueryUnload();
-    // Asked to end again while the message was open: the user may have made room meanwhile.
-    while (!saved && m_endAskedAgain) {
-        m_endAskedAgain = false;
-        saved = Form_QueryUnload();
-    }
-    m_closing = false;
-    if (!saved) {
-        e->ignore();
-        if (m_store.storeBusy())
-            waitToClose();
-        // A note that could not be saved must not stay out of sight in the tray.
-        else if (!isVisible())
-            show();
-        return;
-    }
-    e->accept();
-    m_host.endProcess(0);
+    m_lifecycle->closeEvent(e);
 }
 
 void frmMain::loadTextFont()
@@ -629,84 +343,7 @@ void frmMain::paintColor(qint16 color)
 
 void frmMain::giveText(const QString &text)
 {
-    m_textGiven = true;
-    m_textToPut = text;
-    m_textPending = true;
-}
-
-void frmMain::reopenOrTitle()
-{
-    const SavedNotesList::Reopen r
-        = m_textGiven ? SavedNotesList::Reopen() : SavedNotesList::reopenSavedNote(m_store);
-    const bool busy = r.failed && m_store.storeBusy();
-    if (m_textGiven) {
-        // A new note, titled as one.
-    } else if (busy && !newNoteAnyway()) {
-        // Another program holds the store and a saved note may be waiting to open here: the
-        // note shows as a new one, takes no typing until it knows, and opens it once it can.
-        txtWord->setReadOnly(true);
-        m_storeWait->later([this] { return reopenWhenFree(); });
-    } else if (!busy) {
-        useReopen(r, false);
-        if (r.opened)
-            return;
-    }
-    // The date is read before the time, as the title shows them.
-    const QDate date = m_host.currentDate();
-    const QTime time = m_host.currentTime();
-    Label1->setText(NoteTitle::forNewNote(date, time));
-}
-
-bool frmMain::newNoteAnyway()
-{
-    // Reading goes on while another program writes: a note asked for no saved note is new
-    // whoever holds the store.
-    namespace K = SettingsKeys;
-    qint16 reopen = -1;
-    m_store.runReadUnit([&] {
-        reopen = K::readInt16(m_store, K::IsNew);
-        return true;
-    });
-    return reopen == 0;
-}
-
-void frmMain::useReopen(const SavedNotesList::Reopen &r, bool shown)
-{
-    intNotes = r.notes;
-    intReopen = r.reopen;
-    // A damaged store is rescued as soon as the window is up, and the rescue tells the user.
-    if (r.failed && !m_store.isDamaged()) {
-        m_host.warning(nullptr, AppTitle,
-            tr("The list of saved notes could not be read: %1\n\nA saved note that was "
-               "to open here stays in the list; this note opens empty.")
-                .arg(m_store.lastError()));
-    }
-    if (!r.opened)
-        return;
-    m_reopened = r.reopened;
-    Label1->setText(r.note.title);
-    if (r.note.text.size() > LongText && !shown) {
-        m_textToPut = r.note.text;
-        m_textPending = true;
-    } else {
-        NoteText::put(txtWord, r.note.text);
-    }
-    if (r.olderFormat) {
-        m_host.information(nullptr, tr("Plinnet old version text"),
-            tr("This is text of old version of the program. Save it so as you want."));
-    }
-}
-
-bool frmMain::reopenWhenFree()
-{
-    const SavedNotesList::Reopen r = SavedNotesList::reopenSavedNote(m_store);
-    if (r.failed && m_store.storeBusy())
-        return false;
-    txtWord->setReadOnly(false);
-    useReopen(r, true);
-    if (r.opened)
-        NoteAccessibility::titleChanged(this, Label1->text());
-    return true;
+    m_lifecycle->giveText(text);
 }
 
 void frmMain::setHelpFile()
@@ -719,19 +356,7 @@ void frmMain::finishStartUpAfterShow()
     emit shownOnScreen();
     // No key can reach the note before its window is up, so the round trip waits until then.
     AutoRepeat::makeDetectable();
-    if (m_textPending) {
-        NoteText::put(txtWord, m_textToPut);
-        m_textPending = false;
-        m_textToPut.clear();
-    }
-    // The note it was opened from leaves the list only now that the note can keep its text.
-    // Each step waits its turn while another program holds the store.
-    m_draftKeeper->start();
-    // Text given on the command line is nowhere else: it is kept as a draft like typed text.
-    if (m_textGiven)
-        m_draftKeeper->textChanged();
-    m_storeWait->run([this] { return takeOverReopened(); });
-    m_storeWait->run([this] { return m_draftKeeper->recover(); });
+    m_lifecycle->windowShown();
     // Nobody can open the menu before the window is up, so a long list of saved notes need not
     // hold up its first showing.
     LoadRecentItem();
@@ -740,18 +365,6 @@ void frmMain::finishStartUpAfterShow()
     mnuRecent->sizeHint();
     pmnuTray->ensurePolished();
     pmnuTray->sizeHint();
-}
-
-bool frmMain::takeOverReopened()
-{
-    if (!m_reopened.number)
-        return true;
-    bool tookOver = false;
-    if (!m_draftKeeper->takeOver(m_reopened, &tookOver))
-        return false;
-    if (tookOver)
-        m_reopened = {};
-    return true;
 }
 
 void frmMain::runKey(KeyTable::Action action)
@@ -811,60 +424,4 @@ void frmMain::loadTrayIcons()
         return;
     for (int k = 0; k < int(Picture1.size()); ++k)
         Picture1[k] = trayIcon(k);
-}
-
-SavedNotesList::SaveResult frmMain::saveNote()
-{
-    const auto result = m_draftKeeper->saveAndDropDraft({ Label1->text(), noteText() },
-        m_reopened.number ? &m_reopened : nullptr, m_endedFromOutside);
-    if (result != SavedNotesList::SaveResult::Failed
-        && result != SavedNotesList::SaveResult::ListFull)
-        m_reopened = {};
-    return result;
-}
-
-void frmMain::waitToClose()
-{
-    // The note stays up and keeps taking typing: what it holds when the store frees is saved.
-    if (!isVisible())
-        show();
-    if (m_closeWaits)
-        return;
-    m_closeWaits = true;
-    qCWarning(lcNote, "the notes store is busy; the note closes once it is saved");
-    m_storeWait->later([this] { return closeWhenSaved(); },
-        tr("The notes store is busy. This note will be saved and closed as soon as it is free."));
-}
-
-bool frmMain::closeWhenSaved()
-{
-    m_closing = true;
-    const bool saved = Form_QueryUnload();
-    m_closing = false;
-    if (!saved && m_store.storeBusy())
-        return false;
-    m_closeWaits = false;
-    if (saved)
-        m_host.endProcess(0);
-    // It could not be saved for another reason, said so, and stays open.
-    return true;
-}
-
-QString frmMain::noteText() const
-{
-    return m_textPending ? m_textToPut : NoteText::take(txtWord);
-}
-
-void frmMain::layoutControls()
-{
-    const ChromeLayout::Rects r = ChromeLayout::rects(widthTwips(), heightTwips());
-    ResizeConer->setGeometry(pixelRect(r.ResizeConer));
-    txtWord->setGeometry(pixelRect(r.txtWord));
-    Image1->setGeometry(pixelRect(r.Image1));
-    Image2->setGeometry(pixelRect(r.Image2));
-    Image3->setGeometry(pixelRect(r.Image3));
-    Image4->setGeometry(pixelRect(r.Image4));
-    Label1->setGeometry(pixelRect(r.Label1));
-    Image5->setGeometry(pixelRect(r.Image5));
-    Image6->setGeometry(pixelRect(r.Image6));
 }

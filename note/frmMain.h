@@ -3,7 +3,6 @@
 
 #include "note/GripWindow.h"
 #include "note/KeyTable.h"
-#include "savednotes/SavedNotesList.h"
 
 #include <QIcon>
 #include <QList>
@@ -18,9 +17,9 @@ class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class CaretRest;
-class DraftKeeper;
 class HoverButtons;
 class NoteKeys;
+class NoteLifecycle;
 class NoticeLine;
 class ResizeGrip;
 class TitleColor;
@@ -56,7 +55,8 @@ private:
     void createNotices();
     void createSavedNotesMenu();
     void createTray();
-    void createDrafts();
+    // The note's life in the store: its reopening, drafts, saves and close.
+    void createLifecycle();
 
 public:
     // The load handler: the start-up sequence, then the main loop, which never returns.
@@ -141,13 +141,8 @@ private:
     void loadSounds();
     void loadColor(qint16 takenColor);
     void paintColor(qint16 color);
-    void reopenOrTitle();
-    bool newNoteAnyway();
-    void useReopen(const SavedNotesList::Reopen &r, bool shown);
-    bool reopenWhenFree();
     void setHelpFile();
     void finishStartUpAfterShow();
-    bool takeOverReopened();
 
     // What the handlers share.
     void runKey(KeyTable::Action action);
@@ -156,13 +151,6 @@ private:
     void openTrayMenu();
     void loadTrayIcons();
 
-    // Closing steps.
-    SavedNotesList::SaveResult saveNote();
-    void waitToClose();
-    bool closeWhenSaved();
-
-    // The note's text as it will be saved, also while a long text waits to be put in place.
-    QString noteText() const;
     void layoutControls();
 
     // Fixed controls, each also its objectName.
@@ -220,25 +208,9 @@ private:
     StoreWait *m_storeWait = nullptr;
     SavedNotesMenu *m_savedNotesMenu = nullptr;
     TrayBridge *m_trayBridge = nullptr;
-    DraftKeeper *m_draftKeeper = nullptr;
+    NoteLifecycle *m_lifecycle = nullptr;
     // The palette index the note shows.
     qint16 m_shownColor = 0;
-    // The note was asked to close and waits for the store to save it.
-    bool m_closeWaits = false;
-    // A long reopened text, put in place only once the window is up so that the window does not
-    // wait for its layout.
-    QString m_textToPut;
-    bool m_textPending = false;
-    bool m_textGiven = false;
-    // The saved note this one was opened from, until it has left the list.
-    SavedNotesList::Reopened m_reopened;
-    bool m_closing = false;
-    bool m_endAskedAgain = false;
-    // Ended from outside: the keys already on their way are being taken first.
-    bool m_catchingUp = false;
-    // The note was ended from outside (a signal, the session's end, the display gone) rather
-    // than closed by the user.
-    bool m_endedFromOutside = false;
     // Where ShowForm placed the window: its work area's top-left corner and a little in.
     QPoint m_startPlace;
     bool m_placedOnce = false;

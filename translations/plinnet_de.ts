@@ -125,6 +125,41 @@
     </message>
 </context>
 <context>
+    <name>NoteLifecycle</name>
+    <message>
+        <source>The list of saved notes could not be read: %1
+
+A saved note that was to open here stays in the list; this note opens empty.</source>
+        <translation>Die Liste der gespeicherten Notizen konnte nicht gelesen werden: %1
+
+Eine gespeicherte Notiz, die sich hier öffnen sollte, bleibt in der Liste; diese Notiz öffnet sich leer.</translation>
+    </message>
+    <message>
+        <source>Plinnet old version text</source>
+        <translation>Plinnet – Text einer alten Version</translation>
+    </message>
+    <message>
+        <source>This is text of old version of the program. Save it so as you want.</source>
+        <translation>Dies ist ein Text aus einer alten Version des Programms. Speichern Sie ihn so, wie Sie möchten.</translation>
+    </message>
+    <message>
+        <source>The list of saved notes is full (%1 notes), so this note cannot be saved. It stays open; delete the saved notes you no longer need, then close it again.</source>
+        <translation>Die Liste der gespeicherten Notizen ist voll (%1 Notizen), daher kann diese Notiz nicht gespeichert werden. Sie bleibt geöffnet; löschen Sie die gespeicherten Notizen, die Sie nicht mehr brauchen, und schließen Sie sie dann erneut.</translation>
+    </message>
+    <message>
+        <source>This note could not be saved: %1
+
+It stays open so that its text is not lost.</source>
+        <translation>Diese Notiz konnte nicht gespeichert werden: %1
+
+Sie bleibt geöffnet, damit ihr Text nicht verloren geht.</translation>
+    </message>
+    <message>
+        <source>The notes store is busy. This note will be saved and closed as soon as it is free.</source>
+        <translation>Der Notizspeicher ist belegt. Diese Notiz wird gespeichert und geschlossen, sobald er frei ist.</translation>
+    </message>
+</context>
+<context>
     <name>QLineEdit</name>
     <message>
         <source>&amp;Undo</source>
@@ -333,44 +368,12 @@ Ihre Kopie bleibt im Notizspeicher erhalten.</translation>
 <context>
     <name>frmMain</name>
     <message>
-        <source>The notes store is busy. This note will be saved and closed as soon as it is free.</source>
-        <translation>Der Notizspeicher ist belegt. Diese Notiz wird gespeichert und geschlossen, sobald er frei ist.</translation>
-    </message>
-    <message>
         <source>Hide</source>
         <translation>Ausblenden</translation>
     </message>
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
-    </message>
-    <message>
-        <source>The list of saved notes could not be read: %1
-
-A saved note that was to open here stays in the list; this note opens empty.</source>
-        <translation>Die Liste der gespeicherten Notizen konnte nicht gelesen werden: %1
-
-Eine gespeicherte Notiz, die sich hier öffnen sollte, bleibt in der Liste; diese Notiz öffnet sich leer.</translation>
-    </message>
-    <message>
-        <source>Plinnet old version text</source>
-        <translation>Plinnet – Text einer alten Version</translation>
-    </message>
-    <message>
-        <source>This is text of old version of the program. Save it so as you want.</source>
-        <translation>Dies ist ein Text aus einer alten Version des Programms. Speichern Sie ihn so, wie Sie möchten.</translation>
-    </message>
-    <message>
-        <source>The list of saved notes is full (%1 notes), so this note cannot be saved. It stays open; delete the saved notes you no longer need, then close it again.</source>
-        <translation>Die Liste der gespeicherten Notizen ist voll (%1 Notizen), daher kann diese Notiz nicht gespeichert werden. Sie bleibt geöffnet; löschen Sie die gespeicherten Notizen, die Sie nicht mehr brauchen, und schließen Sie sie dann erneut.</translation>
-    </message>
-    <message>
-        <source>This note could not be saved: %1
-
-It stays open so that its text is not lost.</source>
-        <translation>Diese Notiz konnte nicht gespeichert werden: %1
-
-Sie bleibt geöffnet, damit ihr Text nicht verloren geht.</translation>
     </message>
 </context>
 </TS>

@@ -126,6 +126,41 @@
     </message>
 </context>
 <context>
+    <name>NoteLifecycle</name>
+    <message>
+        <source>The list of saved notes could not be read: %1
+
+A saved note that was to open here stays in the list; this note opens empty.</source>
+        <translation>Не удалось прочитать список сохранённых заметок: %1
+
+Сохранённая заметка, которая должна была открыться здесь, остаётся в списке; эта заметка открывается пустой.</translation>
+    </message>
+    <message>
+        <source>Plinnet old version text</source>
+        <translation>Plinnet: текст старой версии</translation>
+    </message>
+    <message>
+        <source>This is text of old version of the program. Save it so as you want.</source>
+        <translation>Это текст из старой версии программы. Сохраните его так, как вам нужно.</translation>
+    </message>
+    <message>
+        <source>The list of saved notes is full (%1 notes), so this note cannot be saved. It stays open; delete the saved notes you no longer need, then close it again.</source>
+        <translation>Список сохранённых заметок заполнен (заметок: %1), поэтому эту заметку нельзя сохранить. Она остаётся открытой; удалите сохранённые заметки, которые больше не нужны, и закройте её снова.</translation>
+    </message>
+    <message>
+        <source>This note could not be saved: %1
+
+It stays open so that its text is not lost.</source>
+        <translation>Не удалось сохранить эту заметку: %1
+
+Она остаётся открытой, чтобы её текст не пропал.</translation>
+    </message>
+    <message>
+        <source>The notes store is busy. This note will be saved and closed as soon as it is free.</source>
+        <translation>Хранилище заметок занято. Эта заметка будет сохранена и закрыта, как только оно освободится.</translation>
+    </message>
+</context>
+<context>
     <name>QLineEdit</name>
     <message>
         <source>&amp;Undo</source>
@@ -337,44 +372,12 @@ Their copy is still kept in the notes store.</source>
 <context>
     <name>frmMain</name>
     <message>
-        <source>The notes store is busy. This note will be saved and closed as soon as it is free.</source>
-        <translation>Хранилище заметок занято. Эта заметка будет сохранена и закрыта, как только оно освободится.</translation>
-    </message>
-    <message>
         <source>Hide</source>
         <translation>Скрыть</translation>
     </message>
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
-    </message>
-    <message>
-        <source>The list of saved notes could not be read: %1
-
-A saved note that was to open here stays in the list; this note opens empty.</source>
-        <translation>Не удалось прочитать список сохранённых заметок: %1
-
-Сохранённая заметка, которая должна была открыться здесь, остаётся в списке; эта заметка открывается пустой.</translation>
-    </message>
-    <message>
-        <source>Plinnet old version text</source>
-        <translation>Plinnet: текст старой версии</translation>
-    </message>
-    <message>
-        <source>This is text of old version of the program. Save it so as you want.</source>
-        <translation>Это текст из старой версии программы. Сохраните его так, как вам нужно.</translation>
-    </message>
-    <message>
-        <source>The list of saved notes is full (%1 notes), so this note cannot be saved. It stays open; delete the saved notes you no longer need, then close it again.</source>
-        <translation>Список сохранённых заметок заполнен (заметок: %1), поэтому эту заметку нельзя сохранить. Она остаётся открытой; удалите сохранённые заметки, которые больше не нужны, и закройте её снова.</translation>
-    </message>
-    <message>
-        <source>This note could not be saved: %1
-
-It stays open so that its text is not lost.</source>
-        <translation>Не удалось сохранить эту заметку: %1
-
-Она остаётся открытой, чтобы её текст не пропал.</translation>
     </message>
 </context>
 </TS>

@@ -88,7 +88,10 @@ private slots:
     void closeSaves();
     void unsavedNoteStaysOpen_data();
     void unsavedNoteStaysOpen();
+    void endAskedAgainTriesTheSave_data();
     void endAskedAgainTriesTheSave();
+    void refusedCloseBringsAHiddenNoteBack_data();
+    void refusedCloseBringsAHiddenNoteBack();
     void aSaveRequestMarksTheNoteUntilTheUserClosesIt_data();
     void aSaveRequestMarksTheNoteUntilTheUserClosesIt();
     void busyStoreWaits_data();
@@ -523,21 +526,86 @@ void tst_SavedNotesMenu::unsavedNoteStaysOpen()
     QVERIFY2(f->host.messages.at(0).contains(told), qPrintable(f->host.messages.at(0)));
 }
 
+namespace {
+
+// A close that cannot save, reached at once or once another program lets go of the store: both
+// meet the write that fails the same way. whileWaiting is done while the close waits.
+void closeFailingToSave(
+    NoteFixture &note, bool storeWasBusy, const NoteStep &closes, const NoteStep &whileWaiting = {})
+{
+    if (!storeWasBusy) {
+        note.store.failWrites = true;
+        closes(note);
+        return;
+    }
+    note.store.busy = true;
+    closes(note);
+    auto *wait = note.form->findChild<StoreWait *>();
+    QVERIFY(wait->isWaiting());
+    QCOMPARE(note.host.messages.size(), 0);
+    if (whileWaiting)
+        whileWaiting(note);
+    note.store.busy = false;
+    note.store.failWrites = true;
+    wait->retryNow();
+}
+
+} // namespace
+
+void tst_SavedNotesMenu::endAskedAgainTriesTheSave_data()
+{
+    QTest::addColumn<bool>("storeWasBusy");
+    QTest::newRow("ended from outside") << false;
+    QTest::newRow("ended from outside, the store busy at first") << true;
+}
+
 void tst_SavedNotesMenu::endAskedAgainTriesTheSave()
 {
+    QFETCH(bool, storeWasBusy);
     f->startUp();
     f->text()->setPlainText(QStringLiteral("precious"));
-    f->store.failWrites = true;
     // While the message is open the user makes room and the system asks the note to end again.
     f->host.onMessage = [this] {
         f->store.failWrites = false;
         f->form->endFromOutside();
     };
-    QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended, f->form->endFromOutside());
+    QVERIFY_THROWS_EXCEPTION(FakeNoteHost::Ended,
+        closeFailingToSave(
+            *f, storeWasBusy, [](NoteFixture &note) { note.form->endFromOutside(); }));
     QCOMPARE(f->host.messages.size(), 1);
     QCOMPARE(f->store.get("Notes").toInt(), 1);
     QCOMPARE(f->store.get(qint16(1)).toString(),
         NoteRecord::build({ "27.01.03 - 21:05", QStringLiteral("precious") }));
+}
+
+void tst_SavedNotesMenu::refusedCloseBringsAHiddenNoteBack_data()
+{
+    QTest::addColumn<bool>("storeWasBusy");
+    QTest::newRow("closed from the tray") << false;
+    // The wait shows the note; the user hides it again before the store frees.
+    QTest::newRow("closed from the tray, the store busy at first, hidden again") << true;
+}
+
+void tst_SavedNotesMenu::refusedCloseBringsAHiddenNoteBack()
+{
+    QFETCH(bool, storeWasBusy);
+    f->startUp();
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    f->text()->setPlainText(QStringLiteral("precious"));
+    f->form->mnuHide_Click();
+    QVERIFY(!f->form->isVisible());
+    closeFailingToSave(
+        *f, storeWasBusy, [](NoteFixture &note) { note.form->mnuClose_Click(); },
+        [](NoteFixture &note) {
+            QVERIFY(note.form->isVisible());
+            note.form->mnuHide_Click();
+            QVERIFY(!note.form->isVisible());
+        });
+    // Not saved, said so, and in sight with its text.
+    QCOMPARE(f->host.messages.size(), 1);
+    QVERIFY(f->form->isVisible());
+    QCOMPARE(f->text()->toPlainText(), QStringLiteral("precious"));
+    QCOMPARE(f->store.get("Notes").toInt(), 0);
 }
 
 void tst_SavedNotesMenu::aSaveRequestMarksTheNoteUntilTheUserClosesIt_data()
