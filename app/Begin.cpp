@@ -63,6 +63,68 @@ void withdraw(TrayService &tray)
         ::sigaction(signal, &action, nullptr);
 }
 
+// What opening the store found, beside the building of the window.
+struct Opening
+{
+    bool opened = false;
+    QString whyNot;
+    qint16 color = 0;
+    bool colorWaits = false;
+    DamagedStoreRescue::Outcome rescue;
+};
+
+// Opens the store and moves the colour cycle on, rescuing a store that SQLite reports damaged
+// meanwhile. Only what SQLite reports while opening and taking the colour counts here; the full
+// check, which reads the whole store, waits until the window is up.
+void openStore(SqliteStateStore &store, bool cycleOn, Opening &o)
+{
+    o.opened = store.open();
+    o.whyNot = store.lastError();
+    if (o.opened)
+        o.color = ColorCycle::take(store, cycleOn, Palette::Count, &o.colorWaits);
+    if (store.isDamaged()) {
+        o.rescue = DamagedStore::rescue(store);
+        o.opened = o.rescue.open;
+        o.whyNot = o.rescue.message;
+        if (o.opened)
+            o.color = ColorCycle::take(store, cycleOn, Palette::Count, &o.colorWaits);
+    }
+}
+
+// However the system ends the note, it closes the way the close command does: saved first.
+// The session manager's requests to save keep the note open.
+void closeAsTheCloseCommandDoes(frmMain *form, SqliteStateStore *store)
+{
+    SystemEnd::install([form] { form->endFromOutside(); }, [form] { form->saveForSession(); },
+        [form, store] {
+            store->setBusyTimeout(LastChanceBusyMs);
+            form->saveAtLastChance();
+            // Folds the journal back into the store, as every other ending does.
+            store->close();
+        });
+}
+
+// What waits until the window is up: the sounds, the journal's folding back, the rescue's
+// message, the store's full check and the shutdown watch.
+void whenShown(DesktopSettingsService *settings, SqliteStateStore *store, StoreCheck *check,
+    DesktopHost *host, frmMain *form, const DamagedStoreRescue::Outcome &rescue)
+{
+    QObject::connect(form, &frmMain::shownOnScreen, [settings, store, check, host, form, rescue] {
+        store->setBusyTimeout(BusyMs);
+        settings->releaseSounds();
+        store->releaseCheckpoints();
+        if (rescue.rescued)
+            QTimer::singleShot(
+                0, form, [host, form, rescue] { DamagedStore::tell(*host, form, rescue); });
+        DamagedStore::watch(*check, *store, *host, form);
+        // After the rest of the work that waited for the window.
+        QTimer::singleShot(0, qApp, &SystemEnd::listenForShutdown);
+#ifdef __GLIBC__
+        QTimer::singleShot(SettledMs, qApp, [] { malloc_trim(0); });
+#endif
+    });
+}
+
 } // namespace
 
 void Begin(const QString *givenText)
@@ -81,27 +143,9 @@ void Begin(const QString *givenText)
     // beside the building of the window rather than before it. Preferences are read here, on
     // this thread, which keeps their reader to it.
     const bool cycleOn = Preferences::autocolor(*settings);
-    bool opened = false;
-    QString whyNot;
-    qint16 color = 0;
-    bool colorWaits = false;
-    DamagedStoreRescue::Outcome rescue;
+    Opening o;
     store->setBusyTimeout(StartBusyMs);
-    std::thread storeWork([&] {
-        opened = store->open();
-        whyNot = store->lastError();
-        if (opened)
-            color = ColorCycle::take(*store, cycleOn, Palette::Count, &colorWaits);
-        // Only what SQLite reports while opening and taking the colour counts here; the full
-        // check, which reads the whole store, waits until the window is up.
-        if (store->isDamaged()) {
-            rescue = DamagedStore::rescue(*store);
-            opened = rescue.open;
-            whyNot = rescue.message;
-            if (opened)
-                color = ColorCycle::take(*store, cycleOn, Palette::Count, &colorWaits);
-        }
-    });
+    std::thread storeWork([&] { openStore(*store, cycleOn, o); });
 
     auto *tray = new QtTrayService;
     auto *host = new DesktopHost([store, tray] {
@@ -109,37 +153,16 @@ void Begin(const QString *givenText)
     });
     auto *form = new frmMain(*settings, *store, *tray, *host);
     storeWork.join();
-    if (!opened)
-        failAndExit(QObject::tr("Plinnet cannot open its notes store.\n\n%1").arg(whyNot));
+    if (!o.opened)
+        failAndExit(QObject::tr("Plinnet cannot open its notes store.\n\n%1").arg(o.whyNot));
     // Held by another program: the rest of the start does not wait for it again.
-    store->setBusyTimeout(colorWaits ? 0 : StartBusyMs);
-    if (colorWaits)
+    store->setBusyTimeout(o.colorWaits ? 0 : StartBusyMs);
+    if (o.colorWaits)
         form->takeColorWhenFree(cycleOn);
 
-    // However the system ends the note, it closes the way the close command does: saved first.
-    // The session manager's requests to save keep the note open.
-    SystemEnd::install([form] { form->endFromOutside(); }, [form] { form->saveForSession(); },
-        [form, store] {
-            store->setBusyTimeout(LastChanceBusyMs);
-            form->saveAtLastChance();
-            // Folds the journal back into the store, as every other ending does.
-            store->close();
-        });
-    QObject::connect(form, &frmMain::shownOnScreen, [settings, store, check, host, form, rescue] {
-        store->setBusyTimeout(BusyMs);
-        settings->releaseSounds();
-        store->releaseCheckpoints();
-        if (rescue.rescued)
-            QTimer::singleShot(
-                0, form, [host, form, rescue] { DamagedStore::tell(*host, form, rescue); });
-        DamagedStore::watch(*check, *store, *host, form);
-        // After the rest of the work that waited for the window.
-        QTimer::singleShot(0, qApp, &SystemEnd::listenForShutdown);
-#ifdef __GLIBC__
-        QTimer::singleShot(SettledMs, qApp, [] { malloc_trim(0); });
-#endif
-    });
+    closeAsTheCloseCommandDoes(form, store);
+    whenShown(settings, store, check, host, form, o.rescue);
     if (givenText)
         form->giveText(*givenText);
-    form->Form_Load(color);
+    form->Form_Load(o.color);
 }

@@ -43,6 +43,43 @@ void displayLostHandler(QtMsgType type, const QMessageLogContext &context, const
     std::_Exit(1);
 }
 
+// The commands that open no note: a signal ends these as it ends any command, and with no GUI
+// object none of them needs a display.
+int runWithoutNote(char *program, const CommandLine::Request &request)
+{
+    SystemEnd::letSignalsBe();
+    s_qtArgv[0] = program;
+    QCoreApplication app(s_qtArgc, s_qtArgv);
+    QCoreApplication::setApplicationName(QLatin1String(ProgramName::Title));
+    QCoreApplication::setOrganizationName(QLatin1String(ProgramName::Vendor));
+    return CommandLine::run(request);
+}
+
+// The text that --text gives the new note; nothing, and the user told, when no note can open
+// with it.
+std::optional<QString> textToGive(const CommandLine::Request &request)
+{
+    if (request.textFromInput) {
+        // Until the input has ended there is no text to keep: ended meanwhile (Ctrl+C at a
+        // terminal), the process ends and opens nothing.
+        SystemEnd::endAtOnce();
+        const NoteFiles::Contents input = NoteFiles::readStandardInput();
+        SystemEnd::catchSignals();
+        if (!input.refusal.isEmpty()) {
+            tellAtTerminal(ProgramName::Executable,
+                QStringLiteral("standard input: no note opened: %1").arg(input.refusal));
+            return std::nullopt;
+        }
+        return input.text;
+    }
+    if (request.text.size() > NoteRecord::MaxText) {
+        tellAtTerminal(ProgramName::Executable,
+            QStringLiteral("no note opened: the text is larger than a note can hold"));
+        return std::nullopt;
+    }
+    return request.text;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -62,39 +99,15 @@ int main(int argc, char *argv[])
         for (int i = 0; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
         const CommandLine::Request request = CommandLine::parse(arguments);
-        if (request.action != CommandLine::Action::Text) {
-            // No note: a signal ends these as it ends any command.
-            SystemEnd::letSignalsBe();
-            // No GUI object: none of these needs a display.
-            s_qtArgv[0] = argv[0];
-            QCoreApplication app(s_qtArgc, s_qtArgv);
-            QCoreApplication::setApplicationName(QLatin1String(ProgramName::Title));
-            QCoreApplication::setOrganizationName(QLatin1String(ProgramName::Vendor));
-            return CommandLine::run(request);
-        }
+        if (request.action != CommandLine::Action::Text)
+            return runWithoutNote(argv[0], request);
         if (!CommandLine::displayUsable()) {
             tellAtTerminal(ProgramName::Executable, CommandLine::noDisplay());
             return 1;
         }
-        if (request.textFromInput) {
-            // Until the input has ended there is no text to keep: ended meanwhile (Ctrl+C at a
-            // terminal), the process ends and opens nothing.
-            SystemEnd::endAtOnce();
-            const NoteFiles::Contents input = NoteFiles::readStandardInput();
-            SystemEnd::catchSignals();
-            if (!input.refusal.isEmpty()) {
-                tellAtTerminal(ProgramName::Executable,
-                    QStringLiteral("standard input: no note opened: %1").arg(input.refusal));
-                return 1;
-            }
-            givenText = input.text;
-        } else if (request.text.size() > NoteRecord::MaxText) {
-            tellAtTerminal(ProgramName::Executable,
-                QStringLiteral("no note opened: the text is larger than a note can hold"));
+        givenText = textToGive(request);
+        if (!givenText)
             return 1;
-        } else {
-            givenText = request.text;
-        }
     } else if (!CommandLine::displayUsable()) {
         tellAtTerminal(ProgramName::Executable, CommandLine::noDisplay());
         return 1;
