@@ -3,7 +3,6 @@
 
 #include "note/NoteHost.h"
 #include "savednotes/SavedNotesList.h"
-#include "services/ProgramName.h"
 #include "store/SqliteStateStore.h"
 #include "store/StoreCheck.h"
 
@@ -12,12 +11,6 @@
 #include <QWidget>
 
 namespace DamagedStore {
-
-namespace {
-
-const QString AppTitle = QLatin1String(ProgramName::Title);
-
-} // namespace
 
 DamagedStoreRescue::Outcome rescue(SqliteStateStore &store)
 {
@@ -32,7 +25,7 @@ void tell(NoteHost &host, QWidget *window, const DamagedStoreRescue::Outcome &re
         : rescue.notes == 1
         ? QObject::tr("1 saved note came back into a new store.")
         : QObject::tr("%n saved notes came back into a new store.", nullptr, rescue.notes);
-    host.information(window, AppTitle,
+    host.information(window, NoteHost::messageTitle(),
         QObject::tr("The notes store was damaged. It is kept, unchanged, as\n\n%1\n\n%2")
             .arg(rescue.damagedCopy, back));
 }
@@ -44,7 +37,7 @@ void watch(StoreCheck &check, SqliteStateStore &store, NoteHost &host, QWidget *
         if (r.rescued)
             tell(host, window, r);
         if (!r.open)
-            host.warning(window, AppTitle,
+            host.warning(window, NoteHost::messageTitle(),
                 QObject::tr("The notes store is damaged and could not be set right: %1\n\n"
                             "This note stays open so that its text is not lost.")
                     .arg(r.message));

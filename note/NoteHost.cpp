@@ -5,8 +5,13 @@
 
 #include <QCoreApplication>
 
+QString NoteHost::messageTitle()
+{
+    return QLatin1String(ProgramName::Title);
+}
+
 void NoteHost::copyNotStarted(QWidget *parent, const QString &error)
 {
-    warning(parent, QLatin1String(ProgramName::Title),
+    warning(parent, messageTitle(),
         QCoreApplication::translate("NoteHost", "A new note could not be started. %1").arg(error));
 }

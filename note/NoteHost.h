@@ -16,6 +16,8 @@ public:
 
     virtual ~NoteHost() = default;
 
+    // The title of the note's own messages: the program's name.
+    static QString messageTitle();
     // The directory that holds the program's executable.
     virtual QString programDirectory() const = 0;
     virtual QDate currentDate() const = 0;

@@ -12,7 +12,6 @@
 #include "savednotes/NoteStore.h"
 #include "savednotes/Preferences.h"
 #include "savednotes/SettingsKeys.h"
-#include "services/ProgramName.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -20,7 +19,6 @@
 
 namespace {
 
-const QString AppTitle = QLatin1String(ProgramName::Title);
 // A text longer than this takes the text box a noticeable time to lay out.
 constexpr qsizetype LongText = 64 * 1024;
 
@@ -121,7 +119,7 @@ void NoteLifecycle::useReopen(const SavedNotesList::Reopen &r, bool shown)
     m_window.listRead(r.notes, r.reopen);
     // A damaged store is rescued as soon as the window is up, and the rescue tells the user.
     if (r.failed && !m_store.isDamaged()) {
-        m_host.warning(nullptr, AppTitle,
+        m_host.warning(nullptr, NoteHost::messageTitle(),
             tr("The list of saved notes could not be read: %1\n\nA saved note that was "
                "to open here stays in the list; this note opens empty.")
                 .arg(m_store.lastError()));
@@ -184,7 +182,7 @@ bool NoteLifecycle::queryUnload()
     case SaveResult::Saved:
         return true;
     case SaveResult::ListFull:
-        m_host.warning(m_window.window, AppTitle,
+        m_host.warning(m_window.window, NoteHost::messageTitle(),
             tr("The list of saved notes is full (%1 notes), so this note cannot be saved. "
                "It stays open; delete the saved notes you no longer need, then close it "
                "again.")
@@ -194,7 +192,7 @@ bool NoteLifecycle::queryUnload()
         // Another program holds the store: the close waits for it, and the notice line says so.
         if (m_store.storeBusy())
             return false;
-        m_host.warning(m_window.window, AppTitle,
+        m_host.warning(m_window.window, NoteHost::messageTitle(),
             tr("This note could not be saved: %1\n\nIt stays open so that its text is not "
                "lost.")
                 .arg(m_store.lastError()));

@@ -7,13 +7,8 @@
 #include "savednotes/KeptCopyStore.h"
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SavedNotesList.h"
-#include "services/ProgramName.h"
 
 #include <QTextDocument>
-
-namespace {
-const QString AppTitle = QLatin1String(ProgramName::Title);
-}
 
 SavedNotesMenu::SavedNotesMenu(
     QWidget *window, KeptCopyStore &store, NoteHost &host, NoticeLine *notice, StoreWait *wait)
@@ -80,7 +75,8 @@ void SavedNotesMenu::whenFree(std::function<bool()> attempt)
 
 void SavedNotesMenu::deleteAll()
 {
-    if (m_host.question(m_window, AppTitle, tr("Are you sure you want to delete all notes?"))
+    if (m_host.question(
+            m_window, NoteHost::messageTitle(), tr("Are you sure you want to delete all notes?"))
         != NoteHost::Answer::Yes)
         return;
     whenFree([this] { return deleteAllNow(); });
@@ -92,7 +88,7 @@ bool SavedNotesMenu::deleteAllNow()
     if (!SavedNotesList::deleteAll(m_store, &copy)) {
         if (m_store.storeBusy())
             return false;
-        m_host.warning(m_window, AppTitle,
+        m_host.warning(m_window, NoteHost::messageTitle(),
             tr("The saved notes could not be deleted: %1\n\nThey are all still in the list.")
                 .arg(m_store.lastError()));
         return true;
@@ -125,14 +121,14 @@ bool SavedNotesMenu::undoDeleteAll(qint64 copy)
         m_notice->showNotice(tr("Those notes are no longer kept, so they cannot come back."));
         break;
     case SaveResult::ListFull:
-        m_host.warning(m_window, AppTitle,
+        m_host.warning(m_window, NoteHost::messageTitle(),
             tr("The deleted notes cannot come back: the list of saved notes would hold more "
                "than %1 notes. Delete the saved notes you no longer need, then bring them back "
                "by hand as the README says.")
                 .arg(SavedNotesList::MaxNotes));
         break;
     case SaveResult::Failed:
-        m_host.warning(m_window, AppTitle,
+        m_host.warning(m_window, NoteHost::messageTitle(),
             tr("The deleted notes could not come back: %1\n\nTheir copy is still kept in the "
                "notes store.")
                 .arg(m_store.lastError()));
@@ -146,7 +142,7 @@ bool SavedNotesMenu::reopenInNewCopy(qint16 number)
     if (!SavedNotesList::handOver(m_store, number)) {
         if (m_store.storeBusy())
             return false;
-        m_host.warning(m_window, AppTitle,
+        m_host.warning(m_window, NoteHost::messageTitle(),
             tr("The saved note could not be opened: %1").arg(m_store.lastError()));
         return true;
     }
