@@ -12,8 +12,8 @@
 #include "savednotes/Preferences.h"
 #include "services/DesktopSettingsService.h"
 #include "services/QtTrayService.h"
+#include "store/DamageWatch.h"
 #include "store/SqliteStateStore.h"
-#include "store/StoreCheck.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -71,7 +71,7 @@ void Begin(const QString *givenText)
     // ends from inside the main loop.
     auto *settings = new DesktopSettingsService;
     auto *store = new SqliteStateStore;
-    auto *check = new StoreCheck(*store);
+    auto *check = new DamageWatch(*store);
     // Nothing but the window itself runs until the window is up: no sound, and no folding of
     // the journal back into the store.
     settings->holdSounds();

@@ -9,7 +9,7 @@ SqliteStateStore::SqliteStateStore()
     , m_units(m_db, m_file, m_foldBack, m_schema, [this] { return reopen(); })
     , m_settings(m_db)
     , m_drafts(m_db, m_foldBack, m_schema)
-    , m_keptLists(m_db)
+    , m_deletedLists(m_db)
 {
     m_db.setBeforeStep([this](Access access) { m_foldBack.beforeStep(access); });
     m_db.setResultWatch([this](int rc) { m_health.note(rc); });
@@ -176,17 +176,17 @@ QList<DraftOwner> SqliteStateStore::draftOwners()
 
 qint64 SqliteStateStore::keepDeletedList(const QStringList &records)
 {
-    return m_keptLists.keep(records);
+    return m_deletedLists.keep(records);
 }
 
 QStringList SqliteStateStore::deletedList(qint64 id)
 {
-    return m_keptLists.list(id);
+    return m_deletedLists.list(id);
 }
 
 bool SqliteStateStore::dropDeletedList(qint64 id)
 {
-    return m_keptLists.drop(id);
+    return m_deletedLists.drop(id);
 }
 
 bool SqliteStateStore::putLoginMark(qint16 number, const QString &record)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "DeletedListsTable.h"
 #include "DraftsTable.h"
 #include "FoldBack.h"
-#include "KeptLists.h"
 #include "LoginMarksTable.h"
 #include "SchemaUpgrade.h"
 #include "SettingsTable.h"
@@ -162,5 +162,5 @@ private:
     StoreUnits m_units;
     SettingsTable m_settings;
     DraftsTable m_drafts;
-    KeptLists m_keptLists;
+    DeletedListsTable m_deletedLists;
 };

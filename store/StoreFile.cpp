@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "StoreFile.h"
 
-#include "KeptCopy.h"
+#include "DamagedCopy.h"
 #include "Sqlite.h"
 #include "StoreFiles.h"
 #include "StoreHealth.h"
@@ -136,7 +136,7 @@ bool StoreFile::checkFile(const QString &path)
     // putting the new store in place yet: it was cut off, or is still at work. Opening the file
     // could fold its journal into the copy; instead the rescue is done again from the copy (or
     // waited for).
-    if (secondName && !KeptCopy::keptCopyOf(path, m_fileId).isEmpty()) {
+    if (secondName && !DamagedCopy::keptCopyOf(path, m_fileId).isEmpty()) {
         m_health.setDamaged(true);
         return m_db.fail(
             QStringLiteral("the notes store %1 was set aside by a rescue that has not finished")

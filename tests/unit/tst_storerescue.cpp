@@ -6,11 +6,11 @@
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
+#include "store/DamageWatch.h"
 #include "store/ForeignSchema.h"
-#include "store/RecoveredRows.h"
+#include "store/HelperSalvage.h"
 #include "store/SqliteStateStore.h"
-#include "store/StoreCheck.h"
-#include "store/StoreRescue.h"
+#include "store/StoreReplacement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -336,7 +336,7 @@ void tst_StoreRescue::anEarlierCopyIsNeverOverwritten()
     };
     QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &st), 0);
 
-    StoreRescue rescue(m_path, { quint64(st.st_dev), quint64(st.st_ino) });
+    StoreReplacement rescue(m_path, { quint64(st.st_dev), quint64(st.st_ino) });
     QVERIFY(rescue.begin());
     QVERIFY(rescue.salvage(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
         [](const QString &path) { return SqliteStateStore().open(path); }));
@@ -464,7 +464,7 @@ void tst_StoreRescue::nothingIsReadWithoutTheHelper()
     overwritePage(2);
     const QString dest = m_path + QStringLiteral(".new");
     QVERIFY(SqliteStateStore().open(dest));
-    QCOMPARE(RecoveredRows::copy(helper, m_path, dest), RecoveredRows::NotRead);
+    QCOMPARE(HelperSalvage::copy(helper, m_path, dest), HelperSalvage::NotRead);
     QCOMPARE(Raw(dest).ints("SELECT count(*) FROM settings"), QList<qint64> { 0 });
     QVERIFY(!QFile::exists(dest + QStringLiteral(".recovered")));
 }
@@ -566,7 +566,7 @@ void tst_StoreRescue::aRescueCutOffIsDoneAgain()
     cutAt = step;
     const pid_t child = ::fork();
     if (child == 0) {
-        StoreRescue::setCutHook([](const char *at) {
+        StoreReplacement::setCutHook([](const char *at) {
             if (cutAt == at)
                 ::raise(SIGKILL);
         });
@@ -660,7 +660,7 @@ void tst_StoreRescue::noNameBesideTheStoreIsFollowed()
             qPrintable(s.lastError()));
     } else if (use == QLatin1String("check")) {
         QVERIFY(s.open());
-        StoreCheck check(s);
+        DamageWatch check(s);
         check.start([] {});
         // The stamp is made anew, as a file of its own.
         QTRY_VERIFY_WITH_TIMEOUT(modeOf(folder + QLatin1Char('/') + name) == 0600, 30000);
@@ -669,7 +669,7 @@ void tst_StoreRescue::noNameBesideTheStoreIsFollowed()
         {
         };
         QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &st), 0);
-        StoreRescue rescue(m_path, { quint64(st.st_dev), quint64(st.st_ino) });
+        StoreReplacement rescue(m_path, { quint64(st.st_dev), quint64(st.st_ino) });
         QVERIFY(rescue.begin());
         QVERIFY(rescue.salvage(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
             [](const QString &path) { return SqliteStateStore().openFile(path); }));

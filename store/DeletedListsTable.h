@@ -9,10 +9,10 @@ class Connection;
 
 // The safety copies of the last few lists that Delete All emptied (Schema::DeletedLists), in a
 // table made by the first Delete All.
-class KeptLists
+class DeletedListsTable
 {
 public:
-    explicit KeptLists(Sqlite::Connection &db);
+    explicit DeletedListsTable(Sqlite::Connection &db);
 
     // The new copy's id, or 0 when it could not be kept.
     qint64 keep(const QStringList &records);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "RecoveredRows.h"
+#include "HelperSalvage.h"
 
 #include "ForeignSchema.h"
 #include "Schema.h"
@@ -252,13 +252,13 @@ int copyRecovered(const QString &recovered, const QString &dest)
 {
     const Stores db(dest, recovered);
     if (!db.usable() || !db.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return RecoveredRows::NotRead;
+        return HelperSalvage::NotRead;
     // The rows found under their own table come first: a lost copy never replaces them.
     const int tables = copyTables(db);
     const int lost = tables < 0 ? -1 : copyLost(db);
     if (lost < 0 || !db.exec(QStringLiteral("COMMIT"))) {
         db.exec(QStringLiteral("ROLLBACK"));
-        return RecoveredRows::NotRead;
+        return HelperSalvage::NotRead;
     }
     db.exec(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
     return tables + lost;
@@ -266,7 +266,7 @@ int copyRecovered(const QString &recovered, const QString &dest)
 
 } // namespace
 
-namespace RecoveredRows {
+namespace HelperSalvage {
 
 QString defaultHelperPath()
 {
@@ -286,4 +286,4 @@ int copy(const QString &helper, const QString &source, const QString &dest)
     return copied;
 }
 
-} // namespace RecoveredRows
+} // namespace HelperSalvage

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeptLists.h"
+#include "DeletedListsTable.h"
 
 #include "Schema.h"
 #include "Sqlite.h"
@@ -15,17 +15,17 @@ constexpr int DeletedListsKept = 5;
 
 } // namespace
 
-KeptLists::KeptLists(Sqlite::Connection &db)
+DeletedListsTable::DeletedListsTable(Sqlite::Connection &db)
     : m_db(db)
 {
 }
 
-bool KeptLists::ensureTable()
+bool DeletedListsTable::ensureTable()
 {
     return m_db.run(Schema::DeletedLists, {}, Access::Write);
 }
 
-qint64 KeptLists::keep(const QStringList &records)
+qint64 DeletedListsTable::keep(const QStringList &records)
 {
     if (!ensureTable())
         return 0;
@@ -56,7 +56,7 @@ qint64 KeptLists::keep(const QStringList &records)
     return id;
 }
 
-QStringList KeptLists::list(qint64 id)
+QStringList DeletedListsTable::list(qint64 id)
 {
     QStringList records;
     if (ensureTable())
@@ -66,7 +66,7 @@ QStringList KeptLists::list(qint64 id)
     return records;
 }
 
-bool KeptLists::drop(qint64 id)
+bool DeletedListsTable::drop(qint64 id)
 {
     return ensureTable()
         && m_db.run("DELETE FROM deleted_lists WHERE list = ?1", { id }, Access::Write);

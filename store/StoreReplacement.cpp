@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StoreRescue.h"
+#include "StoreReplacement.h"
 
+#include "DamagedCopy.h"
 #include "ForeignSchema.h"
-#include "KeptCopy.h"
-#include "RecoveredRows.h"
+#include "HelperSalvage.h"
 #include "SqliteStateStore.h"
 #include "StoreFiles.h"
 
@@ -197,7 +197,7 @@ int copyTable(
 
 namespace {
 
-StoreRescue::CutHook cutHook = nullptr;
+StoreReplacement::CutHook cutHook = nullptr;
 
 // A named step of the rescue, where a test may cut it off.
 void cut(const char *step)
@@ -263,18 +263,18 @@ bool copyInto(int in, const QString &to)
 
 } // namespace
 
-void StoreRescue::setCutHook(CutHook hook)
+void StoreReplacement::setCutHook(CutHook hook)
 {
     cutHook = hook;
 }
 
-StoreRescue::StoreRescue(const QString &path, std::pair<quint64, quint64> damaged)
+StoreReplacement::StoreReplacement(const QString &path, std::pair<quint64, quint64> damaged)
     : m_path(path)
     , m_damaged(damaged)
 {
 }
 
-StoreRescue::~StoreRescue()
+StoreReplacement::~StoreReplacement()
 {
     removeWithJournal(m_scratch);
     if (!m_finished)
@@ -287,13 +287,13 @@ StoreRescue::~StoreRescue()
         ::close(m_lock);
 }
 
-bool StoreRescue::failWith(const QString &what)
+bool StoreReplacement::failWith(const QString &what)
 {
     m_error = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
     return false;
 }
 
-bool StoreRescue::begin()
+bool StoreReplacement::begin()
 {
     // The store's folder is the lock: no file of its own is left behind.
     const QString folder = QFileInfo(m_path).absolutePath();
@@ -318,7 +318,7 @@ bool StoreRescue::begin()
     return true;
 }
 
-void StoreRescue::removeLeftovers() const
+void StoreReplacement::removeLeftovers() const
 {
     // A rescue keeps the lock for as long as its scratch copy and its unfinished new store exist,
     // so any found while holding it are those of a rescue that was cut off (with the files the
@@ -331,13 +331,13 @@ void StoreRescue::removeLeftovers() const
         QStringLiteral("^%1\\.(new|salvage)-\\d+(\\.recovered(-input)?)?(%2)?$")
             .arg(QRegularExpression::escape(store.fileName()), journals.join(QLatin1Char('|'))));
     for (const QString &name :
-        KeptCopy::namesStartingWith(store.absolutePath(), store.fileName())) {
+        DamagedCopy::namesStartingWith(store.absolutePath(), store.fileName())) {
         if (leftover.match(name).hasMatch())
             ::unlink(local(store.absolutePath() + QLatin1Char('/') + name).constData());
     }
 }
 
-void StoreRescue::keepWritersOut()
+void StoreReplacement::keepWritersOut()
 {
     // Other notes may still be writing to a store that reads but fails its check. While this
     // connection holds the write lock they wait, and once the new store is in place they move
@@ -353,11 +353,11 @@ void StoreRescue::keepWritersOut()
     sqlite3_exec(m_guard, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
 }
 
-bool StoreRescue::setAside(const QDateTime &now)
+bool StoreReplacement::setAside(const QDateTime &now)
 {
     // A rescue that was cut off has kept the file already, and perhaps its journal: the same
     // file is never kept twice.
-    m_damagedCopy = KeptCopy::keptCopyOf(m_path, m_damaged);
+    m_damagedCopy = DamagedCopy::keptCopyOf(m_path, m_damaged);
     if (m_damagedCopy.isEmpty() && !linkFreeName(now))
         return false;
     cut("copy-linked");
@@ -374,11 +374,11 @@ bool StoreRescue::setAside(const QDateTime &now)
     return true;
 }
 
-bool StoreRescue::linkFreeName(const QDateTime &now)
+bool StoreReplacement::linkFreeName(const QDateTime &now)
 {
     // A new name every time: a damaged copy kept earlier is never overwritten.
     const QString base
-        = m_path + QLatin1String(KeptCopy::Infix) + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        = m_path + QLatin1String(DamagedCopy::Infix) + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
         if (std::any_of(std::begin(StoreFiles::Journal), std::end(StoreFiles::Journal),
@@ -397,7 +397,7 @@ bool StoreRescue::linkFreeName(const QDateTime &now)
     return failWith(QStringLiteral("cannot find a free name beside %1").arg(m_path));
 }
 
-bool StoreRescue::copyToScratch()
+bool StoreReplacement::copyToScratch()
 {
     // SQLite reads from a scratch copy, never from the damaged file itself: opening a store may
     // write to it (to its journal, or when folding the journal in).
@@ -414,7 +414,7 @@ bool StoreRescue::copyToScratch()
     return copied;
 }
 
-bool StoreRescue::salvage(const QDateTime &now, const std::function<bool(const QString &)> &create)
+bool StoreReplacement::salvage(const QDateTime &now, const std::function<bool(const QString &)> &create)
 {
     if (!setAside(now))
         return false;
@@ -442,7 +442,7 @@ bool StoreRescue::salvage(const QDateTime &now, const std::function<bool(const Q
     return true;
 }
 
-bool StoreRescue::finish()
+bool StoreReplacement::finish()
 {
     cut("mended");
     // Nothing of the rescue is left once the new store is in place; a rescue cut off before
@@ -467,12 +467,12 @@ bool StoreRescue::finish()
     return true;
 }
 
-int StoreRescue::copyReadableRows(const QString &source, const QString &dest)
+int StoreReplacement::copyReadableRows(const QString &source, const QString &dest)
 {
     // SQLite's recovery extension finds the records on every page that survived, wherever the
     // damage is. Without its helper, the rows the tables' own b-trees still reach are copied.
-    const int recovered = RecoveredRows::copy(RecoveredRows::defaultHelperPath(), source, dest);
-    if (recovered != RecoveredRows::NotRead)
+    const int recovered = HelperSalvage::copy(HelperSalvage::defaultHelperPath(), source, dest);
+    if (recovered != HelperSalvage::NotRead)
         return recovered;
     Connection src(source);
     Connection dst(dest);
