@@ -21,6 +21,12 @@ bool isDamage(int rc)
     return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
 }
 
+QString quoted(const QString &name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+        + QLatin1Char('"');
+}
+
 void bind(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
     switch (value.typeId()) {

@@ -24,6 +24,9 @@ bool isBusy(int rc);
 // SQLite finds the file to be no database, or corrupt.
 bool isDamage(int rc);
 
+// A name as an SQL identifier, in double quotes.
+QString quoted(const QString &name);
+
 // A value of the program's as SQLite keeps it, and back. Whole numbers come back as int when
 // they fit in one.
 void bind(sqlite3_stmt *stmt, int index, const QVariant &value);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Sqlite.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -46,8 +48,8 @@ public:
 
     // Copies every row left on the source's sound pages into dest, through plinnet-recover
     // (HelperSalvage), or where that helper is missing or fails, every row the source's tables
-    // still reach, skipping the damaged pages; creates the tables that dest lacks as the source
-    // had them. Returns the rows copied, or -1 when dest cannot be written.
+    // still reach, skipping the damaged pages (TableSalvage); creates the tables that dest lacks as
+    // the source had them. Returns the rows copied, or -1 when dest cannot be written.
     static int copyReadableRows(const QString &source, const QString &dest);
 
     // Test seam: runs at each named step of every rescue, so that a test can cut a rescue off
@@ -66,7 +68,7 @@ private:
     QString m_path;
     std::pair<quint64, quint64> m_damaged;
     int m_lock = -1;
-    struct sqlite3 *m_guard = nullptr;
+    Sqlite::Connection m_guard;
     QString m_damagedCopy;
     QString m_scratch;
     QString m_newStore;

@@ -11,6 +11,7 @@
 #include "store/HelperSalvage.h"
 #include "store/SqliteStateStore.h"
 #include "store/StoreReplacement.h"
+#include "store/TableSalvage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -127,6 +128,8 @@ private slots:
     void everyNoteOnASoundPageComesBack();
     void nothingIsReadWithoutTheHelper_data();
     void nothingIsReadWithoutTheHelper();
+    void withoutTheHelperTheTablesGiveBackWhatTheyReach_data();
+    void withoutTheHelperTheTablesGiveBackWhatTheyReach();
     void aLinkedStoreIsRescuedWhereItLives();
     void aRescueCutOffIsDoneAgain_data();
     void aRescueCutOffIsDoneAgain();
@@ -467,6 +470,62 @@ void tst_StoreRescue::nothingIsReadWithoutTheHelper()
     QCOMPARE(HelperSalvage::copy(helper, m_path, dest), HelperSalvage::NotRead);
     QCOMPARE(Raw(dest).ints("SELECT count(*) FROM settings"), QList<qint64> { 0 });
     QVERIFY(!QFile::exists(dest + QStringLiteral(".recovered")));
+}
+
+void tst_StoreRescue::withoutTheHelperTheTablesGiveBackWhatTheyReach_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a sound store") << "none";
+    QTest::newRow("a leaf of the saved notes destroyed") << "leaf";
+    QTest::newRow("a new store that cannot be written") << "dest";
+}
+
+void tst_StoreRescue::withoutTheHelperTheTablesGiveBackWhatTheyReach()
+{
+    QFETCH(QString, damage);
+    makeStore(ManyRecords);
+    // The saved notes on each leaf of the settings table, in row id order.
+    QStringList expected;
+    qint64 lostPage = 0;
+    qsizetype rows = 0;
+    {
+        Raw raw(m_path);
+        const QByteArray leaves
+            = " FROM dbstat WHERE name = 'settings' AND pagetype = 'leaf' ORDER BY path";
+        const QList<qint64> pages = raw.ints(("SELECT pageno" + leaves).constData());
+        const QList<qint64> cells = raw.ints(("SELECT ncell" + leaves).constData());
+        const QStringList keys = raw.texts("SELECT key FROM settings ORDER BY rowid");
+        QVERIFY(pages.size() > 10);
+        if (damage == QLatin1String("leaf"))
+            lostPage = pages.at(pages.size() / 2);
+        qsizetype row = 0;
+        for (qsizetype leaf = 0; leaf < pages.size(); ++leaf) {
+            for (qint64 c = 0; c < cells.at(leaf) && row < keys.size(); ++c, ++row) {
+                if (pages.at(leaf) != lostPage)
+                    expected << keys.at(row);
+            }
+        }
+        QCOMPARE(row, keys.size());
+        rows = keys.size();
+    }
+    QCOMPARE(expected.size() < rows, lostPage != 0);
+    if (lostPage)
+        overwritePage(lostPage);
+    const QString dest = m_path + QStringLiteral(".new");
+    if (damage == QLatin1String("dest")) {
+        QFile junk(dest);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(randomBytes(PageSize, 5));
+        junk.close();
+        QCOMPARE(TableSalvage::copy(m_path, dest), -1);
+        return;
+    }
+    QVERIFY(SqliteStateStore().open(dest));
+    // The draft comes back with the notes; only the rows on the destroyed leaf are lost.
+    QCOMPARE(TableSalvage::copy(m_path, dest), int(expected.size()) + 1);
+    Raw copy(dest);
+    QCOMPARE(copy.texts("SELECT key FROM settings ORDER BY rowid"), expected);
+    QCOMPARE(copy.texts("SELECT record FROM drafts"), QStringList { "draft" });
 }
 
 void tst_StoreRescue::aLinkedStoreIsRescuedWhereItLives()
