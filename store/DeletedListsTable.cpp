@@ -34,8 +34,7 @@ qint64 DeletedListsTable::keep(const QStringList &records)
             [&](const Sqlite::Statement &row) { id = row.integer(0); }))
         return 0;
     // One statement for every record: a long list is copied in one pass.
-    Sqlite::Statement insert(m_db.handle(),
-        "INSERT INTO deleted_lists(list, deleted, number, record) VALUES(?1, unixepoch(), ?2, ?3)");
+    Sqlite::Statement insert(m_db.handle(), Schema::KeepDeletedRecord.data());
     bool ok = insert.isValid();
     for (qsizetype i = 0; ok && i < records.size(); ++i) {
         insert.bind(1, id);

@@ -2,6 +2,7 @@
 #include "DraftsTable.h"
 
 #include "FoldBack.h"
+#include "Schema.h"
 #include "SchemaUpgrade.h"
 #include "Sqlite.h"
 
@@ -18,8 +19,7 @@ bool DraftsTable::put(const DraftOwner &owner, const QString &record)
 {
     const FoldBack::DraftWrite draft(m_foldBack);
     return m_db.run(
-        "INSERT OR REPLACE INTO drafts(pid, started, boot, record) VALUES(?1, ?2, ?3, ?4)",
-        { owner.pid, owner.started, owner.boot, record }, Access::Write);
+        Schema::PutDraft.data(), { owner.pid, owner.started, owner.boot, record }, Access::Write);
 }
 
 QVariant DraftsTable::read(const DraftOwner &owner)

@@ -42,17 +42,17 @@ struct Shape
 
 const Shape Shapes[] = {
     // Only the program's own settings: a wrong row here could pass for a saved note.
-    { "settings", nullptr, "app, section, key, value", "c0, c1, c2, c3", 4,
+    { "settings", nullptr, Schema::SettingsColumns, "c0, c1, c2, c3", 4,
         "typeof(c0) = 'text' AND c0 = :app AND typeof(c1) = 'text' AND c1 = :section"
         " AND typeof(c2) = 'text'" },
-    { "drafts", nullptr, "pid, started, boot, record", "c0, c1, c2, c3", 4,
+    { "drafts", nullptr, Schema::DraftsColumns, "c0, c1, c2, c3", 4,
         "typeof(c0) = 'integer' AND typeof(c1) = 'integer' AND typeof(c2) = 'text'"
         " AND typeof(c3) = 'text'" },
-    { "deleted_lists", Schema::DeletedLists, "list, deleted, number, record", "c0, c1, c2, c3", 4,
+    { "deleted_lists", Schema::DeletedLists, Schema::DeletedListsColumns, "c0, c1, c2, c3", 4,
         "typeof(c0) = 'integer' AND typeof(c1) = 'integer' AND typeof(c2) = 'integer'"
         " AND typeof(c3) = 'text'" },
     // The id is the row id; the record keeps a NULL in its place.
-    { "login_notes", Schema::LoginNotes, "id, number, record", "id, c1, c2", 3,
+    { "login_notes", Schema::LoginNotes, Schema::LoginNotesFirstColumns, "id, c1, c2", 3,
         "c0 IS NULL AND typeof(c1) = 'integer' AND typeof(c2) = 'text'" },
 };
 

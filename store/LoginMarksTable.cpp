@@ -76,9 +76,8 @@ QList<LoginMark> LoginMarksTable::marks()
     QList<LoginMark> marks;
     if (!exists())
         return marks;
-    const char *sql = haveOwners()
-        ? "SELECT id, number, record, pid, started, boot FROM login_notes ORDER BY id"
-        : "SELECT id, number, record FROM login_notes ORDER BY id";
+    const char *sql
+        = haveOwners() ? Schema::ReadLoginMarks.data() : Schema::ReadFirstLoginMarks.data();
     m_db.run(sql, {}, Access::Read, [&](const Sqlite::Statement &row) {
         const qint64 number = row.integer(1);
         // A number no list can hold finds nothing, rather than a record it was never.

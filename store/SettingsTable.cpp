@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SettingsTable.h"
 
+#include "Schema.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/SettingsService.h"
 
@@ -17,8 +18,7 @@ bool SettingsTable::prepare()
         "SELECT value FROM settings WHERE app = ?1 AND section = ?2 AND key = ?3", true);
     if (!m_get.isValid())
         return false;
-    m_put = Sqlite::Statement(m_db.handle(),
-        "INSERT OR REPLACE INTO settings(app, section, key, value) VALUES(?1, ?2, ?3, ?4)", true);
+    m_put = Sqlite::Statement(m_db.handle(), Schema::PutSetting.data(), true);
     return m_put.isValid();
 }
 
