@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -127,15 +128,16 @@ public:
     bool busy() const { return m_busy; }
     void setBusy(bool busy) { m_busy = busy; }
 
-    // Runs before each step of the store's own statements: first the test's hook, then the
-    // store's, which counts the writes.
+    // Run before each step of the store's own statements: first the test's hook, then the
+    // store's own watch (the fold-back notes the writes).
     void setStepHook(std::function<void(Access, sqlite3 *)> hook) { m_stepHook = std::move(hook); }
     void setBeforeStep(std::function<void(Access)> watch) { m_beforeStep = std::move(watch); }
     // Runs with every result code that exec and run meet.
     void setResultWatch(std::function<void(int)> watch) { m_resultWatch = std::move(watch); }
-    void noteResult(int rc);
 
 private:
+    void noteResult(int rc);
+
     sqlite3 *m_db = nullptr;
     bool m_inUnit = false;
     bool m_broken = false;
