@@ -165,9 +165,9 @@ bool FoldBack::foldBackOnClose(int busyTimeoutMs)
         return false;
     // SQLite folds the journal back on close only when no other note has the store open.
     // Waits a moment for a note that is reading or writing, then folds what it can.
-    sqlite3_busy_timeout(m_db.handle(), qMin(busyTimeoutMs, ClosingCheckpointMs));
+    m_db.setBusyTimeout(qMin(busyTimeoutMs, ClosingCheckpointMs));
     const bool done = foldBack(SQLITE_CHECKPOINT_FULL);
-    sqlite3_busy_timeout(m_db.handle(), busyTimeoutMs);
+    m_db.setBusyTimeout(busyTimeoutMs);
     return done;
 }
 
@@ -176,7 +176,7 @@ void FoldBack::closing(int busyTimeoutMs)
     if (m_db.isOpen() && m_health.isDamaged()) {
         // Folding the journal into a damaged file, or into one already set aside, would change
         // what is kept of it.
-        sqlite3_db_config(m_db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        m_db.leaveJournalOnClose();
     } else if (m_db.isOpen() && !m_foldedBack) {
         foldBackOnClose(busyTimeoutMs);
     }

@@ -90,8 +90,7 @@ public:
         Sqlite::Statement attach = m_db.prepare(QStringLiteral("ATTACH ?1 AS recovered"));
         if (!attach.isValid())
             return;
-        const QByteArray path = QFile::encodeName(recovered);
-        sqlite3_bind_text(attach.handle(), 1, path.constData(), int(path.size()), SQLITE_TRANSIENT);
+        attach.bindText(1, QFile::encodeName(recovered));
         m_attached = attach.step() == SQLITE_DONE;
     }
     ~Stores()

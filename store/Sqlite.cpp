@@ -126,6 +126,21 @@ void Statement::bind(int index, const QVariant &value)
     Sqlite::bind(m_stmt, index, value);
 }
 
+void Statement::bindInteger(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_stmt, index, value);
+}
+
+void Statement::bindText(int index, const QByteArray &utf8)
+{
+    sqlite3_bind_text(m_stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void Statement::bindColumn(int index, const Statement &row, int column)
+{
+    sqlite3_bind_value(m_stmt, index, sqlite3_column_value(row.m_stmt, column));
+}
+
 int Statement::step()
 {
     return sqlite3_step(m_stmt);
@@ -179,6 +194,39 @@ bool Connection::open(const QString &path, int flags)
     m_lastError = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString();
     close();
     return false;
+}
+
+bool Connection::openAside(const QString &path, int flags, int busyMs)
+{
+    if (!open(path, flags))
+        return false;
+    keepJournal();
+    leaveJournalOnClose();
+    setBusyTimeout(busyMs);
+    return true;
+}
+
+void Connection::setBusyTimeout(int ms)
+{
+    sqlite3_busy_timeout(m_db, ms);
+}
+
+void Connection::keepJournal()
+{
+    int persist = 1;
+    sqlite3_file_control(m_db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+}
+
+void Connection::leaveJournalOnClose()
+{
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+}
+
+bool Connection::fileReplaced() const
+{
+    int moved = 0;
+    sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    return moved != 0;
 }
 
 void Connection::close()

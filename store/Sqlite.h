@@ -53,6 +53,11 @@ public:
     // Values bound in order, from the first.
     void bindAll(const QVariantList &values);
     void bind(int index, const QVariant &value);
+    void bindInteger(int index, qint64 value);
+    // Bytes already in UTF-8, bound as they are.
+    void bindText(int index, const QByteArray &utf8);
+    // A column of another statement's row, exactly as SQLite holds it.
+    void bindColumn(int index, const Statement &row, int column);
     int step();
     // Ready to run again; clearBindings also unbinds every value.
     void reset(bool clearBindings = true);
@@ -82,8 +87,19 @@ public:
     // what SQLite said.
     bool open(const QString &path, int flags);
     void close();
+    // A connection of its own beside the note's: it leaves the journal as it is when it closes
+    // and waits up to busyMs for the notes' units.
+    bool openAside(const QString &path, int flags, int busyMs);
     bool isOpen() const { return m_db != nullptr; }
     sqlite3 *handle() const { return m_db; }
+
+    void setBusyTimeout(int ms);
+    // The journal file stays between connections, instead of being made anew by each.
+    void keepJournal();
+    // Closing does not fold the journal back into the file.
+    void leaveJournalOnClose();
+    // Another file was put in place of the one this connection has open.
+    bool fileReplaced() const;
 
     // Runs sql as it stands, quietly: true when SQLite ran all of it.
     bool execQuietly(const QString &sql) const;

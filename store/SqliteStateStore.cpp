@@ -2,11 +2,11 @@
 #include "SqliteStateStore.h"
 
 SqliteStateStore::SqliteStateStore()
-    : m_file(m_db, m_health)
+    : m_paths(m_db, m_health)
     , m_foldBack(m_db, m_health)
     , m_loginMarks(m_db)
     , m_schema(m_db, m_loginMarks)
-    , m_units(m_db, m_file, m_foldBack, m_schema, [this] { return reopen(); })
+    , m_units(m_db, m_paths, m_foldBack, m_schema, [this] { return reopen(); })
     , m_settings(m_db)
     , m_drafts(m_db, m_foldBack, m_schema)
     , m_deletedLists(m_db)
@@ -22,37 +22,37 @@ SqliteStateStore::~SqliteStateStore()
 
 QString SqliteStateStore::defaultPath()
 {
-    return StoreFile::defaultPath();
+    return StorePaths::defaultPath();
 }
 
 QString SqliteStateStore::resolvePath(const QString &path)
 {
-    return StoreFile::resolvePath(path);
+    return StorePaths::resolvePath(path);
 }
 
 // Opening and closing.
 
 bool SqliteStateStore::open(const QString &path)
 {
-    return m_file.findStore(path) && openFile(m_file.storeFile());
+    return m_paths.findStore(path) && openFile(m_paths.storeFile());
 }
 
 bool SqliteStateStore::openAgain()
 {
-    return openFile(m_file.storeFile());
+    return openFile(m_paths.storeFile());
 }
 
 bool SqliteStateStore::openFile(const QString &path)
 {
     m_schema.forget();
     m_foldBack.forgetCheckPending();
-    if (!m_file.checkFile(path))
+    if (!m_paths.checkFile(path))
         return false;
-    if (!m_file.connect(path)) {
+    if (!m_paths.connect(path)) {
         close();
         return false;
     }
-    if (!m_file.configure(m_units.busyTimeout()) || !m_schema.atOpen()) {
+    if (!m_paths.configure(m_units.busyTimeout()) || !m_schema.atOpen()) {
         const QString error = m_db.lastError();
         close();
         m_db.setLastError(QStringLiteral("cannot use the notes store %1 (%2)").arg(path, error));
@@ -94,7 +94,7 @@ void SqliteStateStore::closeAsIs()
 
 bool SqliteStateStore::reopen()
 {
-    const QString path = m_file.path();
+    const QString path = m_paths.path();
     // The file left behind is another note's to keep as it is.
     closeAsIs();
     return openFile(path);

@@ -8,8 +8,8 @@
 #include "SchemaUpgrade.h"
 #include "SettingsTable.h"
 #include "Sqlite.h"
-#include "StoreFile.h"
 #include "StoreHealth.h"
+#include "StorePaths.h"
 #include "StoreUnits.h"
 #include "savednotes/NoteStore.h"
 
@@ -25,7 +25,7 @@ struct sqlite3;
 // The program's own state (the colour cycle, the saved notes, the drafts, ...) in an SQLite
 // store that only the user can read, its tables as Schema.h makes them. One connection per
 // process; units keep other notes out while they run. The store is made of parts over that one
-// connection (Sqlite.h), each of which this forwards to: the file and its paths (StoreFile), the
+// connection (Sqlite.h), each of which this forwards to: the file and its paths (StorePaths), the
 // units (StoreUnits) and the fold-back of the journal (FoldBack), the schema's version
 // (SchemaUpgrade), one class per table, and the damage found in it (StoreHealth).
 class SqliteStateStore : public NoteStore
@@ -99,9 +99,9 @@ public:
     // A damaged store: SQLite found the file to be no database, or corrupt. Set once and kept
     // until the store is opened again.
     bool isDamaged() const override { return m_health.isDamaged(); }
-    QString path() const { return m_file.path(); }
+    QString path() const { return m_paths.path(); }
     // The file the store was opened from, as the file system names it (device and inode).
-    std::pair<quint64, quint64> fileId() const { return m_file.fileId(); }
+    std::pair<quint64, quint64> fileId() const { return m_paths.fileId(); }
     // Reads the whole store through a connection of its own: Damaged when SQLite finds it
     // damaged, Unknown when it cannot tell (busy, unreadable).
     using Health = StoreHealth::Health;
@@ -155,7 +155,7 @@ private:
     // Declared in the order they are made: each part holds the ones before it.
     Sqlite::Connection m_db;
     StoreHealth m_health;
-    StoreFile m_file;
+    StorePaths m_paths;
     FoldBack m_foldBack;
     LoginMarksTable m_loginMarks;
     SchemaUpgrade m_schema;

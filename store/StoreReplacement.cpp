@@ -183,12 +183,8 @@ void StoreReplacement::keepWritersOut()
     // connection holds the write lock they wait, and once the new store is in place they move
     // over to it; nothing they save lands in the damaged file after it was set aside. A file
     // that is no database at all takes no lock, and nobody can write to it either.
-    if (!m_guard.open(m_path, SQLITE_OPEN_READWRITE))
+    if (!m_guard.openAside(m_path, SQLITE_OPEN_READWRITE, StoreHealth::SideConnectionBusyMs))
         return;
-    int persist = 1;
-    sqlite3_file_control(m_guard.handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-    sqlite3_db_config(m_guard.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(m_guard.handle(), StoreHealth::SideConnectionBusyMs);
     m_guard.execQuietly(QStringLiteral("BEGIN IMMEDIATE"));
 }
 

@@ -4,9 +4,7 @@
 #include "FoldBack.h"
 #include "SchemaUpgrade.h"
 #include "Sqlite.h"
-#include "StoreFile.h"
-
-#include <sqlite3.h>
+#include "StorePaths.h"
 
 #include <cstring>
 #include <utility>
@@ -20,10 +18,10 @@ constexpr int CommitRetries = 3;
 
 } // namespace
 
-StoreUnits::StoreUnits(Sqlite::Connection &db, StoreFile &file, FoldBack &foldBack,
+StoreUnits::StoreUnits(Sqlite::Connection &db, StorePaths &paths, FoldBack &foldBack,
     SchemaUpgrade &schema, std::function<bool()> reopen)
     : m_db(db)
-    , m_file(file)
+    , m_paths(paths)
     , m_foldBack(foldBack)
     , m_schema(schema)
     , m_reopen(std::move(reopen))
@@ -35,7 +33,7 @@ void StoreUnits::setBusyTimeout(int ms)
 {
     m_busyTimeoutMs = ms;
     if (m_db.isOpen())
-        sqlite3_busy_timeout(m_db.handle(), ms);
+        m_db.setBusyTimeout(ms);
 }
 
 bool StoreUnits::runWriting(const std::function<bool()> &work, NoteStore::Durability durability)
@@ -84,7 +82,7 @@ bool StoreUnits::run(const char *beginSql, const std::function<bool()> &work)
     }
     if (!begin(beginSql))
         return false;
-    if (m_file.wasReplaced()) {
+    if (m_paths.wasReplaced()) {
         m_db.exec("ROLLBACK");
         if (!m_reopen())
             return false;

@@ -10,7 +10,7 @@ class Connection;
 }
 class FoldBack;
 class SchemaUpgrade;
-class StoreFile;
+class StorePaths;
 
 // The store's units: transactions that keep other notes out while they run, and how long they
 // wait for another connection to let go of the store. A unit inside a unit is part of the outer
@@ -19,7 +19,7 @@ class StoreFile;
 class StoreUnits
 {
 public:
-    StoreUnits(Sqlite::Connection &db, StoreFile &file, FoldBack &foldBack, SchemaUpgrade &schema,
+    StoreUnits(Sqlite::Connection &db, StorePaths &paths, FoldBack &foldBack, SchemaUpgrade &schema,
         std::function<bool()> reopen);
 
     // True only when the work returned true, every read and write in it succeeded and the unit
@@ -36,7 +36,7 @@ private:
     bool commit(bool upgrading);
 
     Sqlite::Connection &m_db;
-    StoreFile &m_file;
+    StorePaths &m_paths;
     FoldBack &m_foldBack;
     SchemaUpgrade &m_schema;
     std::function<bool()> m_reopen;

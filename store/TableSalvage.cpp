@@ -32,7 +32,7 @@ struct TableReads
     // Whether reading from the row id at reads cleanly.
     bool startsCleanly(qint64 at)
     {
-        sqlite3_bind_int64(probe.handle(), 1, at);
+        probe.bindInteger(1, at);
         const int rc = probe.step();
         probe.reset(false);
         return rc == SQLITE_ROW || rc == SQLITE_DONE;
@@ -94,7 +94,7 @@ int copyTable(const Sqlite::Connection &src, const Sqlite::Connection &dst, cons
     int copied = 0;
     qint64 from = std::numeric_limits<qint64>::min();
     for (;;) {
-        sqlite3_bind_int64(reads.scan.handle(), 1, from);
+        reads.scan.bindInteger(1, from);
         bool any = false;
         qint64 last = 0;
         int rc;
@@ -102,8 +102,7 @@ int copyTable(const Sqlite::Connection &src, const Sqlite::Connection &dst, cons
             any = true;
             last = reads.scan.integer(0);
             for (int i = 0; i < int(columns.size()); ++i)
-                sqlite3_bind_value(
-                    insert.handle(), i + 1, sqlite3_column_value(reads.scan.handle(), i + 1));
+                insert.bindColumn(i + 1, reads.scan, i + 1);
             const int written = insert.step();
             insert.reset(false);
             if (written != SQLITE_DONE)

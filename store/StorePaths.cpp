@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StoreFile.h"
+#include "StorePaths.h"
 
 #include "DamagedCopy.h"
 #include "Sqlite.h"
@@ -72,19 +72,19 @@ QString makeJournalPrivate(const QString &store)
 
 } // namespace
 
-StoreFile::StoreFile(Sqlite::Connection &db, StoreHealth &health)
+StorePaths::StorePaths(Sqlite::Connection &db, StoreHealth &health)
     : m_db(db)
     , m_health(health)
 {
 }
 
-QString StoreFile::defaultPath()
+QString StorePaths::defaultPath()
 {
     return dataHome() + QLatin1Char('/') + QLatin1String(ProgramName::Vendor)
         + QStringLiteral("/notes.sqlite");
 }
 
-QString StoreFile::resolvePath(const QString &path)
+QString StorePaths::resolvePath(const QString &path)
 {
     struct stat st
     {
@@ -100,7 +100,7 @@ QString StoreFile::resolvePath(const QString &path)
     return QFileInfo(path).symLinkTarget();
 }
 
-bool StoreFile::findStore(const QString &path)
+bool StorePaths::findStore(const QString &path)
 {
     const QString folder = QFileInfo(path).absolutePath();
 
@@ -117,7 +117,7 @@ bool StoreFile::findStore(const QString &path)
     return true;
 }
 
-bool StoreFile::checkFile(const QString &path)
+bool StorePaths::checkFile(const QString &path)
 {
     m_path = path;
     m_fileId = {};
@@ -148,14 +148,14 @@ bool StoreFile::checkFile(const QString &path)
     return true;
 }
 
-bool StoreFile::connect(const QString &path)
+bool StorePaths::connect(const QString &path)
 {
     if (!m_db.open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX))
         return m_db.failToOpen(QStringLiteral("cannot open the notes store %1").arg(path));
     return true;
 }
 
-int StoreFile::rememberFile(int fd)
+int StorePaths::rememberFile(int fd)
 {
     struct stat st
     {
@@ -166,21 +166,18 @@ int StoreFile::rememberFile(int fd)
     return int(st.st_nlink);
 }
 
-bool StoreFile::configure(int busyTimeoutMs)
+bool StorePaths::configure(int busyTimeoutMs)
 {
-    sqlite3_busy_timeout(m_db.handle(), busyTimeoutMs);
+    m_db.setBusyTimeout(busyTimeoutMs);
     // Keeping the journal file between runs spares every start creating and syncing a new one.
-    int persist = 1;
-    sqlite3_file_control(m_db.handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    m_db.keepJournal();
     // Large pages suit records of a few kilobytes; this only takes effect on a new store.
     return m_db.exec("PRAGMA page_size = 16384") && m_db.exec("PRAGMA journal_mode = WAL")
         && m_db.exec("PRAGMA journal_size_limit = 1048576")
         && m_db.exec("PRAGMA synchronous = FULL");
 }
 
-bool StoreFile::wasReplaced() const
+bool StorePaths::wasReplaced() const
 {
-    int moved = 0;
-    sqlite3_file_control(m_db.handle(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
-    return moved != 0;
+    return m_db.fileReplaced();
 }

@@ -14,10 +14,10 @@ class StoreHealth;
 // to the user, a link as the store's name resolved once, and no link followed beside it. The
 // store's journal, and everything the program keeps beside its store, live in the folder of the
 // file the name resolved to.
-class StoreFile
+class StorePaths
 {
 public:
-    StoreFile(Sqlite::Connection &db, StoreHealth &health);
+    StorePaths(Sqlite::Connection &db, StoreHealth &health);
 
     // $XDG_DATA_HOME/Ventrask/notes.sqlite
     static QString defaultPath();
