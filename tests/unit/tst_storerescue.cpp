@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <csignal>
@@ -149,6 +150,10 @@ private:
     // unless it is kept.
     void overwritePageOf(const QString &name, bool keepJournal = false);
     QStringList damagedCopies() const;
+    // Each row of the settings table, in row id order, as its key and the leaf page it stands
+    // on: the table's leaves, in order, hold its rows in row id order. Empty when the leaves do
+    // not hold every row.
+    QList<std::pair<QString, qint64>> settingsLeaves() const;
 
     std::unique_ptr<TempHome> m_home;
     QString m_path;
@@ -210,6 +215,26 @@ QStringList tst_StoreRescue::damagedCopies() const
     return QDir(QFileInfo(m_path).absolutePath())
         .entryList({ QStringLiteral("notes.sqlite.damaged-*") }, QDir::Files, QDir::Name)
         .filter(QRegularExpression(QStringLiteral("-\\d{6}(-\\d+)?$")));
+}
+
+QList<std::pair<QString, qint64>> tst_StoreRescue::settingsLeaves() const
+{
+    Raw raw(m_path);
+    const QByteArray leaves
+        = " FROM dbstat WHERE name = 'settings' AND pagetype = 'leaf' ORDER BY path";
+    const QList<qint64> pages = raw.ints(("SELECT pageno" + leaves).constData());
+    const QList<qint64> cells = raw.ints(("SELECT ncell" + leaves).constData());
+    const QStringList keys = raw.texts("SELECT key FROM settings ORDER BY rowid");
+    QList<std::pair<QString, qint64>> rows;
+    if (pages.size() != cells.size())
+        return rows;
+    for (qsizetype leaf = 0; leaf < pages.size(); ++leaf) {
+        for (qint64 c = 0; c < cells.at(leaf) && rows.size() < keys.size(); ++c)
+            rows.append({ keys.at(rows.size()), pages.at(leaf) });
+    }
+    if (rows.size() != keys.size())
+        rows.clear();
+    return rows;
 }
 
 void tst_StoreRescue::damagedStoreIsSetAsideAndReadBack_data()
@@ -389,27 +414,18 @@ void tst_StoreRescue::everyNoteOnASoundPageComesBack()
     QFETCH(QString, damage);
     QFETCH(bool, someLost);
     makeStore(ManyRecords);
-    // The page each saved note stands on: the table's leaves, in order, hold its rows in row
-    // id order.
+    // The page each saved note stands on.
+    const QList<std::pair<QString, qint64>> rows = settingsLeaves();
+    QVERIFY(!rows.isEmpty());
     QHash<QString, qint64> pageOf;
-    qint64 root = 0;
-    {
-        Raw raw(m_path);
-        root = raw.ints("SELECT rootpage FROM sqlite_master WHERE name = 'settings'").value(0);
-        const QByteArray leaves
-            = " FROM dbstat WHERE name = 'settings' AND pagetype = 'leaf' ORDER BY path";
-        const QList<qint64> pages = raw.ints(("SELECT pageno" + leaves).constData());
-        const QList<qint64> cells = raw.ints(("SELECT ncell" + leaves).constData());
-        const QStringList keys = raw.texts("SELECT key FROM settings ORDER BY rowid");
-        QCOMPARE(pages.size(), cells.size());
-        qsizetype row = 0;
-        for (qsizetype leaf = 0; leaf < pages.size(); ++leaf) {
-            for (qint64 c = 0; c < cells.at(leaf) && row < keys.size(); ++c)
-                pageOf.insert(keys.at(row++), pages.at(leaf));
-        }
-        QCOMPARE(row, keys.size());
-        QVERIFY(pages.size() > 10 && !pages.contains(root));
+    QSet<qint64> pages;
+    for (const auto &[key, page] : rows) {
+        pageOf.insert(key, page);
+        pages.insert(page);
     }
+    const qint64 root
+        = Raw(m_path).ints("SELECT rootpage FROM sqlite_master WHERE name = 'settings'").value(0);
+    QVERIFY(pages.size() > 10 && !pages.contains(root));
     const qint64 size = QFileInfo(m_path).size();
     qint64 lostPage = 0;
     qint64 firstGone = size / PageSize + 1;
@@ -484,31 +500,16 @@ void tst_StoreRescue::withoutTheHelperTheTablesGiveBackWhatTheyReach()
 {
     QFETCH(QString, damage);
     makeStore(ManyRecords);
-    // The saved notes on each leaf of the settings table, in row id order.
+    // The keys of the settings rows that stand on a sound page, in row id order.
+    const QList<std::pair<QString, qint64>> rows = settingsLeaves();
+    QVERIFY(rows.size() > ManyRecords);
+    const qint64 lostPage = damage == QLatin1String("leaf") ? rows.at(rows.size() / 2).second : 0;
     QStringList expected;
-    qint64 lostPage = 0;
-    qsizetype rows = 0;
-    {
-        Raw raw(m_path);
-        const QByteArray leaves
-            = " FROM dbstat WHERE name = 'settings' AND pagetype = 'leaf' ORDER BY path";
-        const QList<qint64> pages = raw.ints(("SELECT pageno" + leaves).constData());
-        const QList<qint64> cells = raw.ints(("SELECT ncell" + leaves).constData());
-        const QStringList keys = raw.texts("SELECT key FROM settings ORDER BY rowid");
-        QVERIFY(pages.size() > 10);
-        if (damage == QLatin1String("leaf"))
-            lostPage = pages.at(pages.size() / 2);
-        qsizetype row = 0;
-        for (qsizetype leaf = 0; leaf < pages.size(); ++leaf) {
-            for (qint64 c = 0; c < cells.at(leaf) && row < keys.size(); ++c, ++row) {
-                if (pages.at(leaf) != lostPage)
-                    expected << keys.at(row);
-            }
-        }
-        QCOMPARE(row, keys.size());
-        rows = keys.size();
+    for (const auto &[key, page] : rows) {
+        if (page != lostPage)
+            expected << key;
     }
-    QCOMPARE(expected.size() < rows, lostPage != 0);
+    QCOMPARE(expected.size() < rows.size(), lostPage != 0);
     if (lostPage)
         overwritePage(lostPage);
     const QString dest = m_path + QStringLiteral(".new");
