@@ -12,8 +12,8 @@
 #include "savednotes/Preferences.h"
 #include "services/DesktopSettingsService.h"
 #include "services/QtTrayService.h"
+#include "store/DamageWatch.h"
 #include "store/SqliteStateStore.h"
-#include "store/StoreCheck.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -106,7 +106,7 @@ void closeAsTheCloseCommandDoes(frmMain *form, SqliteStateStore *store)
 
 // What waits until the window is up: the sounds, the journal's folding back, the rescue's
 // message, the store's full check and the shutdown watch.
-void whenShown(DesktopSettingsService *settings, SqliteStateStore *store, StoreCheck *check,
+void whenShown(DesktopSettingsService *settings, SqliteStateStore *store, DamageWatch *check,
     DesktopHost *host, frmMain *form, const DamagedStoreRescue::Outcome &rescue)
 {
     QObject::connect(form, &frmMain::shownOnScreen, [settings, store, check, host, form, rescue] {
@@ -133,7 +133,7 @@ void Begin(const QString *givenText)
     // ends from inside the main loop.
     auto *settings = new DesktopSettingsService;
     auto *store = new SqliteStateStore;
-    auto *check = new StoreCheck(*store);
+    auto *check = new DamageWatch(*store);
     // Nothing but the window itself runs until the window is up: no sound, and no folding of
     // the journal back into the store.
     settings->holdSounds();

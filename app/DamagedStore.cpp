@@ -3,8 +3,8 @@
 
 #include "note/NoteHost.h"
 #include "savednotes/SavedNotesList.h"
+#include "store/DamageWatch.h"
 #include "store/SqliteStateStore.h"
-#include "store/StoreCheck.h"
 
 #include <QObject>
 #include <QTimer>
@@ -30,7 +30,7 @@ void tell(NoteHost &host, QWidget *window, const DamagedStoreRescue::Outcome &re
             .arg(rescue.damagedCopy, back));
 }
 
-void watch(StoreCheck &check, SqliteStateStore &store, NoteHost &host, QWidget *window)
+void watch(DamageWatch &check, SqliteStateStore &store, NoteHost &host, QWidget *window)
 {
     check.start([&store, &host, window] {
         const DamagedStoreRescue::Outcome r = rescue(store);

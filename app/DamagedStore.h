@@ -6,7 +6,7 @@
 class NoteHost;
 class QWidget;
 class SqliteStateStore;
-class StoreCheck;
+class DamageWatch;
 
 // What a note does with a damaged store: sets it aside, brings back what it can into a new
 // store with the saved-notes list in order, and tells the user once, after its window is up.
@@ -18,6 +18,6 @@ DamagedStoreRescue::Outcome rescue(SqliteStateStore &store);
 void tell(NoteHost &host, QWidget *window, const DamagedStoreRescue::Outcome &rescue);
 // Once the window is up: checks the store in full now and then, and rescues it when the check
 // finds it damaged.
-void watch(StoreCheck &check, SqliteStateStore &store, NoteHost &host, QWidget *window);
+void watch(DamageWatch &check, SqliteStateStore &store, NoteHost &host, QWidget *window);
 
 } // namespace DamagedStore

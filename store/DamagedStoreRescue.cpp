@@ -3,7 +3,7 @@
 
 #include "SqliteStateStore.h"
 #include "StoreLog.h"
-#include "StoreRescue.h"
+#include "StoreReplacement.h"
 
 #include <QDateTime>
 
@@ -13,7 +13,7 @@ Outcome rescue(SqliteStateStore &store, const std::function<int(NoteStore &)> &m
 {
     Outcome r;
     const QString path = store.path();
-    StoreRescue rescue(path, store.fileId());
+    StoreReplacement rescue(path, store.fileId());
     // Damage that only the full check finds leaves the store unmarked; closing it as usual would
     // fold the journal into the file about to be kept as it is.
     store.closeAsIs();

@@ -8,7 +8,11 @@
 class NoteStore;
 class SqliteStateStore;
 
-// A damaged store (one that SQLite finds to be no database, or corrupt) set right.
+// A damaged store (one that SQLite finds to be no database, or corrupt) set right: the whole
+// rescue, as a note does it once DamageWatch (or an open) has found the damage. Its steps:
+// StoreReplacement sets the damaged file aside under the name DamagedCopy gives it and puts a new
+// store in its place; what can be read of the damaged file is copied into the new one by
+// plinnet-recover (HelperSalvage), or without it by the tables' own reach (TableSalvage).
 namespace DamagedStoreRescue {
 
 struct Outcome

@@ -1,13 +1,52 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Every statement that shapes the notes store, in one place: the tables, and the steps that bring
-// a store made by an earlier version up to this one. The store keeps its version in
-// PRAGMA user_version: 0 for every store made before the version was kept.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+// Every statement that shapes the notes store, in one place: the tables, their columns as every
+// statement that writes or reads back a whole row names them, and the steps that bring a store
+// made by an earlier version up to this one. The store keeps its version in PRAGMA user_version,
+// and nothing else tells it: 0 for every store made before the version was kept.
 namespace Schema {
 
 // The version this program makes and upgrades to.
 inline constexpr int Version = 1;
+
+namespace detail {
+
+// The texts one after the other, as one text made when the program is built.
+template <std::size_t... N> constexpr auto join(const char (&...parts)[N])
+{
+    std::array<char, (N + ...) - sizeof...(N) + 1> text {};
+    std::size_t at = 0;
+    ((std::copy_n(parts, N - 1, text.begin() + at), at += N - 1), ...);
+    return text;
+}
+
+} // namespace detail
+
+// The columns of each table, in the order of its definition below.
+inline constexpr char SettingsColumns[] = "app, section, key, value";
+inline constexpr char DraftsColumns[] = "pid, started, boot, record";
+inline constexpr char DeletedListsColumns[] = "list, deleted, number, record";
+// The columns of login_notes as every version has them; later ones came with the marks of open
+// notes (LoginNotesOwnerColumns).
+inline constexpr char LoginNotesFirstColumns[] = "id, number, record";
+
+// The statements that write a whole row.
+inline constexpr auto PutSetting
+    = detail::join("INSERT OR REPLACE INTO settings(", SettingsColumns, ") VALUES(?1, ?2, ?3, ?4)");
+inline constexpr auto PutDraft
+    = detail::join("INSERT OR REPLACE INTO drafts(", DraftsColumns, ") VALUES(?1, ?2, ?3, ?4)");
+inline constexpr auto KeepDeletedRecord = detail::join(
+    "INSERT INTO deleted_lists(", DeletedListsColumns, ") VALUES(?1, unixepoch(), ?2, ?3)");
+// The login marks, of an earlier version's table and of this one's.
+inline constexpr auto ReadFirstLoginMarks
+    = detail::join("SELECT ", LoginNotesFirstColumns, " FROM login_notes ORDER BY id");
+inline constexpr auto ReadLoginMarks = detail::join(
+    "SELECT ", LoginNotesFirstColumns, ", pid, started, boot FROM login_notes ORDER BY id");
 
 // The named settings and the saved-note records, under the program's application and section.
 inline constexpr char Settings[] = "CREATE TABLE IF NOT EXISTS settings(app TEXT, section TEXT,"

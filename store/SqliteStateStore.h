@@ -1,6 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "DeletedListsTable.h"
+#include "DraftsTable.h"
+#include "FoldBack.h"
+#include "LoginMarksTable.h"
+#include "SchemaUpgrade.h"
+#include "SettingsTable.h"
+#include "Sqlite.h"
+#include "StoreHealth.h"
+#include "StorePaths.h"
+#include "StoreUnits.h"
 #include "savednotes/NoteStore.h"
 
 #include <QString>
@@ -11,18 +21,19 @@
 #include <memory>
 
 struct sqlite3;
-struct sqlite3_stmt;
-class QObject;
 
 // The program's own state (the colour cycle, the saved notes, the drafts, ...) in an SQLite
 // store that only the user can read, its tables as Schema.h makes them. One connection per
-// process; units keep other notes out while they run.
+// process; units keep other notes out while they run. The store is made of parts over that one
+// connection (Sqlite.h), each of which this forwards to: the file and its paths (StorePaths), the
+// units (StoreUnits) and the fold-back of the journal (FoldBack), the schema's version
+// (SchemaUpgrade), one class per table, and the damage found in it (StoreHealth).
 class SqliteStateStore : public NoteStore
 {
 public:
     // How long a connection of its own (the full check, a rescue's guard) waits for the notes'
     // units to let go of the store.
-    static constexpr int SideConnectionBusyMs = 5000;
+    static constexpr int SideConnectionBusyMs = StoreHealth::SideConnectionBusyMs;
 
     SqliteStateStore();
     ~SqliteStateStore() override;
@@ -59,7 +70,7 @@ public:
     // Closes the store without folding its journal into the file: both stay as they are, to be
     // set aside.
     void closeAsIs();
-    bool isOpen() const { return m_db != nullptr; }
+    bool isOpen() const { return m_db.isOpen(); }
 
     QVariant readValue(const SettingsKey &key, const QVariant &defaultValue = QVariant()) override;
     bool writeValue(const SettingsKey &key, const QVariant &value) override;
@@ -81,22 +92,25 @@ public:
     QStringList deletedList(qint64 id) override;
     bool dropDeletedList(qint64 id) override;
 
-    QString lastError() const override { return m_lastError; }
+    QString lastError() const override { return m_db.lastError(); }
     // The last unit failed only because another connection held the store.
-    bool storeBusy() const override { return m_busy; }
+    bool storeBusy() const override { return m_db.busy(); }
 
     // A damaged store: SQLite found the file to be no database, or corrupt. Set once and kept
     // until the store is opened again.
-    bool isDamaged() const override { return m_damaged; }
-    QString path() const { return m_path; }
+    bool isDamaged() const override { return m_health.isDamaged(); }
+    QString path() const { return m_paths.path(); }
     // The file the store was opened from, as the file system names it (device and inode).
-    std::pair<quint64, quint64> fileId() const { return m_fileId; }
+    std::pair<quint64, quint64> fileId() const { return m_paths.fileId(); }
     // Reads the whole store through a connection of its own: Damaged when SQLite finds it
     // damaged, Unknown when it cannot tell (busy, unreadable).
-    enum class Health { Sound, Damaged, Unknown };
+    using Health = StoreHealth::Health;
     static Health checkHealth(const QString &path);
     // Runs, on the thread that met it, when SQLite first reports damage after an open.
-    void setDamageHandler(std::function<void()> handler) { m_onDamage = std::move(handler); }
+    void setDamageHandler(std::function<void()> handler)
+    {
+        m_health.setHandler(std::move(handler));
+    }
     // The notes to open again at the next login, in a table made when the first is marked.
     bool putLoginMark(qint16 number, const QString &record) override;
     bool markOpenNote(const DraftOwner &owner) override;
@@ -119,82 +133,34 @@ public:
     // How long a unit waits for another connection to let go of the store before it fails as
     // busy; a note keeps it short and tries again from its event loop.
     void setBusyTimeout(int ms);
-    int busyTimeout() const { return m_busyTimeoutMs; }
+    int busyTimeout() const { return m_units.busyTimeout(); }
 
-    enum class Access { Read, Write };
+    using Access = Sqlite::Access;
     // Test seam: runs just before each read or write reaches SQLite, with the connection, so a
     // test can make that very step fail the way SQLite itself fails.
-    void setStepHook(std::function<void(Access, sqlite3 *)> hook) { m_stepHook = std::move(hook); }
+    void setStepHook(std::function<void(Access, sqlite3 *)> hook)
+    {
+        m_db.setStepHook(std::move(hook));
+    }
     // Test seam: the pauses between tries of a fold-back that a reader keeps from finishing
     // (the first, and the longest it grows to); how often the event loop has tried it; and
     // whether a try is waiting.
     void setCheckpointPauses(int firstMs, int longestMs);
-    int checkpointsTried() const { return m_checkpointsTried; }
-    bool checkpointWaiting() const { return m_checkpointScheduled; }
+    int checkpointsTried() const { return m_foldBack.tried(); }
+    bool checkpointWaiting() const { return m_foldBack.waiting(); }
 
 private:
-    bool exec(const char *sql);
-    int userVersion();
-    bool upgradeSchema();
-    bool upgradeInUnit();
-    bool hasTable(const char *name);
-    bool addLoginOwnersIfMissing();
-    bool runUnit(const char *beginSql, const std::function<bool()> &work);
-    int step(sqlite3_stmt *stmt, Access access);
-    // Runs one statement with its values bound in order, handing each row to onRow.
-    bool run(const char *sql, const QVariantList &values, Access access,
-        const std::function<void(sqlite3_stmt *)> &onRow = {});
-    bool fail(const QString &what);
-    bool ensureDeletedLists();
-    void noteDamage(int rc);
-    // Returns how many names the file has.
-    int rememberFile(const QString &path, int fd);
-    bool storeWasReplaced();
     bool reopen();
-    bool breakUnit(const QString &what);
-    void committed();
-    void scheduleCheckpoint(int delayMs = 0);
-    void checkpoint();
-    // One checkpoint in SQLite's mode; true when the whole journal is in the file.
-    bool foldBack(int mode);
-    bool foldBackOnClose();
-    bool hasLoginMarks();
-    bool loginMarksHaveOwners();
-    bool ensureLoginMarks();
 
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_get = nullptr;
-    sqlite3_stmt *m_put = nullptr;
-    bool m_inUnit = false;
-    bool m_unitBroken = false;
-    bool m_held = false;
-    // A write other than a draft's is in the unit that commits next.
-    bool m_checkpointWanted = false;
-    bool m_writingDraft = false;
-    bool m_checkpointDue = false;
-    bool m_checkpointScheduled = false;
-    int m_checkpointFirstPauseMs;
-    int m_checkpointLongestPauseMs;
-    int m_checkpointRetryMs;
-    int m_checkpointsTried = 0;
-    // The last fold-back stopped short because another connection still needed the journal.
-    bool m_foldBackBlocked = false;
-    // The closing connection has folded back what it could already.
-    bool m_foldedBack = false;
-    // The store is of an earlier version and was busy when it opened: the first writing unit
-    // brings it up to this one.
-    bool m_upgradePending = false;
-    int m_busyTimeoutMs;
-    bool m_busy = false;
-    bool m_busyTold = false;
-    bool m_checkPending = false;
-    std::unique_ptr<QObject> m_timerContext;
-    QString m_lastError;
-    std::function<void(Access, sqlite3 *)> m_stepHook;
-    QString m_path;
-    // The store's file as open() resolved it.
-    QString m_storeFile;
-    std::pair<quint64, quint64> m_fileId;
-    bool m_damaged = false;
-    std::function<void()> m_onDamage;
+    // Declared in the order they are made: each part holds the ones before it.
+    Sqlite::Connection m_db;
+    StoreHealth m_health;
+    StorePaths m_paths;
+    FoldBack m_foldBack;
+    LoginMarksTable m_loginMarks;
+    SchemaUpgrade m_schema;
+    StoreUnits m_units;
+    SettingsTable m_settings;
+    DraftsTable m_drafts;
+    DeletedListsTable m_deletedLists;
 };

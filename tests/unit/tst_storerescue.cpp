@@ -6,17 +6,19 @@
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
+#include "store/DamageWatch.h"
 #include "store/ForeignSchema.h"
-#include "store/RecoveredRows.h"
+#include "store/HelperSalvage.h"
 #include "store/SqliteStateStore.h"
-#include "store/StoreCheck.h"
-#include "store/StoreRescue.h"
+#include "store/StoreReplacement.h"
+#include "store/TableSalvage.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #include <csignal>
@@ -127,6 +129,8 @@ private slots:
     void everyNoteOnASoundPageComesBack();
     void nothingIsReadWithoutTheHelper_data();
     void nothingIsReadWithoutTheHelper();
+    void withoutTheHelperTheTablesGiveBackWhatTheyReach_data();
+    void withoutTheHelperTheTablesGiveBackWhatTheyReach();
     void aLinkedStoreIsRescuedWhereItLives();
     void aRescueCutOffIsDoneAgain_data();
     void aRescueCutOffIsDoneAgain();
@@ -146,6 +150,10 @@ private:
     // unless it is kept.
     void overwritePageOf(const QString &name, bool keepJournal = false);
     QStringList damagedCopies() const;
+    // Each row of the settings table, in row id order, as its key and the leaf page it stands
+    // on: the table's leaves, in order, hold its rows in row id order. Empty when the leaves do
+    // not hold every row.
+    QList<std::pair<QString, qint64>> settingsLeaves() const;
 
     std::unique_ptr<TempHome> m_home;
     QString m_path;
@@ -207,6 +215,26 @@ QStringList tst_StoreRescue::damagedCopies() const
     return QDir(QFileInfo(m_path).absolutePath())
         .entryList({ QStringLiteral("notes.sqlite.damaged-*") }, QDir::Files, QDir::Name)
         .filter(QRegularExpression(QStringLiteral("-\\d{6}(-\\d+)?$")));
+}
+
+QList<std::pair<QString, qint64>> tst_StoreRescue::settingsLeaves() const
+{
+    Raw raw(m_path);
+    const QByteArray leaves
+        = " FROM dbstat WHERE name = 'settings' AND pagetype = 'leaf' ORDER BY path";
+    const QList<qint64> pages = raw.ints(("SELECT pageno" + leaves).constData());
+    const QList<qint64> cells = raw.ints(("SELECT ncell" + leaves).constData());
+    const QStringList keys = raw.texts("SELECT key FROM settings ORDER BY rowid");
+    QList<std::pair<QString, qint64>> rows;
+    if (pages.size() != cells.size())
+        return rows;
+    for (qsizetype leaf = 0; leaf < pages.size(); ++leaf) {
+        for (qint64 c = 0; c < cells.at(leaf) && rows.size() < keys.size(); ++c)
+            rows.append({ keys.at(rows.size()), pages.at(leaf) });
+    }
+    if (rows.size() != keys.size())
+        rows.clear();
+    return rows;
 }
 
 void tst_StoreRescue::damagedStoreIsSetAsideAndReadBack_data()
@@ -336,7 +364,7 @@ void tst_StoreRescue::anEarlierCopyIsNeverOverwritten()
     };
     QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &st), 0);
 
-    StoreRescue rescue(m_path, { quint64(st.st_dev), quint64(st.st_ino) });
+    StoreReplacement rescue(m_path, { quint64(st.st_dev), quint64(st.st_ino) });
     QVERIFY(rescue.begin());
     QVERIFY(rescue.salvage(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
         [](const QString &path) { return SqliteStateStore().open(path); }));
@@ -386,27 +414,18 @@ void tst_StoreRescue::everyNoteOnASoundPageComesBack()
     QFETCH(QString, damage);
     QFETCH(bool, someLost);
     makeStore(ManyRecords);
-    // The page each saved note stands on: the table's leaves, in order, hold its rows in row
-    // id order.
+    // The page each saved note stands on.
+    const QList<std::pair<QString, qint64>> rows = settingsLeaves();
+    QVERIFY(!rows.isEmpty());
     QHash<QString, qint64> pageOf;
-    qint64 root = 0;
-    {
-        Raw raw(m_path);
-        root = raw.ints("SELECT rootpage FROM sqlite_master WHERE name = 'settings'").value(0);
-        const QByteArray leaves
-            = " FROM dbstat WHERE name = 'settings' AND pagetype = 'leaf' ORDER BY path";
-        const QList<qint64> pages = raw.ints(("SELECT pageno" + leaves).constData());
-        const QList<qint64> cells = raw.ints(("SELECT ncell" + leaves).constData());
-        const QStringList keys = raw.texts("SELECT key FROM settings ORDER BY rowid");
-        QCOMPARE(pages.size(), cells.size());
-        qsizetype row = 0;
-        for (qsizetype leaf = 0; leaf < pages.size(); ++leaf) {
-            for (qint64 c = 0; c < cells.at(leaf) && row < keys.size(); ++c)
-                pageOf.insert(keys.at(row++), pages.at(leaf));
-        }
-        QCOMPARE(row, keys.size());
-        QVERIFY(pages.size() > 10 && !pages.contains(root));
+    QSet<qint64> pages;
+    for (const auto &[key, page] : rows) {
+        pageOf.insert(key, page);
+        pages.insert(page);
     }
+    const qint64 root
+        = Raw(m_path).ints("SELECT rootpage FROM sqlite_master WHERE name = 'settings'").value(0);
+    QVERIFY(pages.size() > 10 && !pages.contains(root));
     const qint64 size = QFileInfo(m_path).size();
     qint64 lostPage = 0;
     qint64 firstGone = size / PageSize + 1;
@@ -464,9 +483,50 @@ void tst_StoreRescue::nothingIsReadWithoutTheHelper()
     overwritePage(2);
     const QString dest = m_path + QStringLiteral(".new");
     QVERIFY(SqliteStateStore().open(dest));
-    QCOMPARE(RecoveredRows::copy(helper, m_path, dest), RecoveredRows::NotRead);
+    QCOMPARE(HelperSalvage::copy(helper, m_path, dest), HelperSalvage::NotRead);
     QCOMPARE(Raw(dest).ints("SELECT count(*) FROM settings"), QList<qint64> { 0 });
     QVERIFY(!QFile::exists(dest + QStringLiteral(".recovered")));
+}
+
+void tst_StoreRescue::withoutTheHelperTheTablesGiveBackWhatTheyReach_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("a sound store") << "none";
+    QTest::newRow("a leaf of the saved notes destroyed") << "leaf";
+    QTest::newRow("a new store that cannot be written") << "dest";
+}
+
+void tst_StoreRescue::withoutTheHelperTheTablesGiveBackWhatTheyReach()
+{
+    QFETCH(QString, damage);
+    makeStore(ManyRecords);
+    // The keys of the settings rows that stand on a sound page, in row id order.
+    const QList<std::pair<QString, qint64>> rows = settingsLeaves();
+    QVERIFY(rows.size() > ManyRecords);
+    const qint64 lostPage = damage == QLatin1String("leaf") ? rows.at(rows.size() / 2).second : 0;
+    QStringList expected;
+    for (const auto &[key, page] : rows) {
+        if (page != lostPage)
+            expected << key;
+    }
+    QCOMPARE(expected.size() < rows.size(), lostPage != 0);
+    if (lostPage)
+        overwritePage(lostPage);
+    const QString dest = m_path + QStringLiteral(".new");
+    if (damage == QLatin1String("dest")) {
+        QFile junk(dest);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(randomBytes(PageSize, 5));
+        junk.close();
+        QCOMPARE(TableSalvage::copy(m_path, dest), -1);
+        return;
+    }
+    QVERIFY(SqliteStateStore().open(dest));
+    // The draft comes back with the notes; only the rows on the destroyed leaf are lost.
+    QCOMPARE(TableSalvage::copy(m_path, dest), int(expected.size()) + 1);
+    Raw copy(dest);
+    QCOMPARE(copy.texts("SELECT key FROM settings ORDER BY rowid"), expected);
+    QCOMPARE(copy.texts("SELECT record FROM drafts"), QStringList { "draft" });
 }
 
 void tst_StoreRescue::aLinkedStoreIsRescuedWhereItLives()
@@ -567,7 +627,7 @@ void tst_StoreRescue::aRescueCutOffIsDoneAgain()
     cutAt = step;
     const pid_t child = ::fork();
     if (child == 0) {
-        StoreRescue::setCutHook([](const char *at) {
+        StoreReplacement::setCutHook([](const char *at) {
             if (cutAt == at)
                 ::raise(SIGKILL);
         });
@@ -661,7 +721,7 @@ void tst_StoreRescue::noNameBesideTheStoreIsFollowed()
             qPrintable(s.lastError()));
     } else if (use == QLatin1String("check")) {
         QVERIFY(s.open());
-        StoreCheck check(s);
+        DamageWatch check(s);
         check.start([] {});
         // The stamp is made anew, as a file of its own.
         QTRY_VERIFY_WITH_TIMEOUT(modeOf(folder + QLatin1Char('/') + name) == 0600, 30000);
@@ -670,7 +730,7 @@ void tst_StoreRescue::noNameBesideTheStoreIsFollowed()
         {
         };
         QCOMPARE(::stat(QFile::encodeName(m_path).constData(), &st), 0);
-        StoreRescue rescue(m_path, { quint64(st.st_dev), quint64(st.st_ino) });
+        StoreReplacement rescue(m_path, { quint64(st.st_dev), quint64(st.st_ino) });
         QVERIFY(rescue.begin());
         QVERIFY(rescue.salvage(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)),
             [](const QString &path) { return SqliteStateStore().openFile(path); }));

@@ -10,7 +10,7 @@
 // date. The store looks for such a copy when it opens (a rescue cut off before the new store took
 // the damaged one's place leaves the copy as a second name of the store's own file), so both the
 // store and the rescue read it from here.
-namespace KeptCopy {
+namespace DamagedCopy {
 
 inline constexpr char Infix[] = ".damaged-";
 
@@ -22,4 +22,4 @@ QStringList namesStartingWith(const QString &folder, const QString &prefix);
 // that file.
 QString keptCopyOf(const QString &path, std::pair<quint64, quint64> file);
 
-} // namespace KeptCopy
+} // namespace DamagedCopy

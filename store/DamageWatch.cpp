@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StoreCheck.h"
+#include "DamageWatch.h"
 
 #include "SqliteStateStore.h"
 #include "StoreLog.h"
@@ -50,20 +50,20 @@ void stampChecked(const QString &stamp)
 
 } // namespace
 
-StoreCheck::StoreCheck(SqliteStateStore &store)
+DamageWatch::DamageWatch(SqliteStateStore &store)
     : m_store(store)
     , m_context(std::make_unique<QObject>())
 {
 }
 
-StoreCheck::~StoreCheck()
+DamageWatch::~DamageWatch()
 {
     m_store.setDamageHandler({});
     if (m_check.joinable())
         m_check.join();
 }
 
-void StoreCheck::found(std::pair<quint64, quint64> file)
+void DamageWatch::found(std::pair<quint64, quint64> file)
 {
     // Each finding names the file it was made on: once that file has been set aside, a finding
     // that comes late must not set aside the new store too.
@@ -76,7 +76,7 @@ void StoreCheck::found(std::pair<quint64, quint64> file)
         Qt::QueuedConnection);
 }
 
-void StoreCheck::start(std::function<void()> onDamaged)
+void DamageWatch::start(std::function<void()> onDamaged)
 {
     m_onDamaged = std::move(onDamaged);
     m_store.setDamageHandler([this] { found(m_store.fileId()); });

@@ -14,14 +14,14 @@ class SqliteStateStore;
 // Watches the store for damage: SQLite reporting it, or the full check, which reads the whole
 // store and so runs on a thread of its own and at most once a day. The thread is this object's:
 // it is given only the store's name and a way to report back, and is joined before this goes.
-class StoreCheck
+class DamageWatch
 {
 public:
-    explicit StoreCheck(SqliteStateStore &store);
+    explicit DamageWatch(SqliteStateStore &store);
     // Stops watching, and waits for a full check still reading.
-    ~StoreCheck();
-    StoreCheck(const StoreCheck &) = delete;
-    StoreCheck &operator=(const StoreCheck &) = delete;
+    ~DamageWatch();
+    DamageWatch(const DamageWatch &) = delete;
+    DamageWatch &operator=(const DamageWatch &) = delete;
 
     // From now on, onDamaged runs on this thread, from the event loop, when either finds the
     // store damaged. Starts the full check when the last one that found the store sound is a day

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "KeptCopy.h"
+#include "DamagedCopy.h"
 
 #include "StoreFiles.h"
 
@@ -10,7 +10,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-namespace KeptCopy {
+namespace DamagedCopy {
 
 QStringList namesStartingWith(const QString &folder, const QString &prefix)
 {
@@ -46,4 +46,4 @@ QString keptCopyOf(const QString &path, std::pair<quint64, quint64> file)
     return QString();
 }
 
-} // namespace KeptCopy
+} // namespace DamagedCopy

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "RecoveredRows.h"
+#include "HelperSalvage.h"
 
-#include "ForeignSchema.h"
 #include "Schema.h"
+#include "Sqlite.h"
 #include "StoreFiles.h"
+#include "TableSalvage.h"
 #include "savednotes/SettingsKeys.h"
 #include "services/ProgramName.h"
 
@@ -41,25 +42,19 @@ struct Shape
 
 const Shape Shapes[] = {
     // Only the program's own settings: a wrong row here could pass for a saved note.
-    { "settings", nullptr, "app, section, key, value", "c0, c1, c2, c3", 4,
+    { "settings", nullptr, Schema::SettingsColumns, "c0, c1, c2, c3", 4,
         "typeof(c0) = 'text' AND c0 = :app AND typeof(c1) = 'text' AND c1 = :section"
         " AND typeof(c2) = 'text'" },
-    { "drafts", nullptr, "pid, started, boot, record", "c0, c1, c2, c3", 4,
+    { "drafts", nullptr, Schema::DraftsColumns, "c0, c1, c2, c3", 4,
         "typeof(c0) = 'integer' AND typeof(c1) = 'integer' AND typeof(c2) = 'text'"
         " AND typeof(c3) = 'text'" },
-    { "deleted_lists", Schema::DeletedLists, "list, deleted, number, record", "c0, c1, c2, c3", 4,
+    { "deleted_lists", Schema::DeletedLists, Schema::DeletedListsColumns, "c0, c1, c2, c3", 4,
         "typeof(c0) = 'integer' AND typeof(c1) = 'integer' AND typeof(c2) = 'integer'"
         " AND typeof(c3) = 'text'" },
     // The id is the row id; the record keeps a NULL in its place.
-    { "login_notes", Schema::LoginNotes, "id, number, record", "id, c1, c2", 3,
+    { "login_notes", Schema::LoginNotes, Schema::LoginNotesFirstColumns, "id, c1, c2", 3,
         "c0 IS NULL AND typeof(c1) = 'integer' AND typeof(c2) = 'text'" },
 };
-
-QString quoted(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
-        + QLatin1Char('"');
-}
 
 // A text as an SQL literal.
 QString literal(const QString &text)
@@ -88,67 +83,35 @@ class Stores
 {
 public:
     Stores(const QString &dest, const QString &recovered)
+        : m_db(dest)
     {
-        if (sqlite3_open_v2(
-                QFile::encodeName(dest).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr)
-            != SQLITE_OK)
+        if (!m_db.isOpen())
             return;
-        sqlite3_stmt *attach = prepare(QStringLiteral("ATTACH ?1 AS recovered"));
-        const QByteArray path = QFile::encodeName(recovered);
-        sqlite3_bind_text(attach, 1, path.constData(), int(path.size()), SQLITE_STATIC);
-        m_attached = attach && sqlite3_step(attach) == SQLITE_DONE;
-        sqlite3_finalize(attach);
+        Sqlite::Statement attach = m_db.prepare(QStringLiteral("ATTACH ?1 AS recovered"));
+        if (!attach.isValid())
+            return;
+        attach.bindText(1, QFile::encodeName(recovered));
+        m_attached = attach.step() == SQLITE_DONE;
     }
     ~Stores()
     {
         if (m_attached)
             exec(QStringLiteral("DETACH recovered"));
-        sqlite3_close_v2(m_db);
     }
     Stores(const Stores &) = delete;
     Stores &operator=(const Stores &) = delete;
 
     bool usable() const { return m_attached; }
 
-    bool exec(const QString &sql) const
-    {
-        return sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    // Makes a table as the damaged store's schema defined it: text from that file, never run as
-    // it stands.
+    bool exec(const QString &sql) const { return m_db.execQuietly(sql); }
     bool create(const QString &definition) const
     {
-        return ForeignSchema::create(m_db, definition.toUtf8().constData()) == SQLITE_OK;
-    }
-    sqlite3_stmt *prepare(const QString &sql) const
-    {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(m_db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            return nullptr;
-        }
-        return stmt;
+        return TableSalvage::createAsDefined(m_db, definition);
     }
     // The rows of a query of text columns, each row its columns.
     QList<QStringList> rows(const QString &sql, const QStringList &bound = {}) const
     {
-        QList<QStringList> result;
-        sqlite3_stmt *stmt = prepare(sql);
-        for (int i = 0; stmt && i < int(bound.size()); ++i) {
-            const QByteArray b = bound.at(i).toUtf8();
-            sqlite3_bind_text(stmt, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        }
-        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-            QStringList row;
-            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
-                row << QString::fromUtf8(
-                    reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                    sqlite3_column_bytes(stmt, c));
-            }
-            result << row;
-        }
-        sqlite3_finalize(stmt);
-        return result;
+        return m_db.rows(sql, bound);
     }
     QStringList columnsOf(const QString &table, const char *schema) const
     {
@@ -164,10 +127,10 @@ public:
         return !columnsOf(table, schema).isEmpty();
     }
     // Runs a statement that writes; the rows it changed, or -1.
-    int change(const QString &sql) const { return exec(sql) ? sqlite3_changes(m_db) : -1; }
+    int change(const QString &sql) const { return exec(sql) ? m_db.changes() : -1; }
 
 private:
-    sqlite3 *m_db = nullptr;
+    Sqlite::Connection m_db;
     bool m_attached = false;
 };
 
@@ -203,14 +166,14 @@ int copyTables(const Stores &db)
         QStringList columns;
         for (const QString &c : db.columnsOf(name, "main")) {
             if (theirs.contains(c))
-                columns << quoted(c);
+                columns << Sqlite::quoted(c);
         }
         if (columns.isEmpty())
             continue;
         const QString list = columns.join(QLatin1Char(','));
         const int n = db.change(QStringLiteral("INSERT OR IGNORE INTO main.%1(%2) SELECT %2 FROM "
                                                "recovered.%1")
-                                    .arg(quoted(name), list));
+                                    .arg(Sqlite::quoted(name), list));
         if (n < 0)
             return -1;
         copied += n;
@@ -252,13 +215,13 @@ int copyRecovered(const QString &recovered, const QString &dest)
 {
     const Stores db(dest, recovered);
     if (!db.usable() || !db.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return RecoveredRows::NotRead;
+        return HelperSalvage::NotRead;
     // The rows found under their own table come first: a lost copy never replaces them.
     const int tables = copyTables(db);
     const int lost = tables < 0 ? -1 : copyLost(db);
     if (lost < 0 || !db.exec(QStringLiteral("COMMIT"))) {
         db.exec(QStringLiteral("ROLLBACK"));
-        return RecoveredRows::NotRead;
+        return HelperSalvage::NotRead;
     }
     db.exec(QStringLiteral("PRAGMA main.wal_checkpoint(TRUNCATE)"));
     return tables + lost;
@@ -266,7 +229,7 @@ int copyRecovered(const QString &recovered, const QString &dest)
 
 } // namespace
 
-namespace RecoveredRows {
+namespace HelperSalvage {
 
 QString defaultHelperPath()
 {
@@ -286,4 +249,4 @@ int copy(const QString &helper, const QString &source, const QString &dest)
     return copied;
 }
 
-} // namespace RecoveredRows
+} // namespace HelperSalvage

@@ -8,7 +8,7 @@
 // (the note keeps to the system's, which lacks what the extension needs). It finds every record
 // left on any page, whichever page holds the damage; the rows it cannot tie to their table (their
 // table's root page, or the schema, is gone) are put back by their columns here.
-namespace RecoveredRows {
+namespace HelperSalvage {
 
 // Returned by copy when nothing was read back: dest is as it was.
 constexpr int NotRead = -2;
@@ -21,4 +21,4 @@ QString defaultHelperPath();
 // or the result cannot be copied (nothing of it is then left in dest).
 int copy(const QString &helper, const QString &source, const QString &dest);
 
-} // namespace RecoveredRows
+} // namespace HelperSalvage

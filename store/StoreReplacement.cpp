@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "StoreRescue.h"
+#include "StoreReplacement.h"
 
-#include "ForeignSchema.h"
-#include "KeptCopy.h"
-#include "RecoveredRows.h"
-#include "SqliteStateStore.h"
+#include "DamagedCopy.h"
+#include "HelperSalvage.h"
 #include "StoreFiles.h"
+#include "StoreHealth.h"
+#include "TableSalvage.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,7 +17,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <limits>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -38,166 +37,7 @@ bool exists(const QString &path)
     return ::lstat(local(path).constData(), &st) == 0;
 }
 
-QString quoted(const QString &name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
-        + QLatin1Char('"');
-}
-
-// One connection, closed when it goes out of scope.
-struct Connection
-{
-    explicit Connection(const QString &path)
-    {
-        if (sqlite3_open_v2(local(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
-            != SQLITE_OK) {
-            sqlite3_close_v2(db);
-            db = nullptr;
-        }
-    }
-    ~Connection() { sqlite3_close_v2(db); }
-    Connection(const Connection &) = delete;
-    Connection &operator=(const Connection &) = delete;
-
-    bool exec(const QString &sql) const
-    {
-        return sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    // Makes a table as the damaged store's schema defines it: text from that file, never run as
-    // it stands.
-    bool create(const QString &definition) const
-    {
-        return ForeignSchema::create(db, definition.toUtf8().constData()) == SQLITE_OK;
-    }
-    sqlite3_stmt *prepare(const QString &sql) const
-    {
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            return nullptr;
-        }
-        return stmt;
-    }
-    // The rows of a one-column query; stops quietly where the file cannot be read.
-    QStringList texts(const QString &sql, const QString &bound = QString()) const
-    {
-        QStringList result;
-        sqlite3_stmt *stmt = prepare(sql);
-        if (stmt && !bound.isNull()) {
-            const QByteArray b = bound.toUtf8();
-            sqlite3_bind_text(stmt, 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        }
-        while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
-            result << QString::fromUtf8(
-                reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)),
-                sqlite3_column_bytes(stmt, 0));
-        }
-        sqlite3_finalize(stmt);
-        return result;
-    }
-
-    sqlite3 *db = nullptr;
-};
-
-struct Statement
-{
-    explicit Statement(sqlite3_stmt *s)
-        : stmt(s)
-    {
-    }
-    ~Statement() { sqlite3_finalize(stmt); }
-    Statement(const Statement &) = delete;
-    Statement &operator=(const Statement &) = delete;
-    sqlite3_stmt *stmt;
-};
-
-// Copies the readable rows of one table, in rowid order. Where a page cannot be read, reading
-// starts again past it: the distance is doubled until a start reads cleanly, then halved back to
-// the first such start, so that only the rows on damaged pages are lost. Returns the rows copied,
-// or -1 when dest cannot be written.
-int copyTable(
-    const Connection &src, const Connection &dst, const QString &table, const QStringList &columns)
-{
-    const QString list = [&] {
-        QStringList q;
-        for (const QString &c : columns)
-            q << quoted(c);
-        return q.join(QLatin1Char(','));
-    }();
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    Statement insert(dst.prepare(QStringLiteral("INSERT OR IGNORE INTO %1(%2) VALUES(%3)")
-                                     .arg(quoted(table), list, marks.join(QLatin1Char(',')))));
-    if (!insert.stmt)
-        return -1;
-    Statement scan(
-        src.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid >= ?1 ORDER BY rowid")
-                        .arg(list, quoted(table))));
-    Statement probe(
-        src.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE rowid >= ?1 ORDER BY rowid LIMIT 1")
-                        .arg(quoted(table))));
-    if (!scan.stmt || !probe.stmt)
-        return 0;
-
-    const auto startsCleanly = [&](qint64 at) {
-        sqlite3_bind_int64(probe.stmt, 1, at);
-        const int rc = sqlite3_step(probe.stmt);
-        sqlite3_reset(probe.stmt);
-        return rc == SQLITE_ROW || rc == SQLITE_DONE;
-    };
-    constexpr qint64 Last = std::numeric_limits<qint64>::max();
-    int copied = 0;
-    qint64 from = std::numeric_limits<qint64>::min();
-    for (;;) {
-        sqlite3_bind_int64(scan.stmt, 1, from);
-        bool any = false;
-        qint64 last = 0;
-        int rc;
-        while ((rc = sqlite3_step(scan.stmt)) == SQLITE_ROW) {
-            any = true;
-            last = sqlite3_column_int64(scan.stmt, 0);
-            for (int i = 0; i < int(columns.size()); ++i)
-                sqlite3_bind_value(insert.stmt, i + 1, sqlite3_column_value(scan.stmt, i + 1));
-            const int written = sqlite3_step(insert.stmt);
-            sqlite3_reset(insert.stmt);
-            if (written != SQLITE_DONE)
-                return -1;
-            ++copied;
-        }
-        sqlite3_reset(scan.stmt);
-        if (rc == SQLITE_DONE || (any && last == Last))
-            break;
-        // bad: a start that does not read cleanly; good: the first start found that does.
-        qint64 bad = any ? last + 1 : from;
-        qint64 good = bad;
-        bool found = false;
-        for (quint64 step = 1; bad != Last; step *= 2) {
-            const qint64 at
-                = quint64(Last) - quint64(bad) < step ? Last : qint64(quint64(bad) + step);
-            if (startsCleanly(at)) {
-                good = at;
-                found = true;
-                break;
-            }
-            bad = at;
-        }
-        if (!found)
-            break;
-        while (quint64(good) - quint64(bad) > 1) {
-            const qint64 mid = qint64(quint64(bad) + (quint64(good) - quint64(bad)) / 2);
-            (startsCleanly(mid) ? good : bad) = mid;
-        }
-        from = good;
-    }
-    return copied;
-}
-
-} // namespace
-
-namespace {
-
-StoreRescue::CutHook cutHook = nullptr;
+StoreReplacement::CutHook cutHook = nullptr;
 
 // A named step of the rescue, where a test may cut it off.
 void cut(const char *step)
@@ -263,37 +103,37 @@ bool copyInto(int in, const QString &to)
 
 } // namespace
 
-void StoreRescue::setCutHook(CutHook hook)
+void StoreReplacement::setCutHook(CutHook hook)
 {
     cutHook = hook;
 }
 
-StoreRescue::StoreRescue(const QString &path, std::pair<quint64, quint64> damaged)
+StoreReplacement::StoreReplacement(const QString &path, std::pair<quint64, quint64> damaged)
     : m_path(path)
     , m_damaged(damaged)
 {
 }
 
-StoreRescue::~StoreRescue()
+StoreReplacement::~StoreReplacement()
 {
     removeWithJournal(m_scratch);
     if (!m_finished)
         removeWithJournal(m_newStore);
     // Closing it neither folds the journal into the damaged file nor touches the new store's.
-    sqlite3_close_v2(m_guard);
+    m_guard.close();
     if (m_damagedRead >= 0)
         ::close(m_damagedRead);
     if (m_lock >= 0)
         ::close(m_lock);
 }
 
-bool StoreRescue::failWith(const QString &what)
+bool StoreReplacement::failWith(const QString &what)
 {
     m_error = QStringLiteral("%1: %2").arg(what, QString::fromLocal8Bit(std::strerror(errno)));
     return false;
 }
 
-bool StoreRescue::begin()
+bool StoreReplacement::begin()
 {
     // The store's folder is the lock: no file of its own is left behind.
     const QString folder = QFileInfo(m_path).absolutePath();
@@ -318,7 +158,7 @@ bool StoreRescue::begin()
     return true;
 }
 
-void StoreRescue::removeLeftovers() const
+void StoreReplacement::removeLeftovers() const
 {
     // A rescue keeps the lock for as long as its scratch copy and its unfinished new store exist,
     // so any found while holding it are those of a rescue that was cut off (with the files the
@@ -331,33 +171,28 @@ void StoreRescue::removeLeftovers() const
         QStringLiteral("^%1\\.(new|salvage)-\\d+(\\.recovered(-input)?)?(%2)?$")
             .arg(QRegularExpression::escape(store.fileName()), journals.join(QLatin1Char('|'))));
     for (const QString &name :
-        KeptCopy::namesStartingWith(store.absolutePath(), store.fileName())) {
+        DamagedCopy::namesStartingWith(store.absolutePath(), store.fileName())) {
         if (leftover.match(name).hasMatch())
             ::unlink(local(store.absolutePath() + QLatin1Char('/') + name).constData());
     }
 }
 
-void StoreRescue::keepWritersOut()
+void StoreReplacement::keepWritersOut()
 {
     // Other notes may still be writing to a store that reads but fails its check. While this
     // connection holds the write lock they wait, and once the new store is in place they move
     // over to it; nothing they save lands in the damaged file after it was set aside. A file
     // that is no database at all takes no lock, and nobody can write to it either.
-    if (sqlite3_open_v2(local(m_path).constData(), &m_guard, SQLITE_OPEN_READWRITE, nullptr)
-        != SQLITE_OK)
+    if (!m_guard.openAside(m_path, SQLITE_OPEN_READWRITE, StoreHealth::SideConnectionBusyMs))
         return;
-    int persist = 1;
-    sqlite3_file_control(m_guard, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
-    sqlite3_db_config(m_guard, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(m_guard, SqliteStateStore::SideConnectionBusyMs);
-    sqlite3_exec(m_guard, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    m_guard.execQuietly(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
-bool StoreRescue::setAside(const QDateTime &now)
+bool StoreReplacement::setAside(const QDateTime &now)
 {
     // A rescue that was cut off has kept the file already, and perhaps its journal: the same
     // file is never kept twice.
-    m_damagedCopy = KeptCopy::keptCopyOf(m_path, m_damaged);
+    m_damagedCopy = DamagedCopy::keptCopyOf(m_path, m_damaged);
     if (m_damagedCopy.isEmpty() && !linkFreeName(now))
         return false;
     cut("copy-linked");
@@ -374,11 +209,11 @@ bool StoreRescue::setAside(const QDateTime &now)
     return true;
 }
 
-bool StoreRescue::linkFreeName(const QDateTime &now)
+bool StoreReplacement::linkFreeName(const QDateTime &now)
 {
     // A new name every time: a damaged copy kept earlier is never overwritten.
-    const QString base
-        = m_path + QLatin1String(KeptCopy::Infix) + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = m_path + QLatin1String(DamagedCopy::Infix)
+        + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1; n < 1000; ++n) {
         const QString name = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
         if (std::any_of(std::begin(StoreFiles::Journal), std::end(StoreFiles::Journal),
@@ -397,7 +232,7 @@ bool StoreRescue::linkFreeName(const QDateTime &now)
     return failWith(QStringLiteral("cannot find a free name beside %1").arg(m_path));
 }
 
-bool StoreRescue::copyToScratch()
+bool StoreReplacement::copyToScratch()
 {
     // SQLite reads from a scratch copy, never from the damaged file itself: opening a store may
     // write to it (to its journal, or when folding the journal in).
@@ -414,7 +249,8 @@ bool StoreRescue::copyToScratch()
     return copied;
 }
 
-bool StoreRescue::salvage(const QDateTime &now, const std::function<bool(const QString &)> &create)
+bool StoreReplacement::salvage(
+    const QDateTime &now, const std::function<bool(const QString &)> &create)
 {
     if (!setAside(now))
         return false;
@@ -442,7 +278,7 @@ bool StoreRescue::salvage(const QDateTime &now, const std::function<bool(const Q
     return true;
 }
 
-bool StoreRescue::finish()
+bool StoreReplacement::finish()
 {
     cut("mended");
     // Nothing of the rescue is left once the new store is in place; a rescue cut off before
@@ -467,47 +303,12 @@ bool StoreRescue::finish()
     return true;
 }
 
-int StoreRescue::copyReadableRows(const QString &source, const QString &dest)
+int StoreReplacement::copyReadableRows(const QString &source, const QString &dest)
 {
     // SQLite's recovery extension finds the records on every page that survived, wherever the
     // damage is. Without its helper, the rows the tables' own b-trees still reach are copied.
-    const int recovered = RecoveredRows::copy(RecoveredRows::defaultHelperPath(), source, dest);
-    if (recovered != RecoveredRows::NotRead)
+    const int recovered = HelperSalvage::copy(HelperSalvage::defaultHelperPath(), source, dest);
+    if (recovered != HelperSalvage::NotRead)
         return recovered;
-    Connection src(source);
-    Connection dst(dest);
-    if (!dst.db || !dst.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return -1;
-    int copied = 0;
-    if (src.db) {
-        // The schema names the tables; a store whose schema cannot be read gives nothing back.
-        const QStringList tables = src.texts(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"));
-        for (const QString &table : tables) {
-            if (dst.texts(QStringLiteral("SELECT name FROM sqlite_master WHERE name = ?1"), table)
-                    .isEmpty()) {
-                const QStringList sql = src.texts(
-                    QStringLiteral("SELECT sql FROM sqlite_master WHERE name = ?1"), table);
-                if (sql.isEmpty() || !dst.create(sql.first()))
-                    continue;
-            }
-            const QString columnsOf = QStringLiteral("SELECT name FROM pragma_table_info(?1)");
-            const QStringList theirs = src.texts(columnsOf, table);
-            QStringList columns;
-            for (const QString &c : dst.texts(columnsOf, table)) {
-                if (theirs.contains(c))
-                    columns << c;
-            }
-            if (columns.isEmpty())
-                continue;
-            const int n = copyTable(src, dst, table, columns);
-            if (n < 0)
-                return -1;
-            copied += n;
-        }
-    }
-    if (!dst.exec(QStringLiteral("COMMIT")))
-        return -1;
-    dst.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
-    return copied;
+    return TableSalvage::copy(source, dest);
 }

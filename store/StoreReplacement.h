@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Sqlite.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -14,19 +16,19 @@
 //
 // A rescue cut off at any step (the process killed) is done again by the next: until the new
 // store takes the damaged one's place, the damaged copy is a second name of the store's own file,
-// which tells the next note that opens the store (see KeptCopy), and the next rescue reads from
+// which tells the next note that opens the store (see DamagedCopy), and the next rescue reads from
 // that copy and its journal again, removes what the cut-off one left behind and never keeps the
 // same file twice. Once the new store is in place nothing of the rescue is left. No name beside
 // the store is followed when it is a link.
-class StoreRescue
+class StoreReplacement
 {
 public:
     // path: the store; damaged: the file found damaged (device and inode), as opened.
-    StoreRescue(const QString &path, std::pair<quint64, quint64> damaged);
+    StoreReplacement(const QString &path, std::pair<quint64, quint64> damaged);
     // Lets other notes go on; an unfinished new store and the scratch copy are removed.
-    ~StoreRescue();
-    StoreRescue(const StoreRescue &) = delete;
-    StoreRescue &operator=(const StoreRescue &) = delete;
+    ~StoreReplacement();
+    StoreReplacement(const StoreReplacement &) = delete;
+    StoreReplacement &operator=(const StoreReplacement &) = delete;
 
     // Waits for any other note's rescue to end. False when the store in place is no longer the
     // damaged one (another note rescued it, or it is gone); then there is nothing to do.
@@ -45,9 +47,9 @@ public:
     QString error() const { return m_error; }
 
     // Copies every row left on the source's sound pages into dest, through plinnet-recover
-    // (RecoveredRows), or where that helper is missing or fails, every row the source's tables
-    // still reach, skipping the damaged pages; creates the tables that dest lacks as the source
-    // had them. Returns the rows copied, or -1 when dest cannot be written.
+    // (HelperSalvage), or where that helper is missing or fails, every row the source's tables
+    // still reach, skipping the damaged pages (TableSalvage); creates the tables that dest lacks as
+    // the source had them. Returns the rows copied, or -1 when dest cannot be written.
     static int copyReadableRows(const QString &source, const QString &dest);
 
     // Test seam: runs at each named step of every rescue, so that a test can cut a rescue off
@@ -66,7 +68,7 @@ private:
     QString m_path;
     std::pair<quint64, quint64> m_damaged;
     int m_lock = -1;
-    struct sqlite3 *m_guard = nullptr;
+    Sqlite::Connection m_guard;
     QString m_damagedCopy;
     QString m_scratch;
     QString m_newStore;
