@@ -220,6 +220,21 @@ class PanelChecks:
         """The note-coloured icons in the panel, as (x0, x1, y0, y1)."""
         return self.panel_columns(YELLOW, 3)
 
+    def settled_icons(self, what):
+        """The note-coloured icons once the panel has laid them out: two readings a moment
+        apart that agree. A panel that has just started, or has just dropped another item,
+        moves its tray items a little after it first draws them, and a click aimed at an icon
+        that then moves lands on the panel itself, which opens its own menu or nothing."""
+        last = None
+
+        def settled():
+            nonlocal last
+            icons = self.tray_icons()
+            agreed = bool(icons) and icons == last
+            last = icons
+            return icons if agreed else None
+        return e2e.poll(settled, what=what, interval=0.3)
+
     def start_yellow_note(self):
         note = self.start_note(home=self.new_home(Color=3))
         note.wait_geometry(e2e.START_PLACE)
@@ -233,7 +248,7 @@ class PanelChecks:
         d.activate(note.window)
         d.key("F4")
         e2e.poll(lambda: not d.is_viewable(note.window), what="the window to be unmapped")
-        icons = e2e.poll(self.tray_icons, what=f"an icon of the note's colour in {self.PANEL}")
+        icons = self.settled_icons(f"an icon of the note's colour in {self.PANEL}, laid out")
         self.assertEqual(len(icons), 1, icons)
         x0, x1, y0, y1 = icons[0]
         size = self.desktop.panel_area()[3]
@@ -326,7 +341,7 @@ class PanelChecks:
         e2e.poll(lambda: d.is_viewable(note.window), what="the window back after the click")
 
     def icon_back(self):
-        icons = e2e.poll(self.tray_icons, what=f"the icon back in the restarted {self.PANEL}")
+        icons = self.settled_icons(f"the icon back in the restarted {self.PANEL}, laid out")
         self.assertEqual(len(icons), 1, icons)
         return icons[0]
 
