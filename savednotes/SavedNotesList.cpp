@@ -29,32 +29,43 @@ QVariant storedCount(ValueStore &store)
     return K::read(store, K::Notes);
 }
 
-void tellLost(const QVariant &stored)
-{
-    qCWarning(lcSavedNotes,
-        "the saved-notes count \"%s\" cannot be read, counting the saved notes instead",
-        qPrintable(stored.toString()));
-}
-
-// Inside a reading unit: hands each record of the list to each(), in order: records 1 to N of a
-// sound count, or, when the count is lost, every record there is, as the next writer rebuilds the
-// list. reserve() first hears how many a sound count promises.
-template <typename Reserve, typename Each>
-void forEachRecord(ValueStore &store, Reserve reserve, Each each)
+// The count as stored when it is sound. A lost one is said in the log, and nothing comes back:
+// the list is then every record there is, as the next writer rebuilds it.
+std::optional<qint16> soundCountOrTold(ValueStore &store)
 {
     const QVariant stored = storedCount(store);
-    if (const std::optional<qint16> sound = soundCount(stored)) {
-        reserve(*sound);
-        for (qint16 i = 1; i <= *sound && i > 0; ++i)
-            each(K::readRecord(store, i));
-        return;
+    const std::optional<qint16> sound = soundCount(stored);
+    if (!sound) {
+        qCWarning(lcSavedNotes,
+            "the saved-notes count \"%s\" cannot be read, counting the saved notes instead",
+            qPrintable(stored.toString()));
     }
-    tellLost(stored);
+    return sound;
+}
+
+// Inside a reading unit, for a lost count: hands every record there is to each(), in order.
+template <typename Each> void forEachRecordFound(ValueStore &store, Each each)
+{
     for (qint16 k = 1; k <= MaxNotes && k > 0; ++k) {
         const QVariant record = K::readRecord(store, k);
         if (record.isValid())
             each(record);
     }
+}
+
+// Inside a reading unit: hands each record of the list to each(), in order: records 1 to N of a
+// sound count, or, when the count is lost, every record there is. reserve() first hears how
+// many a sound count promises.
+template <typename Reserve, typename Each>
+void forEachRecord(ValueStore &store, Reserve reserve, Each each)
+{
+    if (const std::optional<qint16> sound = soundCountOrTold(store)) {
+        reserve(*sound);
+        for (qint16 i = 1; i <= *sound && i > 0; ++i)
+            each(K::readRecord(store, i));
+        return;
+    }
+    forEachRecordFound(store, each);
 }
 
 // Inside a unit: closes the gaps between the records 1 to upTo that exist, keeping their order,
@@ -124,22 +135,17 @@ bool appendInUnit(ValueStore &store, const QString &record, bool *full, qint16 *
 
 std::optional<qint16> count(ValueStore &store)
 {
-    const QVariant stored = storedCount(store);
-    if (const auto n = soundCount(stored))
+    if (const auto n = soundCountOrTold(store))
         return n;
-    tellLost(stored);
     return rebuild(store, MaxNotes);
 }
 
 qint16 listedCount(ValueStore &store)
 {
-    const QVariant stored = storedCount(store);
-    if (const auto n = soundCount(stored))
+    if (const auto n = soundCountOrTold(store))
         return *n;
-    tellLost(stored);
     qint16 found = 0;
-    for (qint16 k = 1; k <= MaxNotes && k > 0; ++k)
-        found += K::readRecord(store, k).isValid() ? 1 : 0;
+    forEachRecordFound(store, [&](const QVariant &) { ++found; });
     return found;
 }
 
@@ -201,20 +207,16 @@ QString readListedRecord(ValueStore &store, qint16 n)
     QString found;
     store.runReadUnit([&] {
         found.clear();
-        const QVariant stored = storedCount(store);
-        if (const std::optional<qint16> sound = soundCount(stored)) {
+        if (const std::optional<qint16> sound = soundCountOrTold(store)) {
             if (n >= 1 && n <= *sound)
                 found = K::readRecord(store, n).toString();
             return true;
         }
-        // A lost count: the list as the next writer rebuilds it.
         qint16 position = 0;
-        forEachRecord(
-            store, [](qint16) {},
-            [&](const QVariant &record) {
-                if (++position == n)
-                    found = record.toString();
-            });
+        forEachRecordFound(store, [&](const QVariant &record) {
+            if (++position == n)
+                found = record.toString();
+        });
         return true;
     });
     return found;
