@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "frmInput.h"
 
+#include "dialogs/DesignFont.h"
 #include "dialogs/ModalWindow.h"
 #include "dialogs/Screens.h"
 #include "savednotes/NoteRecord.h"
-#include "savednotes/SettingsKeys.h"
 #include "services/Twips.h"
 
-#include <QApplication>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,11 +59,7 @@ frmInput::frmInput(QWidget *note, QLabel *title, const Captions &captions)
     setWindowModality(Qt::WindowModal);
     setProperty("Tag", QStringLiteral("108"));
 
-    // The design's face is rarely installed outside Windows; the desktop's own face stands in.
-    const QString design = QString::fromLatin1(SettingsKeys::setting(SettingsKeys::Font).text);
-    QFont font(QFontDatabase::hasFamily(design) ? design : QApplication::font().family());
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(DesignFont::window());
 
     setFixedSize(321, 105);
     createControls();

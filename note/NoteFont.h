@@ -7,16 +7,8 @@
 
 class SettingsService;
 
-// The note's faces: the window's own, which the design fixes, and the text's, which the
-// preferences give.
+// The face of the note's text, which the preferences give (the window's own is DesignFont's).
 namespace NoteFont {
-
-// The design's face at the design's size, or the desktop's face where it is not installed.
-QFont windowFont();
-
-// A family as the note shows it: the design's face, rarely installed outside Windows, gives way
-// to the desktop's own; any other family is left to the font matching.
-QString shownFamily(const QString &family);
 
 struct TextLook
 {

@@ -3,6 +3,7 @@
 // order the constructor calls them, and the layout of the controls by the window's size.
 #include "frmMain.h"
 
+#include "dialogs/DesignFont.h"
 #include "note/Artwork.h"
 #include "note/CaretRest.h"
 #include "note/ChromeLayout.h"
@@ -10,7 +11,6 @@
 #include "note/HoverButtons.h"
 #include "note/MenuToolTips.h"
 #include "note/NoteAccessibility.h"
-#include "note/NoteFont.h"
 #include "note/NoteKeys.h"
 #include "note/NoteLifecycle.h"
 #include "note/NoteZoom.h"
@@ -51,7 +51,7 @@ frmMain::frmMain(
 {
     setObjectName(QStringLiteral("frmMain"));
     NoteAccessibility::isWindow(this);
-    setFont(NoteFont::windowFont());
+    setFont(DesignFont::window());
     // The design size; ShowForm moves the window to its start place.
     setGeometry(17, 17, twipsToPixels(Geometry::OpenWidth), twipsToPixels(Geometry::OpenHeight));
     createControls();
