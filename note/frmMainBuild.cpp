@@ -10,6 +10,7 @@
 #include "note/Geometry.h"
 #include "note/HoverButtons.h"
 #include "note/MenuToolTips.h"
+#include "note/MenuTypeAhead.h"
 #include "note/NoteAccessibility.h"
 #include "note/NoteKeys.h"
 #include "note/NoteLifecycle.h"
@@ -166,6 +167,7 @@ void frmMain::createMenus()
     // Forty titles of dates and times look alike: each item tells the start of its note's text.
     connect(mnuRecent, &QMenu::hovered, this, &frmMain::LoadRecentToolTip);
     new MenuToolTips(mnuRecent);
+    new MenuTypeAhead(mnuRecent);
     mnuRecentNotes << item(mnuRecent, "mnuRecentNotes", "106");
     mnuRecentNotes << mnuRecent->addSeparator();
     mnuClear = item(pmnuTray, "mnuClear", "107");

@@ -72,6 +72,8 @@ private slots:
     void submenuFollowsTheStore();
     void itemsTellTheStartOfTheirText();
     void toolTipFollowsTheKeyboard();
+    void typingMovesToTheNextTitle_data();
+    void typingMovesToTheNextTitle();
     void deleteAllAsksFirst_data();
     void deleteAllAsksFirst();
     void deleteAllThenUndo_data();
@@ -286,6 +288,78 @@ void tst_SavedNotesMenu::toolTipFollowsTheKeyboard()
     QTRY_COMPARE(QToolTip::text(), f->savedNotes()->actions().at(3)->toolTip());
     menu->hide();
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void tst_SavedNotesMenu::typingMovesToTheNextTitle_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("active");
+    // Each key is a letter typed, "Shift+x", "Ctrl+x", "Down", "Space", or a pause in ms.
+    // clang-format off
+    QTest::newRow("a letter: the first title with it")   << "a"             << "Apple";
+    QTest::newRow("any case")                            << "Shift+A"       << "Apple";
+    QTest::newRow("the same letter again: the next one") << "a a"           << "apricot";
+    QTest::newRow("and round to the first")              << "a a a"         << "Apple";
+    QTest::newRow("letters in a moment: one word")       << "b l"           << "Blue & Green";
+    QTest::newRow("a word that stays on its item")       << "b a n"         << "Banana";
+    QTest::newRow("a word with a space in it")           << "b l u e Space &" << "Blue & Green";
+    QTest::newRow("after a pause: a new word")           << "b 1500 c"      << "Cherry";
+    QTest::newRow("no title starts so: no move")         << "c h x"         << "Cherry";
+    QTest::newRow("nothing starts so")                   << "z"             << "";
+    QTest::newRow("the other items too")                 << "d"             << "Delete All Saved Notes";
+    QTest::newRow("a letter after the arrows")           << "Down Down Down a" << "apricot";
+    QTest::newRow("a chord is the menu's")               << "Ctrl+a"        << "";
+    QTest::newRow("a space first is the menu's")         << "Space"         << "";
+    // clang-format on
+}
+
+// Typed letters move the keyboard as in a list view; the menu's own keys stay.
+void tst_SavedNotesMenu::typingMovesToTheNextTitle()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, active);
+    seed({ NoteRecord::build({ "Apple", "1" }), NoteRecord::build({ "Banana", "2" }),
+        NoteRecord::build({ "apricot", "3" }), NoteRecord::build({ "Cherry", "4" }),
+        NoteRecord::build({ "Blue & Green", "5" }) });
+    f->startUp();
+    f->form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
+    f->form->PopupFormMenu(30, 30);
+    QMenu *menu = f->noteMenu();
+    QVERIFY(menu->isVisible());
+    menu->setActiveAction(f->savedNotes()->menuAction());
+    QTest::keyClick(menu, Qt::Key_Right);
+    QTRY_VERIFY(f->savedNotes()->isVisible());
+    f->savedNotes()->setActiveAction(nullptr);
+
+    quint64 time = 10000;
+    for (const QString &k : keys.split(u' ')) {
+        bool pause = false;
+        const int ms = k.toInt(&pause);
+        if (pause) {
+            time += ms;
+            continue;
+        }
+        const QKeySequence sequence(k == QLatin1String("&") ? QStringLiteral("Shift+7") : k);
+        const QKeyCombination combination = sequence[0];
+        QString text = k == QLatin1String("Space")  ? QStringLiteral(" ")
+            : k == QLatin1String("&")               ? QStringLiteral("&")
+            : k.size() == 1                         ? k
+            : k.startsWith(QLatin1String("Shift+")) ? k.right(1).toUpper()
+                                                    : QString();
+        if (combination.keyboardModifiers() & Qt::ControlModifier)
+            text = QString();
+        time += 100;
+        QKeyEvent press(QEvent::KeyPress, combination.key(), combination.keyboardModifiers(), text);
+        press.setTimestamp(time);
+        QApplication::sendEvent(f->savedNotes(), &press);
+        if (!f->savedNotes()->isVisible())
+            break;
+    }
+    QAction *now = f->savedNotes()->activeAction();
+    QCOMPARE(
+        now ? now->text().replace(QStringLiteral("&&"), QStringLiteral("&")) : QString(), active);
+    menu->hide();
 }
 
 void tst_SavedNotesMenu::deleteAllAsksFirst_data()
