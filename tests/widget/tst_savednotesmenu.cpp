@@ -103,6 +103,7 @@ private:
     void seed(const QStringList &records);
     QStringList itemTexts() const;
     QStringList menuItems() const;
+    QMenu *openSavedNotesByKeyboard();
 
     std::unique_ptr<NoteFixture> f;
 };
@@ -136,6 +137,22 @@ QStringList tst_SavedNotesMenu::menuItems() const
     for (QAction *a : f->noteMenu()->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return items << itemTexts().mid(0, SavedNotesMenu::FirstNoteItem);
+}
+
+// The note menu popped up with the note active, and its saved-notes submenu opened by the
+// keyboard; the note menu comes back.
+QMenu *tst_SavedNotesMenu::openSavedNotesByKeyboard()
+{
+    f->form->activateWindow();
+    if (!QTest::qWaitForWindowActive(f->form.get()))
+        return nullptr;
+    f->form->PopupFormMenu(30, 30);
+    QMenu *menu = f->noteMenu();
+    if (!menu->isVisible())
+        return nullptr;
+    menu->setActiveAction(f->savedNotes()->menuAction());
+    QTest::keyClick(menu, Qt::Key_Right);
+    return QTest::qWaitFor([this] { return f->savedNotes()->isVisible(); }) ? menu : nullptr;
 }
 
 void tst_SavedNotesMenu::submenu_data()
@@ -268,16 +285,10 @@ void tst_SavedNotesMenu::toolTipFollowsTheKeyboard()
 {
     seed({ NoteRecord::build({ "A", "first note" }), NoteRecord::build({ "B", "second note" }) });
     f->startUp();
-    f->form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
     // Well away from the menu, which shows the tip under the pointer itself.
     QCursor::setPos(f->form->screen()->geometry().bottomRight() - QPoint(5, 5));
-    f->form->PopupFormMenu(30, 30);
-    QMenu *menu = f->noteMenu();
-    QVERIFY(menu->isVisible());
-    menu->setActiveAction(f->savedNotes()->menuAction());
-    QTest::keyClick(menu, Qt::Key_Right);
-    QTRY_VERIFY(f->savedNotes()->isVisible());
+    QMenu *menu = openSavedNotesByKeyboard();
+    QVERIFY(menu);
     // From Delete All down to the first note, past the separator.
     f->savedNotes()->setActiveAction(f->savedNotes()->actions().at(0));
     QTest::keyClick(f->savedNotes(), Qt::Key_Down);
@@ -322,14 +333,8 @@ void tst_SavedNotesMenu::typingMovesToTheNextTitle()
         NoteRecord::build({ "apricot", "3" }), NoteRecord::build({ "Cherry", "4" }),
         NoteRecord::build({ "Blue & Green", "5" }) });
     f->startUp();
-    f->form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f->form.get()));
-    f->form->PopupFormMenu(30, 30);
-    QMenu *menu = f->noteMenu();
-    QVERIFY(menu->isVisible());
-    menu->setActiveAction(f->savedNotes()->menuAction());
-    QTest::keyClick(menu, Qt::Key_Right);
-    QTRY_VERIFY(f->savedNotes()->isVisible());
+    QMenu *menu = openSavedNotesByKeyboard();
+    QVERIFY(menu);
     f->savedNotes()->setActiveAction(nullptr);
 
     quint64 time = 10000;
