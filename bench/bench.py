@@ -8,6 +8,7 @@ that costs beyond the least Qt program that shows the same window. See bench/REA
 
 import argparse
 import datetime
+import json
 import os
 import platform
 import shutil
@@ -98,7 +99,8 @@ class BuiltPrograms:
              "keywatch": "bench/keywatch", "listops": "bench/listops",
              "resize_floor": "bench/plinnet_resizefloor", "gripwatch": "bench/gripwatch",
              "traywatch": "bench/traywatch", "tray_floor": "bench/plinnet_trayfloor",
-             "typewatch": "bench/typewatch", "fork_floor": "bench/plinnet_forkfloor"}
+             "typewatch": "bench/typewatch", "fork_floor": "bench/plinnet_forkfloor",
+             "setwatch": "bench/setwatch"}
 
     def __init__(self, build):
         for name, path in self.PATHS.items():
@@ -667,6 +669,107 @@ def measure_tray(built, programs, rounds, settle, window):
                 shutil.rmtree(home, ignore_errors=True)
     return results
 
+SET_NOTES, SET_ROUNDS, BUS_SETTLE = 20, 3, 2.0
+
+
+def task_cpu_ns(pid):
+    """CPU time of the process's living threads, in ns (each thread's schedstat)."""
+    total = 0
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                total += int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass
+    return total
+
+
+def setwatch(ctx, mode, ids, argv, env):
+    """Runs argv under setwatch; (ms to the last of ids done, the command's exit status)."""
+    out = subprocess.run([ctx.built.setwatch, mode, *map(str, ids), "--", *argv], env=env,
+                         capture_output=True, text=True, timeout=120)
+    line = out.stdout.split()
+    if out.returncode != 0 or len(line) != 3:
+        log(f"setwatch {mode} {' '.join(argv[1:])}: {out.stderr.strip()[-300:]}")
+        return None, None
+    return float(line[0]), int(line[2])
+
+
+def measure_note_set(built, runs):
+    """The commands over every open note, on a desktop with a tray host and a session bus:
+    --show-all over SET_NOTES hidden notes (the command's exec to the last window mapped),
+    --close-all over SET_NOTES notes each holding a text (to the last process gone, and every
+    text then in the saved list), and what the bus connection costs a note's start: its threads'
+    CPU time BUS_SETTLE s after its window, with the bus and without one, alternating."""
+    result = {"show": [], "hide": [], "close": [], "saved": True}
+    with Desktop(size="1280x1024x24", tray=True, name="bench-set") as desktop:
+        ctx = Context(desktop, built)
+        bus = desktop.start_session_bus()
+        home = desktop.new_home("set")
+        env = {**desktop.home_env(home), "DBUS_SESSION_BUS_ADDRESS": bus}
+        plinnet = built.plinnet
+        saved = 0
+        for _ in range(SET_ROUNDS):
+            notes = []
+            for i in range(SET_NOTES):
+                note = desktop.start_note(plinnet, home=home, env=env)
+                desktop.activate(note.window, check=False)
+                desktop.type_text(f"Bench note {saved + i + 1}")
+                notes.append(note)
+            poll(lambda: len(open_notes(plinnet, env)) == SET_NOTES, 60,
+                 f"{SET_NOTES} notes on the session bus")
+            for _ in range(runs):
+                hidden, status = setwatch_unmapped(ctx, desktop, notes, plinnet, env)
+                result["hide"].append(hidden if status == 0 else None)
+                ms, status = setwatch(ctx, "mapped", [n.window for n in notes],
+                                      [plinnet, "--show-all"], env)
+                result["show"].append(ms if status == 0 else None)
+            ms, status = setwatch(ctx, "gone", [n.pid for n in notes],
+                                  [plinnet, "--close-all"], env)
+            result["close"].append(ms if status == 0 else None)
+            for note in notes:
+                note.wait_exit(30)
+            saved += SET_NOTES
+            texts = [text for _, text in store.saved_notes(home.store)]
+            result["saved"] &= texts == [f"Bench note {n}" for n in range(1, saved + 1)]
+
+        cpu = {"bus": [], "none": []}
+        for run in range(runs):
+            for kind in (("bus", "none") if run % 2 == 0 else ("none", "bus")):
+                own = desktop.new_home()
+                note_env = {**desktop.home_env(own),
+                            **({"DBUS_SESSION_BUS_ADDRESS": bus} if kind == "bus" else {})}
+                note = desktop.start_note(plinnet, home=own, env=note_env)
+                time.sleep(BUS_SETTLE)
+                cpu[kind].append(task_cpu_ns(note.pid) / 1e6)
+                note.stop()
+                shutil.rmtree(own, ignore_errors=True)
+    return {"show": summary(result["show"]), "hide": summary(result["hide"]),
+            "close": summary(result["close"]), "saved": result["saved"],
+            "cpu": {P: summary(cpu["bus"]), F: summary(cpu["none"])}}
+
+
+def open_notes(plinnet, env):
+    out = subprocess.run([plinnet, "--list-open", "--json"], env=env, capture_output=True,
+                         text=True, timeout=60)
+    try:
+        return json.loads(out.stdout) if out.returncode == 0 else []
+    except ValueError:
+        return []
+
+
+def setwatch_unmapped(ctx, desktop, notes, plinnet, env):
+    """--hide-all: its own run time, then every window polled until none is viewable."""
+    began = time.monotonic()
+    out = subprocess.run([plinnet, "--hide-all"], env=env, capture_output=True, text=True,
+                         timeout=120)
+    took = (time.monotonic() - began) * 1000
+    if out.returncode != 0:
+        log(f"--hide-all: {out.returncode} {out.stderr.strip()[-300:]}")
+    poll(lambda: not any(desktop.is_viewable(n.window) for n in notes), 60,
+         f"the {len(notes)} notes' windows unmapped after --hide-all")
+    return took, out.returncode
+
 
 # --- The run ---------------------------------------------------------------------------------
 
@@ -689,6 +792,8 @@ def parse_args(argv=None):
     ap.add_argument("--type-processes", type=int, default=4,
                     help="typing: notes started per program")
     ap.add_argument("--quick", action="store_true", help="few runs, short idle: a smoke run")
+    ap.add_argument("--only-note-set", action="store_true",
+                    help="only the commands over every open note and the bus's start cost")
     args = ap.parse_args(argv)
     if args.quick:
         args.runs, args.memory_rounds, args.settle, args.idle_window = 3, 1, 2.0, 5.0
@@ -707,7 +812,7 @@ class Figures:
     """Every phase's figures, as its measure_*() returned them; bare and full are
     Configurations."""
 
-    lists = grip = menus = new_note = tray = typing = fork = None
+    lists = grip = menus = new_note = tray = typing = fork = note_set = None
 
     def __init__(self):
         self.bare, self.full = Configuration(), Configuration()
@@ -787,6 +892,8 @@ def measure_all(built, args):
     log(f"bench: hiding to the tray and back, {args.tray_rounds} rounds")
     figures.tray = measure_tray(built, {"plinnet": built.plinnet, "floor": built.tray_floor},
                                 args.tray_rounds, args.settle, args.idle_window)
+    log(f"bench: every open note at once, {SET_ROUNDS} sets of {SET_NOTES} notes")
+    figures.note_set = measure_note_set(built, max(3, args.runs // 4))
     return figures
 
 
@@ -951,11 +1058,28 @@ def fork_rows(figures):
     ]
 
 
+def note_set_rows(figures):
+    """Informative: no floor does these."""
+    v = figures.note_set
+
+    def row(label, value):
+        return (label, fmt(value), "–", "–", "–", "–")
+    return [
+        row(f"--show-all over {SET_NOTES} hidden notes, exec to the last window mapped (ms)",
+            v["show"]),
+        row(f"--hide-all over {SET_NOTES} notes, the command's own run (ms)", v["hide"]),
+        row(f"--close-all over {SET_NOTES} notes, exec to the last process gone (ms); every "
+            f"text saved: {'yes' if v['saved'] else 'NO'}", v["close"]),
+        ratio_row(f"A note's CPU to {BUS_SETTLE:g} s after its window, with a session bus; "
+                  f"floor: the same note without one (ms)", v["cpu"]),
+    ]
+
+
 def table_rows(figures, args):
     return (configuration_rows(figures.bare, args, False) +
             configuration_rows(figures.full, args, True) + key_rows(figures) +
             list_rows(figures) + grip_rows(figures, args) + typing_rows(figures) +
-            tray_rows(figures, args) + fork_rows(figures))
+            tray_rows(figures, args) + fork_rows(figures) + note_set_rows(figures))
 
 
 def print_heading(args, took):
@@ -1015,6 +1139,12 @@ def main(argv=None):
     if missing:
         sys.exit(f"bench: {missing} is missing; build first (bench/run.sh builds it)")
     began = time.monotonic()
+    if args.only_note_set:
+        figures = Figures()
+        figures.note_set = measure_note_set(built, max(3, args.runs // 4))
+        print_heading(args, time.monotonic() - began)
+        print_table(note_set_rows(figures))
+        return 0
     figures = measure_all(built, args)
     print_heading(args, time.monotonic() - began)
     print_table(table_rows(figures, args))

@@ -11,6 +11,6 @@ shift || true
 # Configure again so that a build directory made before bench/ existed picks it up.
 cmake -S "$here/.." -B "$build" >/dev/null
 cmake --build "$build" --target plinnet plinnet_floor plinnet_resizefloor mapwatch gripwatch keywatch \
-    listops traywatch plinnet_trayfloor typewatch plinnet_forkfloor -j"${JOBS:-2}" >/dev/null
+    listops traywatch plinnet_trayfloor typewatch plinnet_forkfloor setwatch -j"${JOBS:-2}" >/dev/null
 
 exec python3 "$here/bench.py" --build "$build" "$@"
