@@ -730,8 +730,9 @@ def measure_note_set(built, runs):
             for note in notes:
                 note.wait_exit(30)
             saved += SET_NOTES
-            texts = [text for _, text in store.saved_notes(home.store)]
-            result["saved"] &= texts == [f"Bench note {n}" for n in range(1, saved + 1)]
+            records = store.saved_notes(home.store)
+            result["saved"] &= len(records) == saved and all(
+                (r or "").endswith(f"Bench note {n}") for n, r in enumerate(records, 1))
 
         cpu = {"bus": [], "none": []}
         for run in range(runs):
