@@ -731,8 +731,9 @@ def measure_note_set(built, runs):
                 note.wait_exit(30)
             saved += SET_NOTES
             records = store.saved_notes(home.store)
-            result["saved"] &= len(records) == saved and all(
-                (r or "").endswith(f"Bench note {n}") for n, r in enumerate(records, 1))
+            # Closed at once, they save in whatever order they get to the store.
+            lines = sorted((r or "").rsplit("Bench note ", 1)[-1] for r in records)
+            result["saved"] &= lines == sorted(str(n) for n in range(1, saved + 1))
 
         cpu = {"bus": [], "none": []}
         for run in range(runs):
