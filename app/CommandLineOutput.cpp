@@ -128,6 +128,22 @@ QString nothingToExport()
     return QStringLiteral("there are no saved notes to export");
 }
 
+QString unchanged(qsizetype count, const QString &folder)
+{
+    if (count == 1)
+        return QStringLiteral("1 note was in %1 already, unchanged: it was not written again.")
+            .arg(folder);
+    return QStringLiteral("%1 notes were in %2 already, unchanged: they were not written again.")
+        .arg(count)
+        .arg(folder);
+}
+
+QString timesNotSet(const QString &folder, int error)
+{
+    return QStringLiteral("the files in %1 could not all be given times in the list's order: %2")
+        .arg(folder, errorText(error));
+}
+
 QString fileRefused(const QString &file, const QString &refusal)
 {
     return QStringLiteral("%1: not imported: %2").arg(file, refusal);
@@ -152,6 +168,62 @@ QString imported(qsizetype count, int first)
         .arg(count)
         .arg(first)
         .arg(first + int(count) - 1);
+}
+
+QString folderNotRead(const QString &folder, const QString &why)
+{
+    return QStringLiteral("%1: not imported: the folder cannot be read: %2").arg(folder, why);
+}
+
+QString noNoteFiles(const QString &folder)
+{
+    return QStringLiteral("%1: there are no .txt files in this folder").arg(folder);
+}
+
+QString leftOut(const QString &file, const QString &why)
+{
+    return QStringLiteral("%1: left out: %2").arg(file, why);
+}
+
+QString titleCut(const QString &file, int width)
+{
+    return QStringLiteral("%1: title cut to %2 characters").arg(file, QString::number(width));
+}
+
+QString skipped(qsizetype count)
+{
+    if (count == 1)
+        return QStringLiteral("Skipped 1 file: its note is saved already.\n");
+    return QStringLiteral("Skipped %1 files: their notes are saved already.\n").arg(count);
+}
+
+QString nothingToRestore()
+{
+    return QStringLiteral("there are no deleted notes to restore: the last Delete All's are back "
+                          "already, or it deleted none");
+}
+
+QString nothingRestored()
+{
+    return QStringLiteral("Nothing was restored.");
+}
+
+QString restoreWouldOverfill(int count, int maxNotes)
+{
+    return QStringLiteral("the %1 deleted notes were not restored: they would take the saved "
+                          "notes past %2")
+        .arg(count)
+        .arg(maxNotes);
+}
+
+QString restored(int count, int first)
+{
+    if (count == 1)
+        return QStringLiteral("Restored 1 deleted note as saved note %1.\n").arg(first);
+    return QStringLiteral("Restored %1 deleted notes as saved notes %2 to %3.\n")
+        .arg(count)
+        .arg(first)
+        .arg(first + count - 1);
 }
 
 } // namespace CommandLineOutput
