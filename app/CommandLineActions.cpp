@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -87,15 +88,20 @@ std::optional<QList<SavedNotesList::SavedNote>> savedNotes()
 struct Appended
 {
     qint16 first = 0;
-    QList<qsizetype> skipped;
+    QList<qsizetype> skipped; // in order
+
+    bool wasSkipped(qsizetype i) const
+    {
+        return std::binary_search(skipped.cbegin(), skipped.cend(), i);
+    }
 };
 
 // The position in notes of the first one past the room left, counting only those not skipped.
-qsizetype firstPast(qsizetype count, const QList<qsizetype> &skipped, qint16 room)
+qsizetype firstPast(qsizetype count, const Appended &appended, qint16 room)
 {
     qsizetype fitted = 0;
     for (qsizetype i = 0; i < count; ++i) {
-        if (skipped.contains(i))
+        if (appended.wasSkipped(i))
             continue;
         if (fitted++ == room)
             return i;
@@ -103,29 +109,42 @@ qsizetype firstPast(qsizetype count, const QList<qsizetype> &skipped, qint16 roo
     return count - 1;
 }
 
-// Appends the notes not saved already, all or none; nothing (and the user told) when they were
-// not appended.
-std::optional<Appended> appendToList(const QList<Note> &notes, const QStringList &files)
+// Runs unit, a change of the list that gives a SaveResult, on the store (rescued once if it is
+// found damaged); nothing, and the user told with notDone, when it failed.
+template <typename Unit>
+std::optional<SavedNotesList::SaveResult> changeList(Unit unit, const QString &notDone)
 {
     SqliteStateStore store;
     if (!openStore(store))
         return std::nullopt;
-    Appended appended;
-    qint16 room = 0;
-    const auto append = [&] {
-        const SavedNotesList::SaveResult r = SavedNotesList::appendNewNotes(
-            store, notes, &appended.skipped, &appended.first, &room);
+    const auto attempt = [&] {
+        const SavedNotesList::SaveResult r = unit(store);
         return r == SavedNotesList::SaveResult::Failed ? std::optional<SavedNotesList::SaveResult>()
                                                        : std::optional(r);
     };
-    const auto result = withRescue(store, append);
+    const auto result = withRescue(store, attempt);
     if (!result)
-        Output::tell(busyOrError(store, QStringLiteral("Nothing was imported")));
+        Output::tell(busyOrError(store, notDone));
     store.close();
+    return result;
+}
+
+// Appends the notes not saved already, all or none; nothing (and the user told) when they were
+// not appended.
+std::optional<Appended> appendToList(const QList<Note> &notes, const QStringList &files)
+{
+    Appended appended;
+    qint16 room = 0;
+    const auto result = changeList(
+        [&](SqliteStateStore &store) {
+            return SavedNotesList::appendNewNotes(
+                store, notes, &appended.skipped, &appended.first, &room);
+        },
+        QStringLiteral("Nothing was imported"));
     if (!result)
         return std::nullopt;
     if (*result == SavedNotesList::SaveResult::ListFull) {
-        const QString past = files.at(firstPast(notes.size(), appended.skipped, room));
+        const QString past = files.at(firstPast(notes.size(), appended, room));
         Output::tell(Output::pastTheLastNumber(past, SavedNotesList::MaxNotes));
         Output::tell(Output::nothingImported());
         return std::nullopt;
@@ -271,7 +290,7 @@ int importFiles(const QStringList &arguments)
     if (!appended)
         return 1;
     for (qsizetype i = 0; i < notes.size(); ++i) {
-        if (cut.at(i) && !appended->skipped.contains(i))
+        if (cut.at(i) && !appended->wasSkipped(i))
             Output::tell(Output::titleCut(files.at(i), NoteRecord::TitleWidth));
     }
     if (!appended->skipped.isEmpty())
@@ -288,19 +307,12 @@ int restoreDeleted()
         Output::tell(Output::nothingToRestore());
         return 1;
     }
-    SqliteStateStore store;
-    if (!openStore(store))
-        return 1;
     SavedNotesList::Restored restored;
-    const auto restore = [&] {
-        const SavedNotesList::SaveResult r = SavedNotesList::restoreLastDeleted(store, &restored);
-        return r == SavedNotesList::SaveResult::Failed ? std::optional<SavedNotesList::SaveResult>()
-                                                       : std::optional(r);
-    };
-    const auto result = withRescue(store, restore);
-    if (!result)
-        Output::tell(busyOrError(store, QStringLiteral("Nothing was restored")));
-    store.close();
+    const auto result = changeList(
+        [&](SqliteStateStore &store) {
+            return SavedNotesList::restoreLastDeleted(store, &restored);
+        },
+        QStringLiteral("Nothing was restored"));
     if (!result)
         return 1;
     switch (*result) {

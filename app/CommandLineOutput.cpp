@@ -42,6 +42,14 @@ QString firstLine(const QString &text)
     return text.left(end);
 }
 
+// The numbers that count notes took from first on: "saved note 5", "saved notes 5 to 7".
+QString savedNotes(int first, qsizetype count)
+{
+    if (count == 1)
+        return QStringLiteral("saved note %1").arg(first);
+    return QStringLiteral("saved notes %1 to %2").arg(first).arg(first + int(count) - 1);
+}
+
 } // namespace
 
 void tell(const QString &words)
@@ -163,11 +171,8 @@ QString pastTheLastNumber(const QString &file, int maxNotes)
 QString imported(qsizetype count, int first)
 {
     if (count == 1)
-        return QStringLiteral("Imported 1 file as saved note %1.\n").arg(first);
-    return QStringLiteral("Imported %1 files as saved notes %2 to %3.\n")
-        .arg(count)
-        .arg(first)
-        .arg(first + int(count) - 1);
+        return QStringLiteral("Imported 1 file as %1.\n").arg(savedNotes(first, 1));
+    return QStringLiteral("Imported %1 files as %2.\n").arg(count).arg(savedNotes(first, count));
 }
 
 QString folderNotRead(const QString &folder, const QString &why)
@@ -219,11 +224,10 @@ QString restoreWouldOverfill(int count, int maxNotes)
 QString restored(int count, int first)
 {
     if (count == 1)
-        return QStringLiteral("Restored 1 deleted note as saved note %1.\n").arg(first);
-    return QStringLiteral("Restored %1 deleted notes as saved notes %2 to %3.\n")
+        return QStringLiteral("Restored 1 deleted note as %1.\n").arg(savedNotes(first, 1));
+    return QStringLiteral("Restored %1 deleted notes as %2.\n")
         .arg(count)
-        .arg(first)
-        .arg(first + count - 1);
+        .arg(savedNotes(first, count));
 }
 
 } // namespace CommandLineOutput
