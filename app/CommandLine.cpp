@@ -26,6 +26,7 @@ struct Options
     const QCommandLineOption json { QStringLiteral("json") };
     const QCommandLineOption exportTo { names("e", "export"), QString(), QStringLiteral("DIR") };
     const QCommandLineOption import { names("i", "import") };
+    const QCommandLineOption restoreDeleted { QStringLiteral("restore-deleted") };
     const QCommandLineOption text { names("t", "text"), QString(), QStringLiteral("TEXT") };
 };
 
@@ -52,6 +53,8 @@ QString clash(const QCommandLineParser &parser, const Options &o)
         if (parser.isSet(*option))
             ++actions;
     }
+    if (parser.isSet(o.restoreDeleted) && actions > 0)
+        return QStringLiteral("--restore-deleted goes alone.");
     if (actions > 1)
         return QStringLiteral("Only one of --list, --export, --import and --text at a time.");
     const QStringList positional = parser.positionalArguments();
@@ -95,6 +98,7 @@ Request parse(const QStringList &arguments)
     QCommandLineParser parser;
     const Options o;
     parser.addOptions({ o.help, o.version, o.list, o.json, o.exportTo, o.import, o.text });
+    parser.addOption(o.restoreDeleted);
     if (!parser.parse(arguments))
         return refused(parser.errorText());
     if (parser.isSet(o.help))
@@ -104,6 +108,8 @@ Request parse(const QStringList &arguments)
     const QString why = clash(parser, o);
     if (!why.isEmpty())
         return refused(why);
+    if (parser.isSet(o.restoreDeleted))
+        return only(Action::RestoreDeleted);
     return asked(parser, o);
 }
 
@@ -117,6 +123,9 @@ QString usage()
         "      --json            with --list: a JSON array of {number, title, text}\n"
         "  -e, --export DIR      write each saved note into DIR as <title>.txt\n"
         "  -i, --import FILE...  append each file to the saved notes, titled by its name\n"
+        "                        (a folder: its .txt files, oldest first); notes saved\n"
+        "                        already are skipped\n"
+        "      --restore-deleted bring back the notes of the last Delete All\n"
         "  -t, --text TEXT       open a new note holding TEXT (- reads standard input)\n"
         "  -h, --help            show this help and exit\n"
         "  -v, --version         show the version and exit\n");

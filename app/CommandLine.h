@@ -18,6 +18,7 @@ enum class Action {
     List,
     Export,
     Import,
+    RestoreDeleted, // the last Delete All's notes, after its Undo has gone
     Text, // a new note holding the given text
     Error, // the arguments could not be read: error says which one
 };

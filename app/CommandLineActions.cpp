@@ -4,12 +4,14 @@
 #include "app/CommandLineOutput.h"
 #include "app/DamagedStore.h"
 #include "app/NoteFiles.h"
+#include "savednotes/NoteRecord.h"
 #include "savednotes/SavedNotesList.h"
 #include "store/SqliteStateStore.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -81,33 +83,73 @@ std::optional<QList<SavedNotesList::SavedNote>> savedNotes()
     return notes;
 }
 
-// Appends the notes, all or none, and returns the number the first one took; nothing (and the
-// user told) when they were not appended.
-std::optional<qint16> appendToList(const QList<Note> &notes, const QStringList &files)
+// What an import appended: the number the first note took, and which notes (their positions)
+// were left out as saved already.
+struct Appended
+{
+    qint16 first = 0;
+    QList<qsizetype> skipped; // in order
+
+    bool wasSkipped(qsizetype i) const
+    {
+        return std::binary_search(skipped.cbegin(), skipped.cend(), i);
+    }
+};
+
+// The position in notes of the first one past the room left, counting only those not skipped.
+qsizetype firstPast(qsizetype count, const Appended &appended, qint16 room)
+{
+    qsizetype fitted = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (appended.wasSkipped(i))
+            continue;
+        if (fitted++ == room)
+            return i;
+    }
+    return count - 1;
+}
+
+// Runs unit, a change of the list that gives a SaveResult, on the store (rescued once if it is
+// found damaged); nothing, and the user told with notDone, when it failed.
+template <typename Unit>
+std::optional<SavedNotesList::SaveResult> changeList(Unit unit, const QString &notDone)
 {
     SqliteStateStore store;
     if (!openStore(store))
         return std::nullopt;
-    qint16 first = 0;
-    qint16 room = 0;
-    const auto append = [&] {
-        const SavedNotesList::SaveResult r
-            = SavedNotesList::appendNotes(store, notes, &first, &room);
+    const auto attempt = [&] {
+        const SavedNotesList::SaveResult r = unit(store);
         return r == SavedNotesList::SaveResult::Failed ? std::optional<SavedNotesList::SaveResult>()
                                                        : std::optional(r);
     };
-    const auto result = withRescue(store, append);
+    const auto result = withRescue(store, attempt);
     if (!result)
-        Output::tell(busyOrError(store, QStringLiteral("Nothing was imported")));
+        Output::tell(busyOrError(store, notDone));
     store.close();
+    return result;
+}
+
+// Appends the notes not saved already, all or none; nothing (and the user told) when they were
+// not appended.
+std::optional<Appended> appendToList(const QList<Note> &notes, const QStringList &files)
+{
+    Appended appended;
+    qint16 room = 0;
+    const auto result = changeList(
+        [&](SqliteStateStore &store) {
+            return SavedNotesList::appendNewNotes(
+                store, notes, &appended.skipped, &appended.first, &room);
+        },
+        QStringLiteral("Nothing was imported"));
     if (!result)
         return std::nullopt;
     if (*result == SavedNotesList::SaveResult::ListFull) {
-        Output::tell(Output::pastTheLastNumber(files.at(room), SavedNotesList::MaxNotes));
+        const QString past = files.at(firstPast(notes.size(), appended, room));
+        Output::tell(Output::pastTheLastNumber(past, SavedNotesList::MaxNotes));
         Output::tell(Output::nothingImported());
         return std::nullopt;
     }
-    return first;
+    return appended;
 }
 
 int list(bool json)
@@ -146,44 +188,146 @@ int exportTo(const QString &folder)
     }
     int status = 0;
     NoteFiles::Folder files(dirFd);
+    QStringList names; // each note's file, in the list's order
+    qsizetype unchanged = 0;
     for (const SavedNotesList::SavedNote &note : *notes) {
-        const NoteFiles::Written w = files.write(NoteFiles::baseName(note.title), note.text);
+        const NoteFiles::Written w = files.writeOnce(NoteFiles::baseName(note.title), note.text);
+        names << w.name;
         if (w.name.isEmpty()) {
             Output::tell(Output::noteNotWritten(note.number, note.title, w.error));
             status = 1;
+        } else if (w.unchanged) {
+            ++unchanged;
         } else {
             Output::out(Output::written(where, w.name));
         }
+    }
+    // The folder sorted by time is the list, for an import and for the user alike.
+    if (!files.stampInOrder(names)) {
+        Output::tell(Output::timesNotSet(where, errno));
+        status = 1;
     }
     // The new names, too, survive a power cut.
     ::fsync(dirFd);
     ::close(dirFd);
     if (notes->isEmpty())
         Output::tell(Output::nothingToExport());
+    if (unchanged > 0)
+        Output::tell(Output::unchanged(unchanged, where));
     return Output::flushed(status);
 }
 
-int importFiles(const QStringList &files)
+// The files that the arguments name, a folder's own .txt files in their order in its place:
+// each as named (for its title and the user's lines) and as it is read. False when a folder
+// could not be read.
+bool filesToImport(const QStringList &arguments, QStringList *named, QStringList *readFrom)
 {
+    bool all = true;
+    for (const QString &argument : arguments) {
+        if (!QFileInfo(argument).isDir()) {
+            *named << argument;
+            *readFrom << argument;
+            continue;
+        }
+        const NoteFiles::FolderFiles found = NoteFiles::filesIn(argument);
+        if (!found.error.isEmpty()) {
+            Output::tell(Output::folderNotRead(argument, found.error));
+            all = false;
+            continue;
+        }
+        for (const auto &[path, why] : found.leftOut)
+            Output::tell(Output::leftOut(path, why));
+        if (found.files.isEmpty())
+            Output::tell(Output::noNoteFiles(argument));
+        for (const NoteFiles::FolderFile &file : found.files) {
+            *named << file.path;
+            *readFrom << file.readFrom;
+        }
+    }
+    return all;
+}
+
+// The title a file of that name brings in, cut to what a saved note keeps (a whole character
+// last); *cut says whether it was.
+QString importedTitle(const QString &file, bool *cut)
+{
+    QString title = NoteFiles::titleOf(QFileInfo(file).fileName());
+    *cut = title.size() > NoteRecord::TitleWidth;
+    if (*cut) {
+        qsizetype at = NoteRecord::TitleWidth;
+        if (title.at(at - 1).isHighSurrogate())
+            --at;
+        title = NoteRecord::trimSpaces(title.left(at));
+    }
+    return title;
+}
+
+int importFiles(const QStringList &arguments)
+{
+    QStringList files;
+    QStringList readFrom;
+    bool refused = !filesToImport(arguments, &files, &readFrom);
     QList<Note> notes;
-    bool refused = false;
-    for (const QString &file : files) {
-        const NoteFiles::Contents c = NoteFiles::read(file);
+    QList<bool> cut;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const NoteFiles::Contents c = NoteFiles::read(readFrom.at(i));
         if (!c.refusal.isEmpty()) {
-            Output::tell(Output::fileRefused(file, c.refusal));
+            Output::tell(Output::fileRefused(files.at(i), c.refusal));
             refused = true;
             continue;
         }
-        notes.append({ NoteFiles::titleOf(QFileInfo(file).fileName()), c.text });
+        bool titleCut = false;
+        notes.append({ importedTitle(files.at(i), &titleCut), c.text });
+        cut << titleCut;
     }
     if (refused) {
         Output::tell(Output::nothingImported());
         return 1;
     }
-    const std::optional<qint16> first = appendToList(notes, files);
-    if (!first)
+    if (notes.isEmpty())
+        return Output::flushed(0); // folders without note files, each said
+    const std::optional<Appended> appended = appendToList(notes, files);
+    if (!appended)
         return 1;
-    Output::out(Output::imported(notes.size(), *first));
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        if (cut.at(i) && !appended->wasSkipped(i))
+            Output::tell(Output::titleCut(files.at(i), NoteRecord::TitleWidth));
+    }
+    if (!appended->skipped.isEmpty())
+        Output::out(Output::skipped(appended->skipped.size()));
+    const qsizetype added = notes.size() - appended->skipped.size();
+    if (added > 0)
+        Output::out(Output::imported(added, appended->first));
+    return Output::flushed(0);
+}
+
+int restoreDeleted()
+{
+    if (!storeExists()) {
+        Output::tell(Output::nothingToRestore());
+        return 1;
+    }
+    SavedNotesList::Restored restored;
+    const auto result = changeList(
+        [&](SqliteStateStore &store) {
+            return SavedNotesList::restoreLastDeleted(store, &restored);
+        },
+        QStringLiteral("Nothing was restored"));
+    if (!result)
+        return 1;
+    switch (*result) {
+    case SavedNotesList::SaveResult::ListFull:
+        Output::tell(Output::restoreWouldOverfill(restored.notes, SavedNotesList::MaxNotes));
+        Output::tell(Output::nothingRestored());
+        return 1;
+    case SavedNotesList::SaveResult::NothingToSave:
+        Output::tell(Output::nothingToRestore());
+        return 1;
+    case SavedNotesList::SaveResult::Saved:
+    case SavedNotesList::SaveResult::Failed:
+        break;
+    }
+    Output::out(Output::restored(restored.notes, restored.first));
     return Output::flushed(0);
 }
 
@@ -208,6 +352,8 @@ int run(const Request &request)
         return exportTo(request.folder);
     case Action::Import:
         return importFiles(request.files);
+    case Action::RestoreDeleted:
+        return restoreDeleted();
     case Action::Note:
     case Action::Text:
         break;

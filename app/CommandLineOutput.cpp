@@ -42,6 +42,14 @@ QString firstLine(const QString &text)
     return text.left(end);
 }
 
+// The numbers that count notes took from first on: "saved note 5", "saved notes 5 to 7".
+QString savedNotes(int first, qsizetype count)
+{
+    if (count == 1)
+        return QStringLiteral("saved note %1").arg(first);
+    return QStringLiteral("saved notes %1 to %2").arg(first).arg(first + int(count) - 1);
+}
+
 } // namespace
 
 void tell(const QString &words)
@@ -128,6 +136,22 @@ QString nothingToExport()
     return QStringLiteral("there are no saved notes to export");
 }
 
+QString unchanged(qsizetype count, const QString &folder)
+{
+    if (count == 1)
+        return QStringLiteral("1 note was in %1 already, unchanged: it was not written again.")
+            .arg(folder);
+    return QStringLiteral("%1 notes were in %2 already, unchanged: they were not written again.")
+        .arg(count)
+        .arg(folder);
+}
+
+QString timesNotSet(const QString &folder, int error)
+{
+    return QStringLiteral("the files in %1 could not all be given times in the list's order: %2")
+        .arg(folder, errorText(error));
+}
+
 QString fileRefused(const QString &file, const QString &refusal)
 {
     return QStringLiteral("%1: not imported: %2").arg(file, refusal);
@@ -147,11 +171,63 @@ QString pastTheLastNumber(const QString &file, int maxNotes)
 QString imported(qsizetype count, int first)
 {
     if (count == 1)
-        return QStringLiteral("Imported 1 file as saved note %1.\n").arg(first);
-    return QStringLiteral("Imported %1 files as saved notes %2 to %3.\n")
+        return QStringLiteral("Imported 1 file as %1.\n").arg(savedNotes(first, 1));
+    return QStringLiteral("Imported %1 files as %2.\n").arg(count).arg(savedNotes(first, count));
+}
+
+QString folderNotRead(const QString &folder, const QString &why)
+{
+    return QStringLiteral("%1: not imported: the folder cannot be read: %2").arg(folder, why);
+}
+
+QString noNoteFiles(const QString &folder)
+{
+    return QStringLiteral("%1: there are no .txt files in this folder").arg(folder);
+}
+
+QString leftOut(const QString &file, const QString &why)
+{
+    return QStringLiteral("%1: left out: %2").arg(file, why);
+}
+
+QString titleCut(const QString &file, int width)
+{
+    return QStringLiteral("%1: title cut to %2 characters").arg(file, QString::number(width));
+}
+
+QString skipped(qsizetype count)
+{
+    if (count == 1)
+        return QStringLiteral("Skipped 1 file: its note is saved already.\n");
+    return QStringLiteral("Skipped %1 files: their notes are saved already.\n").arg(count);
+}
+
+QString nothingToRestore()
+{
+    return QStringLiteral("there are no deleted notes to restore: the last Delete All's are back "
+                          "already, or it deleted none");
+}
+
+QString nothingRestored()
+{
+    return QStringLiteral("Nothing was restored.");
+}
+
+QString restoreWouldOverfill(int count, int maxNotes)
+{
+    return QStringLiteral("the %1 deleted notes were not restored: they would take the saved "
+                          "notes past %2")
         .arg(count)
-        .arg(first)
-        .arg(first + int(count) - 1);
+        .arg(maxNotes);
+}
+
+QString restored(int count, int first)
+{
+    if (count == 1)
+        return QStringLiteral("Restored 1 deleted note as %1.\n").arg(savedNotes(first, 1));
+    return QStringLiteral("Restored %1 deleted notes as %2.\n")
+        .arg(count)
+        .arg(savedNotes(first, count));
 }
 
 } // namespace CommandLineOutput

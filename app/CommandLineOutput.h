@@ -43,6 +43,9 @@ QString noteNotWritten(int number, const QString &title, const QString &why);
 // The line on standard output for a file written.
 QString written(const QString &folder, const QString &fileName);
 QString nothingToExport();
+// The line for count notes that DIR held already, unchanged, and were not written again.
+QString unchanged(qsizetype count, const QString &folder);
+QString timesNotSet(const QString &folder, int error);
 
 // --import's words.
 QString fileRefused(const QString &file, const QString &refusal);
@@ -50,5 +53,18 @@ QString nothingImported();
 QString pastTheLastNumber(const QString &file, int maxNotes);
 // The line on standard output once count files became saved notes first, first + 1...
 QString imported(qsizetype count, int first);
+QString folderNotRead(const QString &folder, const QString &why);
+QString noNoteFiles(const QString &folder);
+QString leftOut(const QString &file, const QString &why);
+QString titleCut(const QString &file, int width);
+// The line on standard output for count files whose notes are listed already.
+QString skipped(qsizetype count);
+
+// --restore-deleted's words.
+QString nothingToRestore();
+QString nothingRestored();
+QString restoreWouldOverfill(int count, int maxNotes);
+// The line on standard output once count deleted notes came back as first, first + 1...
+QString restored(int count, int first);
 
 } // namespace CommandLineOutput

@@ -9,9 +9,15 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <optional>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -247,6 +253,172 @@ Written Folder::write(const QString &base, const QString &text)
             return failed(errno);
     }
     return failed(EEXIST);
+}
+
+Written Folder::writeOnce(const QString &base, const QString &text)
+{
+    if (!m_listed)
+        listNames();
+    const QByteArray bytes = text.toUtf8();
+    for (const Twin &twin : m_found.value(base)) {
+        if (!m_taken.contains(twin.name) && holds(twin.name, bytes)) {
+            m_taken.insert(twin.name);
+            return { twin.name, {}, true };
+        }
+    }
+    return write(base, text);
+}
+
+void Folder::listNames()
+{
+    m_listed = true;
+    const int fd = ::openat(m_dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        if (fd >= 0)
+            ::close(fd);
+        return; // nothing found: every note is written anew
+    }
+    while (const dirent *entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (!name.endsWith(Suffix))
+            continue;
+        QString base = name.chopped(Suffix.size());
+        int n = 1;
+        // A base never ends like a twin's mark (baseName sees to that), so this is the twin's.
+        const QRegularExpressionMatch mark = twinMark().match(base);
+        if (mark.hasMatch()) {
+            n = mark.captured(1).toInt();
+            base.chop(mark.capturedLength());
+        }
+        m_found[base].append({ n, name });
+    }
+    ::closedir(dir);
+    for (QList<Twin> &twins : m_found)
+        std::sort(
+            twins.begin(), twins.end(), [](const Twin &a, const Twin &b) { return a.n < b.n; });
+}
+
+bool Folder::holds(const QString &name, const QByteArray &bytes) const
+{
+    const int fd = ::openat(m_dirFd, QFile::encodeName(name).constData(),
+        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    bool same = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size == bytes.size();
+    // One byte more than it should hold tells a file that grew meanwhile.
+    QByteArray found(bytes.size() + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (same && got < found.size()) {
+        const ssize_t n = ::read(fd, found.data() + got, size_t(found.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    return same && got == bytes.size() && QByteArrayView(found).first(got) == bytes;
+}
+
+bool Folder::stampInOrder(const QStringList &names)
+{
+    const std::time_t now = std::time(nullptr);
+    bool all = true;
+    int error = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names.at(i).isEmpty())
+            continue;
+        struct timespec times[2];
+        times[0].tv_sec = 0;
+        times[0].tv_nsec = UTIME_OMIT; // the access time stays
+        times[1].tv_sec = now - std::time_t(names.size() - 1 - i) * StampStep;
+        times[1].tv_nsec = 0;
+        if (::utimensat(
+                m_dirFd, QFile::encodeName(names.at(i)).constData(), times, AT_SYMLINK_NOFOLLOW)
+            != 0) {
+            all = false;
+            error = errno;
+        }
+    }
+    if (!all)
+        errno = error;
+    return all;
+}
+
+namespace {
+
+struct Found
+{
+    FolderFile file;
+    struct timespec modified;
+};
+
+// The file a link in the folder leads to, when it is a plain file inside the folder (realFolder,
+// links resolved); why it is left out otherwise, or nothing for a link to a folder.
+std::optional<QString> linkTarget(
+    const QString &link, const QString &realFolder, QString *target, struct stat *info)
+{
+    char resolved[PATH_MAX];
+    if (!::realpath(QFile::encodeName(link).constData(), resolved) || ::stat(resolved, info) != 0)
+        return QStringLiteral("it is a link to nothing");
+    *target = QFile::decodeName(resolved);
+    if (!target->startsWith(realFolder + QLatin1Char('/')))
+        return QStringLiteral("it is a link that leads out of the folder");
+    if (!S_ISREG(info->st_mode))
+        return QString();
+    return std::nullopt;
+}
+
+} // namespace
+
+FolderFiles filesIn(const QString &folder)
+{
+    FolderFiles out;
+    char resolved[PATH_MAX];
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir || !::realpath(QFile::encodeName(folder).constData(), resolved)) {
+        out.error = QString::fromLocal8Bit(std::strerror(errno));
+        if (dir)
+            ::closedir(dir);
+        return out;
+    }
+    const QString realFolder = QFile::decodeName(resolved);
+    const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    QList<Found> found;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.startsWith(QLatin1Char('.')) || !name.endsWith(Suffix, Qt::CaseInsensitive))
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue; // gone meanwhile
+        Found f { { prefix + name, prefix + name }, info.st_mtim };
+        if (S_ISLNK(info.st_mode)) {
+            const std::optional<QString> why
+                = linkTarget(f.file.path, realFolder, &f.file.readFrom, &info);
+            if (why && !why->isEmpty())
+                out.leftOut.append({ f.file.path, *why });
+            if (why)
+                continue;
+            f.modified = info.st_mtim;
+        } else if (!S_ISREG(info.st_mode)) {
+            continue;
+        }
+        found.append(f);
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end(), [](const Found &a, const Found &b) {
+        if (a.modified.tv_sec != b.modified.tv_sec)
+            return a.modified.tv_sec < b.modified.tv_sec;
+        if (a.modified.tv_nsec != b.modified.tv_nsec)
+            return a.modified.tv_nsec < b.modified.tv_nsec;
+        return a.file.path < b.file.path;
+    });
+    for (const Found &f : std::as_const(found))
+        out.files.append(f.file);
+    return out;
 }
 
 bool makeFolder(const QString &path)

@@ -3,7 +3,12 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 // Saved notes as plain text files, one UTF-8 file per note named after its title, for a sync
 // folder, version control or an editor.
@@ -40,6 +45,7 @@ struct Written
 {
     QString name; // the file name taken in the folder; empty when nothing was written
     QString error;
+    bool unchanged = false; // name held the text already, and was left as it was
 };
 
 // A folder that notes are written into, private to the user like the store: files only the user
@@ -55,14 +61,58 @@ public:
     // their numbers in one pass: the names this folder found taken are not tried again.
     Written write(const QString &base, const QString &text);
 
+    // The same, unless a file of base's names that the folder held already (base.txt or a
+    // twin, "base (2).txt"...) holds text, byte for byte: that file is then left as it is, and
+    // Written::unchanged. Each file found so stands for one note only, so a second note of the
+    // same title and text gets a file of its own.
+    Written writeOnce(const QString &base, const QString &text);
+
+    // Sets the modification times of the files named, in that order: the first the oldest,
+    // StampStep seconds apart, the last at the present second. Whole seconds, and more than
+    // one, so that file systems that keep coarse times (FAT keeps two seconds) and the tools
+    // that copy the files keep the order. An empty name keeps its place in the order. False,
+    // with errno set, when a file's time could not be set; the others are set all the same.
+    bool stampInOrder(const QStringList &names);
+    static constexpr int StampStep = 2;
+
     // How many names were tried in all, taken or found taken.
     qint64 namesTried() const { return m_namesTried; }
 
 private:
+    struct Twin
+    {
+        int n;
+        QString name;
+    };
+    void listNames();
+    bool holds(const QString &name, const QByteArray &bytes) const;
+
     int m_dirFd;
     QHash<QString, int> m_nextNumber;
     qint64 m_namesTried = 0;
+    bool m_listed = false;
+    QHash<QString, QList<Twin>> m_found; // the note files the folder held, by base
+    QSet<QString> m_taken; // those found to hold a note of this pass
 };
+
+struct FolderFile
+{
+    QString path; // as it is named in the folder: the note's title comes from it
+    QString readFrom; // the file to read: path, or the file in the folder a link leads to
+};
+
+struct FolderFiles
+{
+    QList<FolderFile> files;
+    // Links that lead out of the folder or to nothing: their paths, and why.
+    QList<std::pair<QString, QString>> leftOut;
+    QString error; // why the folder could not be read; empty when it could
+};
+
+// The note files of a folder, to import: the .txt files in it (the name's case aside), oldest
+// first by their modification times, then by their names. Not its sub-folders, its hidden files
+// or any other name; a link is followed only to a file inside the folder.
+FolderFiles filesIn(const QString &folder);
 
 // Makes the folder path and whatever is missing above it, each new folder the user's alone; a
 // folder already there stays as it is. False, with errno set, when one cannot be made.

@@ -6,7 +6,10 @@
 #include "SettingValue.h"
 #include "SettingsKeys.h"
 
+#include <QHash>
 #include <QList>
+
+#include <algorithm>
 
 namespace K = SettingsKeys;
 
@@ -129,6 +132,40 @@ bool appendInUnit(ValueStore &store, const QString &record, bool *full, qint16 *
     *n = qint16(*listed + 1);
     // The count goes out before the record, as older versions wrote them.
     return K::write(store, K::Notes, *n) && K::writeRecord(store, *n, record);
+}
+
+// Inside a unit: appends the records of the kept copy after the listed notes, in their order,
+// and drops the copy. *n: how many records the copy holds (0 when it is gone); *first: the
+// number the first one takes. *full, and nothing changed, when they would take the list past
+// MaxNotes.
+bool restoreInUnit(KeptCopyStore &store, qint64 copy, bool *full, qint16 *n, qint16 *first)
+{
+    *full = false;
+    *n = 0;
+    const QStringList records = store.deletedList(copy);
+    if (records.isEmpty())
+        return true;
+    const std::optional<qint16> listed = count(store);
+    if (!listed)
+        return false;
+    const qint16 notes = *listed;
+    *n = qint16(qMin(records.size(), qsizetype(MaxNotes)));
+    *first = qint16(notes + 1);
+    if (records.size() > MaxNotes - notes) {
+        *full = true;
+        return false;
+    }
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        if (!K::writeRecord(store, qint16(notes + 1 + i), records.at(i)))
+            return false;
+    }
+    return K::write(store, K::Notes, qint16(notes + *n)) && store.dropDeletedList(copy);
+}
+
+// A note as the list would hold it once saved, to tell equal notes apart from the rest.
+QString savedForm(const Note &note)
+{
+    return NoteRecord::build(NoteRecord::split(NoteRecord::build(note)));
 }
 
 } // namespace
@@ -276,7 +313,8 @@ bool deleteAll(KeptCopyStore &store, DeletedCopy *copy)
             if (kept.id == 0)
                 return false;
         }
-        return K::write(store, K::Notes, qint16(0));
+        // Only this copy is the last Delete All's, whatever earlier copies are still kept.
+        return K::write(store, K::LastDeleteAll, kept.id) && K::write(store, K::Notes, qint16(0));
     });
     if (copy)
         *copy = ok ? kept : DeletedCopy();
@@ -287,26 +325,8 @@ SaveResult restoreDeleted(KeptCopyStore &store, qint64 copy, qint16 *restored)
 {
     bool full = false;
     qint16 n = 0;
-    const bool ok = store.runUnit([&] {
-        n = 0;
-        const QStringList records = store.deletedList(copy);
-        if (records.isEmpty())
-            return true;
-        const std::optional<qint16> listed = count(store);
-        if (!listed)
-            return false;
-        const qint16 notes = *listed;
-        if (records.size() > MaxNotes - notes) {
-            full = true;
-            return false;
-        }
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            if (!K::writeRecord(store, qint16(notes + 1 + i), records.at(i)))
-                return false;
-        }
-        n = qint16(records.size());
-        return K::write(store, K::Notes, qint16(notes + n)) && store.dropDeletedList(copy);
-    });
+    qint16 first = 0;
+    const bool ok = store.runUnit([&] { return restoreInUnit(store, copy, &full, &n, &first); });
     if (full)
         return SaveResult::ListFull;
     if (!ok)
@@ -314,6 +334,27 @@ SaveResult restoreDeleted(KeptCopyStore &store, qint64 copy, qint16 *restored)
     if (restored)
         *restored = n;
     return n ? SaveResult::Saved : SaveResult::NothingToSave;
+}
+
+SaveResult restoreLastDeleted(KeptCopyStore &store, Restored *restored)
+{
+    bool full = false;
+    Restored r;
+    const bool ok = store.runUnit([&] {
+        r = Restored();
+        const std::optional<qint64> last
+            = SettingValue::toInteger(K::read(store, K::LastDeleteAll));
+        if (!last || *last <= 0)
+            return true;
+        return restoreInUnit(store, *last, &full, &r.notes, &r.first);
+    });
+    if (restored && (ok || full))
+        *restored = r;
+    if (full)
+        return SaveResult::ListFull;
+    if (!ok)
+        return SaveResult::Failed;
+    return r.notes ? SaveResult::Saved : SaveResult::NothingToSave;
 }
 
 int mendAfterRescue(ValueStore &store)
@@ -381,6 +422,73 @@ SaveResult appendNotes(ValueStore &store, const QList<Note> &notes, qint16 *firs
     if (first)
         *first = qint16(listed + 1);
     return notes.isEmpty() ? SaveResult::NothingToSave : SaveResult::Saved;
+}
+
+SaveResult appendNewNotes(ValueStore &store, const QList<Note> &notes, QList<qsizetype> *skipped,
+    qint16 *first, qint16 *room)
+{
+    // Each note's saved form, the first of equal ones only.
+    QHash<QString, qsizetype> wanted;
+    QList<qsizetype> leftOut;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        if (wanted.contains(savedForm(notes.at(i))))
+            leftOut << i;
+        else
+            wanted.insert(savedForm(notes.at(i)), i);
+    }
+    bool full = false;
+    qint16 listed = 0;
+    qsizetype appended = 0;
+    QList<qsizetype> skippedHere;
+    const bool ok = store.runUnit([&] {
+        full = false;
+        appended = 0;
+        skippedHere = leftOut;
+        const std::optional<qint16> n = count(store);
+        if (!n)
+            return false;
+        listed = *n;
+        // One record at a time: a long list is never held whole.
+        QHash<QString, qsizetype> left = wanted;
+        for (qint16 k = 1; k <= listed && k > 0 && !left.isEmpty(); ++k) {
+            const auto found
+                = left.constFind(savedForm(NoteRecord::split(K::readRecord(store, k).toString())));
+            if (found != left.cend()) {
+                skippedHere << found.value();
+                left.erase(found);
+            }
+        }
+        std::sort(skippedHere.begin(), skippedHere.end());
+        appended = notes.size() - skippedHere.size();
+        if (appended > MaxNotes - listed) {
+            full = true;
+            return false;
+        }
+        qint16 next = listed;
+        for (qsizetype i = 0, s = 0; i < notes.size(); ++i) {
+            if (s < skippedHere.size() && skippedHere.at(s) == i) {
+                ++s;
+                continue;
+            }
+            if (!K::writeRecord(store, ++next, NoteRecord::build(notes.at(i))))
+                return false;
+        }
+        return K::write(store, K::Notes, next);
+    });
+    if (full) {
+        if (room)
+            *room = qint16(MaxNotes - listed);
+        if (skipped)
+            *skipped = skippedHere;
+        return SaveResult::ListFull;
+    }
+    if (!ok)
+        return SaveResult::Failed;
+    if (skipped)
+        *skipped = skippedHere;
+    if (first)
+        *first = qint16(listed + 1);
+    return appended == 0 ? SaveResult::NothingToSave : SaveResult::Saved;
 }
 
 } // namespace SavedNotesList

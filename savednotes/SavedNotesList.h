@@ -100,6 +100,19 @@ bool deleteAll(KeptCopyStore &store, DeletedCopy *copy = nullptr);
 // Appends the notes of a kept copy after the current ones, in their order, and drops the copy,
 // in one unit. NothingToSave when the copy is gone (taken back already, or dropped as too old).
 SaveResult restoreDeleted(KeptCopyStore &store, qint64 copy, qint16 *restored = nullptr);
+// What restoreLastDeleted brought back: how many notes (how many the copy holds when they do
+// not fit), and the number the first one took.
+struct Restored
+{
+    qint16 notes = 0;
+    qint16 first = 0;
+};
+// restoreDeleted for the copy that the last Delete All kept, whether or not its Undo is still
+// on offer, in one unit. Only that copy counts: NothingToSave when it was taken back already (by
+// the Undo or an earlier call) or the last Delete All emptied nothing, even while copies of
+// earlier ones are still kept. ListFull, and nothing restored, when its notes would take the
+// list past MaxNotes.
+SaveResult restoreLastDeleted(KeptCopyStore &store, Restored *restored = nullptr);
 // Puts the list of a store rebuilt from a damaged one in order, in one unit: the records that
 // came back move up to close the gaps that lost ones left, in their order, and the count follows.
 // When the count itself was lost (missing or unreadable), every record found counts, as in
@@ -125,5 +138,13 @@ std::optional<QList<SavedNote>> readNotes(ValueStore &store);
 // take the list past MaxNotes; Saved with *first the number the first one took.
 SaveResult appendNotes(
     ValueStore &store, const QList<Note> &notes, qint16 *first = nullptr, qint16 *room = nullptr);
+
+// appendNotes for notes that may be in the list already: in the same unit, leaves out each note
+// whose title and text, as they would be saved, equal a listed note's or an earlier one's of
+// notes. *skipped: the positions in notes of those left out, in order. ListFull (with *room and
+// *skipped) when the rest would take the list past MaxNotes; otherwise *first is the number the
+// first one appended took, and NothingToSave says that every note was left out.
+SaveResult appendNewNotes(ValueStore &store, const QList<Note> &notes,
+    QList<qsizetype> *skipped = nullptr, qint16 *first = nullptr, qint16 *room = nullptr);
 
 } // namespace SavedNotesList

@@ -37,6 +37,7 @@ enum class Id {
     Notes,
     IsNew,
     ReopenAtLogin,
+    LastDeleteAll,
     KeyCount
 };
 using enum Id;
@@ -78,6 +79,8 @@ inline constexpr std::array<Setting, std::size_t(KeyCount)> Table { {
     { IsNew,      "IsNew",      Home::State,      DefaultKind::Number,        nullptr,     0 },
     // 1: notes open when the session ended come back at the next login; anything else: not.
     { ReopenAtLogin, "ReopenAtLogin", Home::Preference, DefaultKind::Number,   nullptr,     1 },
+    // The safety copy that the last Delete All kept; 0: it emptied nothing.
+    { LastDeleteAll, "LastDeleteAll", Home::State,      DefaultKind::Number,   nullptr,     0 },
 } };
 // clang-format on
 

@@ -115,15 +115,67 @@ class CommandLineTest(e2e.DesktopTestCase):
         mode = lambda path: stat.S_IMODE(os.stat(path).st_mode)
         self.assertEqual([mode(p) for p in (os.path.join(home, "Sync"), folder, *written)],
                          [0o700, 0o700] + [0o600] * 3)
-        # A second export keeps the first one's files.
-        self.assert_said(self.run_plinnet(home, "--export", folder), 0)
-        self.assertEqual(len(os.listdir(folder)), 6)
+        # A second export writes nothing: every note's file holds its text already.
+        again = self.run_plinnet(home, "--export", folder)
+        self.assert_said(again, 0, "3 notes were in", "unchanged")
+        self.assertEqual(again.stdout, b"")
+        self.assertEqual(len(os.listdir(folder)), 3)
 
         other = self.new_home()
         result = self.run_plinnet(other, "--import", "--", *written)
         self.assert_said(result, 0)
         self.assertIn("saved notes 1 to 3", result.stdout.decode())
         self.assertEqual(sorted(saved_notes(other.store)), sorted(notes))
+
+    def test_a_folder_round_trip_keeps_the_list_and_never_doubles_a_note(self):
+        # Titles whose names sort otherwise than the list, twins, a slash.
+        notes = [record("Zeta", "last by name"), record("alpha", "one\ntwo"),
+                 record("Zeta", "its twin"), record("M/N", "slash"), record("Zeta", "last by name")]
+        home = self.new_home(notes=notes)
+        folder = os.path.join(home, "Sync", "notes")
+        self.assert_said(self.run_plinnet(home, "--export", folder), 0)
+        again = self.run_plinnet(home, "--export", folder)
+        self.assert_said(again, 0, "5 notes were in", "unchanged")
+        self.assertEqual(again.stdout, b"")
+        self.assertEqual(len(os.listdir(folder)), 5)
+
+        other = self.new_home()
+        result = self.run_plinnet(other, "--import", folder)
+        self.assert_said(result, 0)
+        # Every title, text and place; the note the list held twice comes in once.
+        self.assertIn("Skipped 1 file", result.stdout.decode())
+        self.assertIn("Imported 4 files as saved notes 1 to 4.", result.stdout.decode())
+        self.assertEqual(saved_notes(other.store), notes[:4])
+        result = self.run_plinnet(other, "--import", folder)
+        self.assert_said(result, 0)
+        self.assertEqual(result.stdout.decode(), "Skipped 5 files: their notes are saved already.\n")
+        self.assertEqual(saved_notes(other.store), notes[:4])
+
+    def test_restore_deleted_brings_back_the_last_delete_all_once(self):
+        notes = [record("Shopping", "milk"), record("Plan", "one\ntwo")]
+        home = self.new_home(notes=notes)
+        note = self.start_note(home=home)
+        d = self.desktop
+        # Delete All in the saved notes: Hide, New, Saved Notes, then its first item, and Yes.
+        d.activate(note.window)
+        d.key("alt")
+        note.wait_window(predicate=lambda w: w != note.window)
+        d.key("Down", "Down", "Down", "Right", "Return")
+        box = note.wait_window(predicate=lambda w: w != note.window and d.title(w) == "Plinnet")
+        d.activate(box)
+        d.key("Return")
+        e2e.poll(lambda: saved_notes(home.store) == [], what="Delete All to empty the list")
+        note.stop()
+
+        result = self.run_plinnet(home, "--restore-deleted")
+        self.assert_said(result, 0)
+        self.assertEqual(result.stdout.decode(),
+                         "Restored 2 deleted notes as saved notes 1 to 2.\n")
+        self.assertEqual(saved_notes(home.store), notes)
+        result = self.run_plinnet(home, "--restore-deleted")
+        self.assert_said(result, 1, "no deleted notes to restore")
+        self.assertEqual(result.stdout, b"")
+        self.assertEqual(saved_notes(home.store), notes)
 
     def test_import_refusals_import_nothing(self):
         home = self.new_home(notes=[record("Kept", "before")])
@@ -142,9 +194,13 @@ class CommandLineTest(e2e.DesktopTestCase):
                 self.assert_said(result, 1, f"{bad}: not imported: ", reason,
                                  "Nothing was imported")
                 self.assertEqual(saved_notes(home.store), [record("Kept", "before")])
+        # Two notes (the same file twice is one note now) where there is room for one.
+        second = os.path.join(home, "second.txt")
+        with open(second, "w", encoding="utf-8") as f:
+            f.write("also fine")
         full = self.new_home(Notes=32766)
-        result = self.run_plinnet(full, "--import", good, good)
-        self.assert_said(result, 1, f"{good}: not imported: ", "32767", "Nothing was imported")
+        result = self.run_plinnet(full, "--import", good, second)
+        self.assert_said(result, 1, f"{second}: not imported: ", "32767", "Nothing was imported")
         self.assertEqual(len(saved_notes(full.store)), 32766)
 
     def test_a_damaged_store_is_rescued_and_said_so(self):

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +67,86 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
+// What a run said: its status, standard output and standard error.
+struct Said
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+Said runSaying(const CommandLine::Request &r)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    FILE *out = std::tmpfile();
+    FILE *err = std::tmpfile();
+    const int savedOut = ::dup(STDOUT_FILENO);
+    const int savedErr = ::dup(STDERR_FILENO);
+    ::dup2(::fileno(out), STDOUT_FILENO);
+    ::dup2(::fileno(err), STDERR_FILENO);
+    Said said;
+    said.status = CommandLine::run(r);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(savedOut, STDOUT_FILENO);
+    ::dup2(savedErr, STDERR_FILENO);
+    ::close(savedOut);
+    ::close(savedErr);
+    const auto readBack = [](FILE *f) {
+        QFile file;
+        std::rewind(f);
+        file.open(f, QIODevice::ReadOnly);
+        const QString text = QString::fromUtf8(file.readAll());
+        file.close();
+        std::fclose(f);
+        return text;
+    };
+    said.out = readBack(out);
+    said.err = readBack(err);
+    return said;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A file's modification time, in nanoseconds.
+qint64 modified(const QString &path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+void setModified(const QString &path, time_t seconds)
+{
+    const struct timespec times[2] = { { 0, UTIME_OMIT }, { seconds, 0 } };
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+}
+
+// The folder's files, oldest first.
+QStringList byTime(const QString &folder)
+{
+    QStringList names = filesIn(folder);
+    std::stable_sort(names.begin(), names.end(), [&](const QString &a, const QString &b) {
+        return modified(folder + QLatin1Char('/') + a) < modified(folder + QLatin1Char('/') + b);
+    });
+    return names;
+}
+
 } // namespace
 
 // The command line, the names of note files and the round trip through them, against a real
@@ -91,6 +172,11 @@ private slots:
     void twinsTakeTheirNumbersInOnePass();
     void importIsAllOrNothing();
     void importPastTheLastNumberIsRefused();
+    void exportWritesANoteOnce();
+    void exportThenImportTheFolderKeepsTheList();
+    void importTheFolderInTheOrderOfItsTimes();
+    void importSkipsSavedNotesAndSaysCutTitles();
+    void restoreDeletedBringsBackTheLastDeleteAllOnce();
 };
 
 void tst_CommandLine::parse_data()
@@ -123,6 +209,10 @@ void tst_CommandLine::parse_data()
     row("stray argument", { "notes.txt" }, Action::Error, "'notes.txt'");
     row("json alone", { "--json" }, Action::Error, "--json");
     row("two actions", { "--list", "--export", "out" }, Action::Error, "--list");
+    row("restore deleted", { "--restore-deleted" }, Action::RestoreDeleted);
+    row("restore deleted and more", { "--restore-deleted", "--list" }, Action::Error,
+        "--restore-deleted");
+    row("restore deleted with a file", { "--restore-deleted", "a.txt" }, Action::Error, "'a.txt'");
 }
 
 void tst_CommandLine::parse()
@@ -527,6 +617,219 @@ void tst_CommandLine::importPastTheLastNumberIsRefused()
     in.files = { a };
     QCOMPARE(CommandLine::run(in), 0);
     QCOMPARE(listed(), SavedNotesList::MaxNotes);
+}
+
+void tst_CommandLine::exportWritesANoteOnce()
+{
+    TempHome home;
+    save(QStringLiteral("Shopping"), QStringLiteral("milk"));
+    save(QStringLiteral("Plan"), QStringLiteral("one"));
+    // The same note twice is two files, each written once.
+    save(QStringLiteral("Plan"), QStringLiteral("one"));
+    save(QStringLiteral("Zebra"), QStringLiteral("stripes"));
+    const QString folder = home.filePath(QStringLiteral("out"));
+    const QStringList inListOrder { "Shopping.txt", "Plan.txt", "Plan (2).txt", "Zebra.txt" };
+    CommandLine::Request out = request(Action::Export);
+    out.folder = folder;
+
+    Said said = runSaying(out);
+    QCOMPARE(said.status, 0);
+    QCOMPARE(said.out.count(QLatin1Char('\n')), 4);
+    // Sorted by time, the folder is the list, whole seconds apart.
+    QCOMPARE(byTime(folder), inListOrder);
+    for (const QString &name : inListOrder)
+        QCOMPARE(modified(folder + '/' + name) % 1000000000, 0);
+    QVERIFY(modified(folder + "/Zebra.txt") - modified(folder + "/Shopping.txt")
+        >= 3 * qint64(NoteFiles::Folder::StampStep) * 1000000000);
+
+    // Again: nothing written, nothing new, and said so.
+    setModified(folder + "/Shopping.txt", time(nullptr) + 100);
+    said = runSaying(out);
+    QCOMPARE(said.status, 0);
+    QCOMPARE(said.out, QString());
+    QVERIFY2(said.err.contains(QStringLiteral("4 notes were in %1 already, unchanged").arg(folder)),
+        qPrintable(said.err));
+    QCOMPARE(filesIn(folder).size(), 4);
+    // Files it did not write keep the list's order too.
+    QCOMPARE(byTime(folder), inListOrder);
+
+    // A changed text gets a twin; the file of the old text stays as it was.
+    {
+        SqliteStateStore store;
+        QVERIFY(store.open());
+        QVERIFY(store.writeValue(qint16(1), NoteRecord::build({ "Shopping", "milk, eggs" })));
+    }
+    said = runSaying(out);
+    QCOMPARE(said.out, folder + QStringLiteral("/Shopping (2).txt\n"));
+    QVERIFY2(said.err.contains(QStringLiteral("3 notes were")), qPrintable(said.err));
+    QCOMPARE(contents(folder + "/Shopping.txt"), QByteArray("milk"));
+    QCOMPARE(contents(folder + "/Shopping (2).txt"), QByteArray("milk, eggs"));
+    // The old text's file is no note's now: the notes' files alone are in the list's order.
+    QStringList order = byTime(folder);
+    order.removeOne(QStringLiteral("Shopping.txt"));
+    QCOMPARE(order, (QStringList { "Shopping (2).txt", "Plan.txt", "Plan (2).txt", "Zebra.txt" }));
+    // The twin holds the text now: it is the one found unchanged.
+    said = runSaying(out);
+    QCOMPARE(said.out, QString());
+    QCOMPARE(filesIn(folder).size(), 5);
+}
+
+void tst_CommandLine::exportThenImportTheFolderKeepsTheList()
+{
+    TempHome home;
+    // Names that sort otherwise than the list.
+    const QList<std::pair<QString, QString>> notes { { "Zeta", "last by name" }, { "alpha", "a" },
+        { "Zeta", "its twin" }, { "M/N", "slash" }, { "", "no title" } };
+    for (const auto &[title, text] : notes)
+        save(title, text);
+    CommandLine::Request out = request(Action::Export);
+    out.folder = home.filePath(QStringLiteral("sync"));
+    QCOMPARE(CommandLine::run(out), 0);
+
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral("other"))));
+    CommandLine::Request in = request(Action::Import);
+    in.files = { out.folder };
+    Said said = runSaying(in);
+    QCOMPARE(said.status, 0);
+    QCOMPARE(said.out, QStringLiteral("Imported 5 files as saved notes 1 to 5.\n"));
+    QCOMPARE(savedNotes(), notes);
+    // Again: nothing added.
+    said = runSaying(in);
+    QCOMPARE(said.status, 0);
+    QCOMPARE(said.out, QStringLiteral("Skipped 5 files: their notes are saved already.\n"));
+    QCOMPARE(savedNotes(), notes);
+}
+
+void tst_CommandLine::importTheFolderInTheOrderOfItsTimes()
+{
+    TempHome home;
+    const QString folder = home.filePath(QStringLiteral("in"));
+    const QString elsewhere = home.filePath(QStringLiteral("elsewhere.txt"));
+    QVERIFY(QDir().mkpath(folder + "/sub.txt"));
+    const time_t t = time(nullptr) - 1000;
+    // name, seconds after t
+    const QList<std::pair<QString, int>> files { { "b.txt", 30 }, { "c.TXT", 10 }, { "a.txt", 20 },
+        { "d.txt", 20 }, { ".hidden.txt", 0 }, { "notes.md", 0 }, { "sub.txt/inner.txt", 0 } };
+    for (const auto &[name, after] : files) {
+        writeFile(folder + '/' + name, name.toUtf8());
+        setModified(folder + '/' + name, t + after);
+    }
+    writeFile(elsewhere, "outside");
+    QVERIFY(QFile::link(elsewhere, folder + "/away.txt"));
+    QVERIFY(QFile::link(QStringLiteral("b.txt"), folder + "/link to b.txt"));
+    QVERIFY(QFile::link(QStringLiteral("missing"), folder + "/dangling.txt"));
+
+    CommandLine::Request in = request(Action::Import);
+    in.files = { folder };
+    const Said said = runSaying(in);
+    QCOMPARE(said.status, 0);
+    // Oldest first, the same time by name; a link inside the folder as the file it leads to.
+    QCOMPARE(savedNotes(),
+        (QList<std::pair<QString, QString>> { { "c", "c.TXT" }, { "a", "a.txt" }, { "d", "d.txt" },
+            { "b", "b.txt" }, { "link to b", "b.txt" } }));
+    QVERIFY2(said.err.contains(folder + "/away.txt: left out: it is a link that leads out"),
+        qPrintable(said.err));
+    QVERIFY2(said.err.contains(folder + "/dangling.txt: left out"), qPrintable(said.err));
+
+    // A folder without note files adds nothing, and says so.
+    const QString empty = home.filePath(QStringLiteral("empty"));
+    QVERIFY(QDir().mkpath(empty));
+    in.files = { empty };
+    const Said none = runSaying(in);
+    QCOMPARE(none.status, 0);
+    QVERIFY2(none.err.contains(QStringLiteral("no .txt files")), qPrintable(none.err));
+    QCOMPARE(savedNotes().size(), 5);
+}
+
+void tst_CommandLine::importSkipsSavedNotesAndSaysCutTitles()
+{
+    TempHome home;
+    save(QStringLiteral("Listed"), QStringLiteral("same"));
+    const QString listed = home.filePath(QStringLiteral("Listed.txt"));
+    const QString otherText = home.filePath(QStringLiteral("Listed (2).txt"));
+    const QString longName
+        = home.filePath(QStringLiteral("A title far longer than a note keeps.txt"));
+    const QString again = home.filePath(QStringLiteral("copy/Listed.txt"));
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("copy"))));
+    writeFile(listed, "same");
+    writeFile(otherText, "other");
+    writeFile(longName, "long");
+    writeFile(again, "other");
+
+    CommandLine::Request in = request(Action::Import);
+    in.files = { listed, otherText, longName, again };
+    Said said = runSaying(in);
+    QCOMPARE(said.status, 0);
+    // The first is listed already, the last was taken in the same run.
+    QCOMPARE(said.out,
+        QStringLiteral("Skipped 2 files: their notes are saved already.\n"
+                       "Imported 2 files as saved notes 2 to 3.\n"));
+    QCOMPARE(said.err,
+        QStringLiteral("plinnet: %1: title cut to %2 characters\n")
+            .arg(longName)
+            .arg(NoteRecord::TitleWidth));
+    QCOMPARE(savedNotes(),
+        (QList<std::pair<QString, QString>> { { "Listed", "same" }, { "Listed", "other" },
+            { QStringLiteral("A title far longer than a note keeps").left(NoteRecord::TitleWidth),
+                "long" } }));
+    // The cut title is the listed one now: that file is skipped too, and nothing is said of it.
+    said = runSaying(in);
+    QCOMPARE(said.out, QStringLiteral("Skipped 4 files: their notes are saved already.\n"));
+    QCOMPARE(said.err, QString());
+    QCOMPARE(savedNotes().size(), 3);
+}
+
+void tst_CommandLine::restoreDeletedBringsBackTheLastDeleteAllOnce()
+{
+    TempHome home;
+    const CommandLine::Request restore = request(Action::RestoreDeleted);
+    // No store: nothing to restore, and no store made to say so.
+    Said said = runSaying(restore);
+    QCOMPARE(said.status, 1);
+    QVERIFY2(said.err.contains(QStringLiteral("no deleted notes")), qPrintable(said.err));
+    QVERIFY(!QFile::exists(SqliteStateStore::resolvePath(SqliteStateStore::defaultPath())));
+
+    save(QStringLiteral("Old"), QStringLiteral("deleted first"));
+    const auto deleteAll = [] {
+        SqliteStateStore store;
+        QVERIFY(store.open());
+        QVERIFY(SavedNotesList::deleteAll(store));
+    };
+    deleteAll();
+    save(QStringLiteral("A"), QStringLiteral("a"));
+    save(QStringLiteral("B"), QStringLiteral("b"));
+    deleteAll();
+    save(QStringLiteral("New"), QStringLiteral("saved since"));
+
+    said = runSaying(restore);
+    QCOMPARE(said.status, 0);
+    QCOMPARE(said.out, QStringLiteral("Restored 2 deleted notes as saved notes 2 to 3.\n"));
+    const QList<std::pair<QString, QString>> restored { { "New", "saved since" }, { "A", "a" },
+        { "B", "b" } };
+    QCOMPARE(savedNotes(), restored);
+    // Once only: the older Delete All's copy never comes back this way.
+    said = runSaying(restore);
+    QCOMPARE(said.status, 1);
+    QCOMPARE(said.out, QString());
+    QVERIFY2(said.err.contains(QStringLiteral("no deleted notes")), qPrintable(said.err));
+    QCOMPARE(savedNotes(), restored);
+
+    // Into a full list: refused whole.
+    deleteAll();
+    {
+        SqliteStateStore store;
+        QVERIFY(store.open());
+        QVERIFY(SettingsKeys::write(store, SettingsKeys::Notes, SavedNotesList::MaxNotes - 1));
+    }
+    said = runSaying(restore);
+    QCOMPARE(said.status, 1);
+    QVERIFY2(said.err.contains(QStringLiteral("the 3 deleted notes were not restored")),
+        qPrintable(said.err));
+    QVERIFY(said.err.contains(QString::number(SavedNotesList::MaxNotes)));
+    SqliteStateStore store;
+    QVERIFY(store.open());
+    QVERIFY(store.runReadUnit(
+        [&] { return SavedNotesList::listedCount(store) == SavedNotesList::MaxNotes - 1; }));
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

@@ -43,9 +43,12 @@ struct UnitSaid
 };
 // One unit run on the store, where the list's second record was handed over.
 using ListUnit = std::function<UnitSaid(SqliteStateStore &, const SavedNotesList::Reopened &)>;
+// What happened to the list before the last Delete All's notes are asked for.
+using ListHistory = std::function<void(SqliteStateStore &)>;
 } // namespace
 
 Q_DECLARE_METATYPE(ListUnit)
+Q_DECLARE_METATYPE(ListHistory)
 
 // The saved-notes list against a real store in a temporary folder.
 class tst_SavedNotesList : public QObject
@@ -67,6 +70,11 @@ private slots:
     void deleteAllThenSave();
     void deleteAllKeepsACopyThatUndoAppends();
     void onlyTheLastFewCopiesAreKept();
+    void restoreLastDeletedTakesOnlyTheLastCopy_data();
+    void restoreLastDeletedTakesOnlyTheLastCopy();
+    void restoreLastDeletedIntoAFullListRestoresNothing();
+    void appendNewNotesLeavesOutEqualNotes();
+    void appendNewNotesPastTheLastNumber();
     void lostCountIsRebuiltNeverReadAsZero_data();
     void lostCountIsRebuiltNeverReadAsZero();
     void lostCountIsEveryRecordThereIs();
@@ -296,6 +304,159 @@ void tst_SavedNotesList::onlyTheLastFewCopiesAreKept()
     QCOMPARE(SavedNotesList::readListing(*m_store).captions, QStringList { "1" });
 }
 
+void tst_SavedNotesList::restoreLastDeletedTakesOnlyTheLastCopy_data()
+{
+    QTest::addColumn<ListHistory>("history");
+    QTest::addColumn<QStringList>("restored"); // the captions that come back, in order
+    QTest::addColumn<QStringList>("after"); // the list afterwards
+
+    const auto add = [](SqliteStateStore &s, const QString &title) {
+        QCOMPARE(SavedNotesList::append(s, { title, title + QStringLiteral(" body") }),
+            SavedNotesList::SaveResult::Saved);
+    };
+    const auto deleteAll = [](SqliteStateStore &s) {
+        SavedNotesList::DeletedCopy copy;
+        if (!SavedNotesList::deleteAll(s, &copy))
+            QTest::qFail("Delete All failed", __FILE__, __LINE__);
+        return copy.id;
+    };
+    const auto undo = [](SqliteStateStore &s, qint64 copy) {
+        QCOMPARE(SavedNotesList::restoreDeleted(s, copy), SavedNotesList::SaveResult::Saved);
+    };
+    const auto row
+        = [](const char *name, ListHistory history, const QStringList &restored,
+              const QStringList &after) { QTest::newRow(name) << history << restored << after; };
+    row("nothing ever deleted", [=](SqliteStateStore &s) { add(s, "A"); }, {}, { "A" });
+    // Its Undo has gone; a note saved since stays first.
+    row("after the undo has gone",
+        [=](SqliteStateStore &s) {
+            for (const char *t : { "A", "B", "C" })
+                add(s, t);
+            deleteAll(s);
+            add(s, "D");
+        },
+        { "A", "B", "C" }, { "D", "A", "B", "C" });
+    row("after its undo",
+        [=](SqliteStateStore &s) {
+            add(s, "A");
+            undo(s, deleteAll(s));
+        },
+        {}, { "A" });
+    row("after two delete alls",
+        [=](SqliteStateStore &s) {
+            add(s, "A");
+            deleteAll(s);
+            add(s, "B");
+            add(s, "C");
+            deleteAll(s);
+        },
+        { "B", "C" }, { "B", "C" });
+    // The copy of the first is still kept, but is no longer the last Delete All's.
+    row("after two delete alls, the last undone",
+        [=](SqliteStateStore &s) {
+            add(s, "A");
+            deleteAll(s);
+            add(s, "B");
+            undo(s, deleteAll(s));
+        },
+        {}, { "B" });
+    row("after a delete all of an empty list",
+        [=](SqliteStateStore &s) {
+            add(s, "A");
+            deleteAll(s);
+            QCOMPARE(deleteAll(s), qint64(0));
+        },
+        {}, {});
+}
+
+void tst_SavedNotesList::restoreLastDeletedTakesOnlyTheLastCopy()
+{
+    using SavedNotesList::SaveResult;
+    QFETCH(ListHistory, history);
+    QFETCH(QStringList, restored);
+    QFETCH(QStringList, after);
+
+    history(*m_store);
+    const qint16 before = qint16(count());
+    SavedNotesList::Restored r;
+    QCOMPARE(SavedNotesList::restoreLastDeleted(*m_store, &r),
+        restored.isEmpty() ? SaveResult::NothingToSave : SaveResult::Saved);
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, after);
+    QCOMPARE(r.notes, qint16(restored.size()));
+    if (!restored.isEmpty()) {
+        QCOMPARE(r.first, qint16(before + 1));
+        QCOMPARE(after.mid(before), restored);
+        QCOMPARE(record(r.first),
+            NoteRecord::build({ restored.constFirst(), restored.constFirst() + " body" }));
+    }
+    // A second call finds nothing, and brings back no older copy either.
+    QCOMPARE(SavedNotesList::restoreLastDeleted(*m_store), SaveResult::NothingToSave);
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions, after);
+}
+
+void tst_SavedNotesList::restoreLastDeletedIntoAFullListRestoresNothing()
+{
+    using SavedNotesList::SaveResult;
+    seed({ "A", "B" });
+    QVERIFY(SavedNotesList::deleteAll(*m_store));
+    QVERIFY(m_store->writeValue("Notes", SavedNotesList::MaxNotes - 1));
+    SavedNotesList::Restored r;
+    QCOMPARE(SavedNotesList::restoreLastDeleted(*m_store, &r), SaveResult::ListFull);
+    QCOMPARE(r.notes, qint16(2));
+    QCOMPARE(count(), SavedNotesList::MaxNotes - 1);
+    // Refused whole, the copy stays: with room made, it comes back.
+    QVERIFY(m_store->writeValue("Notes", SavedNotesList::MaxNotes - 2));
+    QCOMPARE(SavedNotesList::restoreLastDeleted(*m_store, &r), SaveResult::Saved);
+    QCOMPARE(count(), SavedNotesList::MaxNotes);
+    QCOMPARE(record(SavedNotesList::MaxNotes), NoteRecord::build({ "B", "B body" }));
+}
+
+void tst_SavedNotesList::appendNewNotesLeavesOutEqualNotes()
+{
+    using SavedNotesList::SaveResult;
+    const QString longTitle = QStringLiteral("123456789012345678901234567890");
+    seed({ "A", "B", longTitle });
+    const QList<Note> notes {
+        { "A", "A body" }, // listed
+        { "A", "another body" }, // same title, other text
+        { "  B ", "B body" }, // listed, once its spaces are trimmed as saving trims them
+        { "C", "C body" }, { "C", "C body" }, // an earlier one of the same run
+        { longTitle + "and more", longTitle + " body" }, // listed, once its title is cut
+        { "D", "A body" }, // other title, same text
+    };
+    QList<qsizetype> skipped;
+    qint16 first = 0;
+    QCOMPARE(SavedNotesList::appendNewNotes(*m_store, notes, &skipped, &first), SaveResult::Saved);
+    QCOMPARE(skipped, (QList<qsizetype> { 0, 2, 4, 5 }));
+    QCOMPARE(first, qint16(4));
+    QCOMPARE(SavedNotesList::readListing(*m_store).captions,
+        (QStringList { "A", "B", longTitle, "A", "C", "D" }));
+    QCOMPARE(record(4), NoteRecord::build({ "A", "another body" }));
+    // The same notes again: nothing new.
+    QCOMPARE(SavedNotesList::appendNewNotes(*m_store, notes, &skipped), SaveResult::NothingToSave);
+    QCOMPARE(skipped.size(), notes.size());
+    QCOMPARE(count(), 6);
+}
+
+void tst_SavedNotesList::appendNewNotesPastTheLastNumber()
+{
+    using SavedNotesList::SaveResult;
+    seed({ "A" });
+    QVERIFY(m_store->writeValue("Notes", SavedNotesList::MaxNotes - 1));
+    QVERIFY(m_store->writeValue(1, NoteRecord::build({ "A", "A body" })));
+    // The listed one is left out, so only the others count against the room left.
+    const QList<Note> notes { { "A", "A body" }, { "N", "n" }, { "M", "m" } };
+    QList<qsizetype> skipped;
+    qint16 room = -1;
+    QCOMPARE(SavedNotesList::appendNewNotes(*m_store, notes, &skipped, nullptr, &room),
+        SaveResult::ListFull);
+    QCOMPARE(room, qint16(1));
+    QCOMPARE(skipped, QList<qsizetype> { 0 });
+    QCOMPARE(count(), SavedNotesList::MaxNotes - 1);
+    QCOMPARE(SavedNotesList::appendNewNotes(*m_store, notes.mid(0, 2)), SaveResult::Saved);
+    QCOMPARE(count(), SavedNotesList::MaxNotes);
+}
+
 // Changes the store through a connection of its own, as another tool would.
 void tst_SavedNotesList::runSql(const QByteArray &sql)
 {
@@ -460,6 +621,11 @@ void tst_SavedNotesList::failureInsideAUnitChangesNothing_data()
             [](SqliteStateStore &s, const SavedNotesList::Reopened &) {
                 const bool done = SavedNotesList::deleteAll(s);
                 return UnitSaid { done, !done };
+            } },
+        { "append new notes",
+            [](SqliteStateStore &s, const SavedNotesList::Reopened &) {
+                const R r = SavedNotesList::appendNewNotes(s, { { "A", "A body" }, { "F", "f" } });
+                return UnitSaid { r == R::Saved, r == R::Failed };
             } },
         // The colour unit tells nobody: the note starts whatever happens.
         { "colour",

@@ -282,6 +282,7 @@ void tst_SettingsService::eachKeyLivesInOnePlace_data()
         { K::Color,         "Color",         false },
         { K::Notes,         "Notes",         false },
         { K::IsNew,         "IsNew",         false },
+        { K::LastDeleteAll, "LastDeleteAll", false },
     };
     // clang-format on
     static_assert(std::size(Places) == std::size_t(K::KeyCount), "every key has its row");
