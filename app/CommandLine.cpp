@@ -6,7 +6,9 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace CommandLine {
 
@@ -27,6 +29,7 @@ struct Options
     const QCommandLineOption exportTo { names("e", "export"), QString(), QStringLiteral("DIR") };
     const QCommandLineOption import { names("i", "import") };
     const QCommandLineOption text { names("t", "text"), QString(), QStringLiteral("TEXT") };
+    const QCommandLineOption open { QStringLiteral("open"), QString(), QStringLiteral("N") };
 };
 
 Request refused(const QString &why)
@@ -52,6 +55,8 @@ QString clash(const QCommandLineParser &parser, const Options &o)
         if (parser.isSet(*option))
             ++actions;
     }
+    if (parser.isSet(o.open) && actions > 0)
+        return QStringLiteral("--open goes alone: no other action with it.");
     if (actions > 1)
         return QStringLiteral("Only one of --list, --export, --import and --text at a time.");
     const QStringList positional = parser.positionalArguments();
@@ -60,6 +65,26 @@ QString clash(const QCommandLineParser &parser, const Options &o)
     if (parser.isSet(o.json) && !parser.isSet(o.list))
         return QStringLiteral("--json goes with --list.");
     return QString();
+}
+
+// --open N: a number as --list shows it. Too large for any list, it is still one; whether it is
+// in the list only the store tells.
+Request openRequest(const QString &number)
+{
+    const bool digits = !number.isEmpty() && std::all_of(number.begin(), number.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!digits) {
+        return refused(QStringLiteral("'%1' is not the number of a saved note: '--open' takes "
+                                      "one as --list shows it.")
+                           .arg(number));
+    }
+    Request r = only(Action::Open);
+    bool fits = false;
+    r.number = number.toInt(&fits);
+    if (!fits)
+        r.number = std::numeric_limits<int>::max();
+    return r;
 }
 
 // The one action the options ask for (none: the note), with what it needs.
@@ -84,6 +109,8 @@ Request asked(const QCommandLineParser &parser, const Options &o)
         r.action = Action::Text;
         r.text = parser.values(o.text).constLast();
         r.textFromInput = r.text == QLatin1String("-");
+    } else if (parser.isSet(o.open)) {
+        return openRequest(parser.values(o.open).constLast());
     }
     return r;
 }
@@ -95,6 +122,7 @@ Request parse(const QStringList &arguments)
     QCommandLineParser parser;
     const Options o;
     parser.addOptions({ o.help, o.version, o.list, o.json, o.exportTo, o.import, o.text });
+    parser.addOption(o.open);
     if (!parser.parse(arguments))
         return refused(parser.errorText());
     if (parser.isSet(o.help))
@@ -117,7 +145,10 @@ QString usage()
         "      --json            with --list: a JSON array of {number, title, text}\n"
         "  -e, --export DIR      write each saved note into DIR as <title>.txt\n"
         "  -i, --import FILE...  append each file to the saved notes, titled by its name\n"
-        "  -t, --text TEXT       open a new note holding TEXT (- reads standard input)\n"
+        "  -t, --text TEXT       open a new note holding TEXT (- reads standard input);\n"
+        "                        returns once the note shows\n"
+        "      --open N          reopen saved note N (as --list numbers them) in a new\n"
+        "                        note; returns once the note shows\n"
         "  -h, --help            show this help and exit\n"
         "  -v, --version         show the version and exit\n");
 }

@@ -19,6 +19,7 @@ enum class Action {
     Export,
     Import,
     Text, // a new note holding the given text
+    Open, // a saved note reopened in a new note
     Error, // the arguments could not be read: error says which one
 };
 
@@ -33,6 +34,7 @@ struct Request
     QStringList files; // --import
     QString text; // --text
     bool textFromInput = false; // --text -
+    int number = 0; // --open: the saved note's number
     QString error;
 };
 

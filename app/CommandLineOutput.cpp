@@ -154,4 +154,9 @@ QString imported(qsizetype count, int first)
         .arg(first + int(count) - 1);
 }
 
+QString noSavedNote(int number)
+{
+    return QStringLiteral("There is no saved note %1; --list shows them.").arg(number);
+}
+
 } // namespace CommandLineOutput

@@ -51,4 +51,7 @@ QString pastTheLastNumber(const QString &file, int maxNotes);
 // The line on standard output once count files became saved notes first, first + 1...
 QString imported(qsizetype count, int first);
 
+// --open's words for a number the list does not hold.
+QString noSavedNote(int number);
+
 } // namespace CommandLineOutput
