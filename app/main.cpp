@@ -109,9 +109,9 @@ int startNote(char *program, const CommandLine::Request &request)
         DesktopHost::copyPath(QCoreApplication::applicationDirPath()), text ? &*text : nullptr);
     if (started.shown)
         return 0;
+    tellAtTerminal(ProgramName::Executable, started.whyNot);
     if (reopening && started.ended)
         CommandLine::withdrawHandOver();
-    tellAtTerminal(ProgramName::Executable, started.whyNot);
     return 1;
 }
 
