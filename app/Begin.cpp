@@ -4,6 +4,7 @@
 #include "app/DamagedStore.h"
 #include "app/DesktopHost.h"
 #include "app/Fail.h"
+#include "app/NoteStart.h"
 #include "app/SystemEnd.h"
 #include "note/DesktopHints.h"
 #include "note/Palette.h"
@@ -152,6 +153,9 @@ void Begin(const QString *givenText)
         store->closeWaitingForFoldBack(FoldBackWaitMs, [tray] { withdraw(*tray); });
     });
     auto *form = new frmMain(*settings, *store, *tray, *host);
+    // Started by --text or --open: the command returns once the window is up.
+    if (NoteStart::commandWaits())
+        QObject::connect(form, &frmMain::shownOnScreen, &NoteStart::tellShown);
     storeWork.join();
     if (!o.opened)
         failAndExit(QObject::tr("Plinnet cannot open its notes store.\n\n%1").arg(o.whyNot));

@@ -6,7 +6,9 @@
 
 #include <QCommandLineParser>
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace CommandLine {
 
@@ -28,6 +30,7 @@ struct Options
     const QCommandLineOption import { names("i", "import") };
     const QCommandLineOption restoreDeleted { QStringLiteral("restore-deleted") };
     const QCommandLineOption text { names("t", "text"), QString(), QStringLiteral("TEXT") };
+    const QCommandLineOption open { QStringLiteral("open"), QString(), QStringLiteral("N") };
 };
 
 Request refused(const QString &why)
@@ -55,6 +58,8 @@ QString clash(const QCommandLineParser &parser, const Options &o)
     }
     if (parser.isSet(o.restoreDeleted) && actions > 0)
         return QStringLiteral("--restore-deleted goes alone.");
+    if (parser.isSet(o.open) && actions > 0)
+        return QStringLiteral("--open goes alone: no other action with it.");
     if (actions > 1)
         return QStringLiteral("Only one of --list, --export, --import and --text at a time.");
     const QStringList positional = parser.positionalArguments();
@@ -63,6 +68,26 @@ QString clash(const QCommandLineParser &parser, const Options &o)
     if (parser.isSet(o.json) && !parser.isSet(o.list))
         return QStringLiteral("--json goes with --list.");
     return QString();
+}
+
+// --open N: a number as --list shows it. Too large for any list, it is still one; whether it is
+// in the list only the store tells.
+Request openRequest(const QString &number)
+{
+    const bool digits = !number.isEmpty() && std::all_of(number.begin(), number.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    if (!digits) {
+        return refused(QStringLiteral("'%1' is not the number of a saved note: '--open' takes "
+                                      "one as --list shows it.")
+                           .arg(number));
+    }
+    Request r = only(Action::Open);
+    bool fits = false;
+    r.number = number.toInt(&fits);
+    if (!fits)
+        r.number = std::numeric_limits<int>::max();
+    return r;
 }
 
 // The one action the options ask for (none: the note), with what it needs.
@@ -87,6 +112,8 @@ Request asked(const QCommandLineParser &parser, const Options &o)
         r.action = Action::Text;
         r.text = parser.values(o.text).constLast();
         r.textFromInput = r.text == QLatin1String("-");
+    } else if (parser.isSet(o.open)) {
+        return openRequest(parser.values(o.open).constLast());
     }
     return r;
 }
@@ -99,6 +126,7 @@ Request parse(const QStringList &arguments)
     const Options o;
     parser.addOptions({ o.help, o.version, o.list, o.json, o.exportTo, o.import, o.text });
     parser.addOption(o.restoreDeleted);
+    parser.addOption(o.open);
     if (!parser.parse(arguments))
         return refused(parser.errorText());
     if (parser.isSet(o.help))
@@ -126,7 +154,10 @@ QString usage()
         "                        (a folder: its .txt files, oldest first); notes saved\n"
         "                        already are skipped\n"
         "      --restore-deleted bring back the notes of the last Delete All\n"
-        "  -t, --text TEXT       open a new note holding TEXT (- reads standard input)\n"
+        "  -t, --text TEXT       open a new note holding TEXT (- reads standard input);\n"
+        "                        returns once the note shows\n"
+        "      --open N          reopen saved note N (as --list numbers them) in a new\n"
+        "                        note; returns once the note shows\n"
         "  -h, --help            show this help and exit\n"
         "  -v, --version         show the version and exit\n");
 }

@@ -20,6 +20,7 @@ enum class Action {
     Import,
     RestoreDeleted, // the last Delete All's notes, after its Undo has gone
     Text, // a new note holding the given text
+    Open, // a saved note reopened in a new note
     Error, // the arguments could not be read: error says which one
 };
 
@@ -34,6 +35,7 @@ struct Request
     QStringList files; // --import
     QString text; // --text
     bool textFromInput = false; // --text -
+    int number = 0; // --open: the saved note's number
     QString error;
 };
 

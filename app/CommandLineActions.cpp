@@ -331,7 +331,56 @@ int restoreDeleted()
     return Output::flushed(0);
 }
 
+// Whether the list holds saved note number; nothing (and the user told) when it could not be
+// read.
+std::optional<bool> listed(SqliteStateStore &store, int number)
+{
+    const auto inList = withRescue(store, [&]() -> std::optional<bool> {
+        qint16 count = 0;
+        if (!store.runReadUnit([&] {
+                count = SavedNotesList::listedCount(store);
+                return true;
+            }))
+            return std::nullopt;
+        return number >= 1 && number <= count;
+    });
+    if (!inList)
+        Output::tell(busyOrError(store, QStringLiteral("The saved notes could not be read")));
+    return inList;
+}
+
 } // namespace
+
+bool handOverSaved(int number)
+{
+    if (!storeExists()) {
+        Output::tell(Output::noSavedNote(number));
+        return false;
+    }
+    SqliteStateStore store;
+    if (!openStore(store))
+        return false;
+    const std::optional<bool> inList = listed(store, number);
+    bool handed = false;
+    if (inList && !*inList)
+        Output::tell(Output::noSavedNote(number));
+    else if (inList) {
+        handed = SavedNotesList::handOver(store, qint16(number));
+        if (!handed)
+            Output::tell(busyOrError(store, QStringLiteral("The saved note was not opened")));
+    }
+    store.close();
+    return handed;
+}
+
+void withdrawHandOver()
+{
+    SqliteStateStore store;
+    if (!openStore(store))
+        return;
+    SavedNotesList::handOver(store, 0);
+    store.close();
+}
 
 int run(const Request &request)
 {
@@ -356,6 +405,7 @@ int run(const Request &request)
         return restoreDeleted();
     case Action::Note:
     case Action::Text:
+    case Action::Open:
         break;
     }
     return BadArguments;

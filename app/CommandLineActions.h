@@ -13,4 +13,11 @@ namespace CommandLine {
 // status: 0 done, 1 not (or not all) done, BadArguments the arguments could not be read.
 int run(const Request &request);
 
+// --open's part in the store: hands saved note number over to the next note that starts, as the
+// saved-notes menu does. False, and the user told, when there is no such note or the store
+// could not be changed.
+bool handOverSaved(int number);
+// Nobody took it: the next note to start is a new one after all.
+void withdrawHandOver();
+
 } // namespace CommandLine

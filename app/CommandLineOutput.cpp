@@ -230,4 +230,9 @@ QString restored(int count, int first)
         .arg(savedNotes(first, count));
 }
 
+QString noSavedNote(int number)
+{
+    return QStringLiteral("There is no saved note %1; --list shows them.").arg(number);
+}
+
 } // namespace CommandLineOutput

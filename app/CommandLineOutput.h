@@ -67,4 +67,7 @@ QString restoreWouldOverfill(int count, int maxNotes);
 // The line on standard output once count deleted notes came back as first, first + 1...
 QString restored(int count, int first);
 
+// --open's words for a number the list does not hold.
+QString noSavedNote(int number);
+
 } // namespace CommandLineOutput

@@ -2,7 +2,9 @@
 #include "app/Begin.h"
 #include "app/CommandLine.h"
 #include "app/CommandLineActions.h"
+#include "app/DesktopHost.h"
 #include "app/NoteFiles.h"
+#include "app/NoteStart.h"
 #include "app/SessionPlatform.h"
 #include "app/SystemEnd.h"
 #include "app/Terminal.h"
@@ -40,6 +42,7 @@ void displayLostHandler(QtMsgType type, const QMessageLogContext &context, const
         return;
     }
     tellAtTerminal(ProgramName::Executable, CommandLine::noDisplay());
+    NoteStart::tellCannotShow(CommandLine::noDisplay());
     std::_Exit(1);
 }
 
@@ -80,6 +83,38 @@ std::optional<QString> textToGive(const CommandLine::Request &request)
     return request.text;
 }
 
+// --text and --open: the note starts as F2 starts one, in a process and a session of its own, and
+// the command returns once its window is up. What can be refused is refused here, before
+// anything starts.
+int startNote(char *program, const CommandLine::Request &request)
+{
+    if (!CommandLine::displayUsable()) {
+        tellAtTerminal(ProgramName::Executable, CommandLine::noDisplay());
+        return 1;
+    }
+    std::optional<QString> text;
+    if (request.action == CommandLine::Action::Text) {
+        text = textToGive(request);
+        if (!text)
+            return 1;
+    }
+    s_qtArgv[0] = program;
+    QCoreApplication app(s_qtArgc, s_qtArgv);
+    QCoreApplication::setApplicationName(QLatin1String(ProgramName::Title));
+    QCoreApplication::setOrganizationName(QLatin1String(ProgramName::Vendor));
+    const bool reopening = request.action == CommandLine::Action::Open;
+    if (reopening && !CommandLine::handOverSaved(request.number))
+        return 1;
+    const NoteStart::Outcome started = NoteStart::startAndWait(
+        DesktopHost::copyPath(QCoreApplication::applicationDirPath()), text ? &*text : nullptr);
+    if (started.shown)
+        return 0;
+    tellAtTerminal(ProgramName::Executable, started.whyNot);
+    if (reopening && started.ended)
+        CommandLine::withdrawHandOver();
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -93,23 +128,21 @@ int main(int argc, char *argv[])
     // process as dirty memory long after they end.
     mallopt(M_ARENA_MAX, 1);
 #endif
-    std::optional<QString> givenText;
+    // Started by --text or --open: the command waits to hear that the window is up.
+    std::optional<QString> givenText = NoteStart::takeHandedOver();
     if (argc > 1) {
         QStringList arguments;
         for (int i = 0; i < argc; ++i)
             arguments << QString::fromLocal8Bit(argv[i]);
         const CommandLine::Request request = CommandLine::parse(arguments);
-        if (request.action != CommandLine::Action::Text)
-            return runWithoutNote(argv[0], request);
-        if (!CommandLine::displayUsable()) {
-            tellAtTerminal(ProgramName::Executable, CommandLine::noDisplay());
-            return 1;
-        }
-        givenText = textToGive(request);
-        if (!givenText)
-            return 1;
-    } else if (!CommandLine::displayUsable()) {
+        if (request.action == CommandLine::Action::Text
+            || request.action == CommandLine::Action::Open)
+            return startNote(argv[0], request);
+        return runWithoutNote(argv[0], request);
+    }
+    if (!CommandLine::displayUsable()) {
         tellAtTerminal(ProgramName::Executable, CommandLine::noDisplay());
+        NoteStart::tellCannotShow(CommandLine::noDisplay());
         return 1;
     }
 

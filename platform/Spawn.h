@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <signal.h>
@@ -21,6 +22,24 @@ enum class EndingSignals { Held, Default };
 // handle them. posix_spawn does not copy this process's memory first, as a fork does: a start
 // takes this process well under a millisecond. 0 with its process id, or the error number.
 int start(const QString &path, const QStringList &arguments, EndingSignals ending, qint64 *pid);
+
+// What else a started program gets: descriptors of this process under numbers of its own, one
+// more environment variable, and its standard streams on /dev/null rather than this process's
+// (a program that outlives the command that started it keeps no pipe of the caller's open).
+struct Given
+{
+    struct Descriptor
+    {
+        int fd = -1; // this process's
+        int as = -1; // its number in the program
+    };
+    QList<Descriptor> descriptors;
+    QByteArray environment; // "NAME=value"; empty: the environment as it is
+    bool quiet = false;
+};
+int start(const QString &path, const QStringList &arguments, EndingSignals ending,
+    const Given &given, qint64 *pid);
+
 inline int start(const QString &path, qint64 *pid)
 {
     return start(path, {}, EndingSignals::Held, pid);

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The command line: the options that need no display (run here without one), their errors, a
-damaged and a busy store, --list while a note is open, and --text, which opens a note on the
-virtual display."""
+damaged and a busy store, --list while a note is open, and --text and --open, which start a note
+on the virtual display and return once it shows."""
 import json
 import os
 import random
@@ -10,7 +10,9 @@ import stat
 import subprocess
 
 import plinnet_e2e as e2e
-from plinnet_e2e import read_drafts, record, saved_notes
+from plinnet_desktop.detached import DetachedNote, notes_in
+from plinnet_desktop.store import TITLE_CHARS
+from plinnet_e2e import key, read_drafts, read_store, record, saved_notes
 
 RUN_TIMEOUT = 120  # a generous limit for one command on a busy machine
 
@@ -23,13 +25,23 @@ def files_under(folder):
 class CommandLineTest(e2e.DesktopTestCase):
 
     def run_plinnet(self, home, *args, display=False, stdin=None):
-        """Runs plinnet in home to its end, with or without the desktop's display."""
+        """Runs plinnet in home to its end, with or without the desktop's display. Its output is
+        read to its end: a note it leaves running must hold none of it open."""
         env = self.desktop.home_env(home)
         if not display:
             env.pop("DISPLAY", None)
             env.pop("WAYLAND_DISPLAY", None)
         return subprocess.run([e2e.PLINNET, *args], env=env, input=stdin, capture_output=True,
                               timeout=RUN_TIMEOUT)
+
+    def started_note(self, home):
+        """The one note running in home, which a command started and left running; it is ended
+        after the test."""
+        pids = notes_in(e2e.PLINNET, home)
+        self.assertEqual(len(pids), 1, f"notes running in {home}: {pids}")
+        note = DetachedNote(self.desktop, pids[0])
+        self.addCleanup(note.stop)
+        return note
 
     def assert_said(self, result, status, *words):
         err = result.stderr.decode()
@@ -64,8 +76,11 @@ class CommandLineTest(e2e.DesktopTestCase):
     def test_without_a_display_one_line_and_nothing_made(self):
         home = self.new_home()
         before = files_under(home)
-        for args, extra in (([], {}), (["--text", "hello"], {}),
-                            ([], {"DISPLAY": "localhost:97"})):
+        # A display on another host is only found missing by the note that tries it: the
+        # command that started the note says what the note found.
+        for args, extra in (([], {}), (["--text", "hello"], {}), (["--open", "1"], {}),
+                            ([], {"DISPLAY": "localhost:97"}),
+                            (["--text", "hello"], {"DISPLAY": "localhost:97"})):
             with self.subTest(args=args, env=extra):
                 env = self.desktop.home_env(home)
                 env.pop("DISPLAY", None)
@@ -232,26 +247,56 @@ class CommandLineTest(e2e.DesktopTestCase):
         self.assertEqual(saved_notes(home.store),
                          [record("Kept", "before"), record("good", "fine")])
 
-    def test_text_opens_a_note_holding_it(self):
-        for args, stdin_text, expected in ((["--text", "- buy\tmilk"], None, "- buy\tmilk"),
-                                           (["--text", "-"], "from\na pipe", "from\na pipe")):
+    def test_text_returns_once_its_note_shows(self):
+        for args, stdin, expected in ((["--text", "- buy\tmilk"], None, "- buy\tmilk"),
+                                      (["--text", "-"], b"from\na pipe", "from\na pipe")):
             with self.subTest(args=args):
                 home = self.new_home()
-                if stdin_text is None:
-                    note = self.start_note(home=home, args=args)
-                else:
-                    given = os.path.join(home, "given.txt")
-                    with open(given, "w", encoding="utf-8") as f:
-                        f.write(stdin_text)
-                    # The shell becomes plinnet, its standard input the file.
-                    note = self.desktop.start_note(
-                        "/bin/sh", home=home,
-                        args=["-c", 'exec "$0" --text - < "$1"', e2e.PLINNET, given])
-                e2e.poll(lambda: any(r.endswith(expected)
-                                     for r in read_drafts(home.store).values()),
-                         what=f"a draft holding {expected!r}")
-                self.assertTrue(note.alive(), note.stderr())
+                result = self.run_plinnet(home, *args, display=True, stdin=stdin)
+                self.assert_said(result, 0)
+                self.assertEqual(result.stderr, b"")
+                # The note alone stays, in a session of its own, its window up already.
+                note = self.started_note(home)
+                self.assertEqual(note.session(), note.pid)
+                self.assertTrue(note.mapped_window(), "no mapped window as the command returned")
+                e2e.poll(lambda: read_drafts(home.store).get(note.pid, "").endswith(expected),
+                         what=f"the note's draft holding {expected!r}")
                 note.stop()
+                self.assertEqual([r[TITLE_CHARS:] for r in saved_notes(home.store)], [expected])
+
+    def test_a_note_that_cannot_show_is_said_so(self):
+        home = self.new_home()
+        # A folder where the store should be: the note cannot open it.
+        os.makedirs(home.store)
+        result = self.run_plinnet(home, "--text", "lost?", display=True)
+        self.assert_said(result, 1, "no note could be shown", "cannot open its notes store",
+                         home.store)
+        # The note tells it on the screen too, until its message is read; then it ends.
+        self.started_note(home).stop()
+
+    def test_open_reopens_a_saved_note_in_a_new_note(self):
+        notes = [record("One", "first"), record("Two", "second"), record("Three", "third")]
+        home = self.new_home(notes=notes)
+        for number, said in (("9", "There is no saved note 9; --list shows them."),
+                             ("0", "There is no saved note 0")):
+            with self.subTest(number=number):
+                result = self.run_plinnet(home, "--open", number, display=True)
+                self.assert_said(result, 1, said)
+                self.assertEqual(notes_in(e2e.PLINNET, home), [])
+                self.assertEqual(saved_notes(home.store), notes)
+                self.assertEqual(read_store(home.store).get(key("IsNew"), 0), 0)
+        self.assert_said(self.run_plinnet(home, "--open", "two", display=True), 2, "'two'")
+
+        result = self.run_plinnet(home, "--open", "2", display=True)
+        self.assert_said(result, 0)
+        self.assertEqual(result.stderr, b"")
+        note = self.started_note(home)
+        self.assertTrue(note.mapped_window(), "no mapped window as the command returned")
+        # As from the menu: out of the list once its window is up, back at the end when closed.
+        e2e.poll(lambda: saved_notes(home.store) == [notes[0], notes[2]],
+                 what="saved note 2 out of the list")
+        note.stop()
+        self.assertEqual(saved_notes(home.store), [notes[0], notes[2], notes[1]])
 
 
 if __name__ == "__main__":

@@ -8,6 +8,7 @@ import sqlite3
 import time
 
 import plinnet_e2e as e2e
+from plinnet_desktop.detached import DetachedNote, notes_in
 from plinnet_e2e import key, read_store, record, saved_notes, seed_store
 
 TITLE = "16.12.26 - 14:05"
@@ -91,6 +92,7 @@ class StoreDurabilityTest(e2e.DesktopTestCase):
         # note (or the login companion) the note has the signal held from its first instruction;
         # started from a shell it can catch it once its libraries are loaded, which the test
         # waits for: until then only the dynamic loader runs, where no program can catch it.
+        # --text starts its note as a note starts another, and the signal goes to that note.
         handed = [record("01.02.26 - 09:00", "first"), record("01.02.26 - 09:05", "second")]
         for held in (True, False):
             for delay_ms in (0, 5, 10, 20):
@@ -105,12 +107,25 @@ class StoreDurabilityTest(e2e.DesktopTestCase):
                             args, expected = ["--text", text], [record(TITLE, text)]
                         note = self.start_note(home=home, args=args, held=held, wait=False,
                                                env=e2e.fixed_clock_env("2026-12-16 14:05:00"))
-                        if not held:
-                            e2e.poll(lambda: catches(note.pid, signal.SIGTERM),
-                                     what="the note to catch SIGTERM")
-                        time.sleep(delay_ms / 1000)
-                        note.signal(signal.SIGTERM)
-                        self.assertEqual(note.wait_exit(), 0, note.stderr())
+                        if reopened:
+                            if not held:
+                                e2e.poll(lambda: catches(note.pid, signal.SIGTERM),
+                                         what="the note to catch SIGTERM")
+                            time.sleep(delay_ms / 1000)
+                            note.signal(signal.SIGTERM)
+                            self.assertEqual(note.wait_exit(), 0, note.stderr())
+                        else:
+                            command = note
+                            note = DetachedNote(self.desktop, e2e.poll(
+                                lambda: [p for p in notes_in(e2e.PLINNET, home)
+                                         if p != command.pid],
+                                what="the note that --text starts")[0])
+                            self.addCleanup(note.stop)
+                            time.sleep(delay_ms / 1000)
+                            note.signal(signal.SIGTERM)
+                            note.wait_gone()
+                            # 0 when the window was up before the signal came, 1 when not.
+                            self.assertIn(command.wait_exit(), (0, 1), command.stderr())
                         self.assertEqual(saved_notes(home.store), expected)
                         self.assertEqual(read_store(home.store).get(key("IsNew"), 0), 0)
 

@@ -13,10 +13,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <cstdio>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,6 +179,7 @@ private slots:
     void importTheFolderInTheOrderOfItsTimes();
     void importSkipsSavedNotesAndSaysCutTitles();
     void restoreDeletedBringsBackTheLastDeleteAllOnce();
+    void openHandsOverOnlyANoteOfTheList();
 };
 
 void tst_CommandLine::parse_data()
@@ -201,6 +204,11 @@ void tst_CommandLine::parse_data()
     row("text", { "--text", "hello" }, Action::Text);
     row("text with a dash", { "--text", "- milk" }, Action::Text);
     row("text from input", { "-t", "-" }, Action::Text);
+    row("open", { "--open", "2" }, Action::Open);
+    row("open=", { "--open=12" }, Action::Open);
+    row("open 0", { "--open", "0" }, Action::Open); // the list says there is none
+    row("open past any list", { "--open", "99999999999" }, Action::Open);
+    row("open, the last one given", { "--open", "x", "--open", "3" }, Action::Open);
     row("unknown", { "--lsit" }, Action::Error, "'lsit'");
     row("missing folder", { "--export" }, Action::Error, "--export");
     row("option as folder", { "--export", "--list" }, Action::Error, "--export");
@@ -213,6 +221,13 @@ void tst_CommandLine::parse_data()
     row("restore deleted and more", { "--restore-deleted", "--list" }, Action::Error,
         "--restore-deleted");
     row("restore deleted with a file", { "--restore-deleted", "a.txt" }, Action::Error, "'a.txt'");
+    row("open without a number", { "--open" }, Action::Error, "--open");
+    row("open a word", { "--open", "two" }, Action::Error, "'two'");
+    row("open a negative", { "--open", "-2" }, Action::Error, "'-2'");
+    row("open a sign", { "--open", "+2" }, Action::Error, "'+2'");
+    row("open with text", { "--open", "2", "--text", "x" }, Action::Error, "--open");
+    row("open with list", { "--list", "--open", "2" }, Action::Error, "--open");
+    row("open with a stray", { "--open", "2", "3" }, Action::Error, "'3'");
 }
 
 void tst_CommandLine::parse()
@@ -233,6 +248,11 @@ void tst_CommandLine::parse()
                                                               : QStringLiteral("a.txt"));
     if (action == int(Action::Text))
         QCOMPARE(r.textFromInput, r.text == QLatin1String("-"));
+    if (action == int(Action::Open)) {
+        const QString given = arguments.constLast().section(QLatin1Char('='), -1);
+        const qint64 asked = given.toLongLong();
+        QCOMPARE(r.number, int(std::min<qint64>(asked, std::numeric_limits<int>::max())));
+    }
 }
 
 void tst_CommandLine::displayUsable_data()
@@ -830,6 +850,31 @@ void tst_CommandLine::restoreDeletedBringsBackTheLastDeleteAllOnce()
     QVERIFY(store.open());
     QVERIFY(store.runReadUnit(
         [&] { return SavedNotesList::listedCount(store) == SavedNotesList::MaxNotes - 1; }));
+}
+
+void tst_CommandLine::openHandsOverOnlyANoteOfTheList()
+{
+    TempHome home;
+    const auto handedOver = [] {
+        SqliteStateStore store;
+        return store.open() ? SettingsKeys::readInt16(store, SettingsKeys::IsNew) : qint16(-1);
+    };
+    // No store yet: none is made just to say there is no such note.
+    QVERIFY(!CommandLine::handOverSaved(1));
+    QVERIFY(!QFileInfo::exists(SqliteStateStore::resolvePath(SqliteStateStore::defaultPath())));
+
+    for (const char *text : { "one", "two", "three" })
+        save(QString(), QString::fromLatin1(text));
+    for (const int number : { 0, 4, std::numeric_limits<int>::max() }) {
+        QVERIFY2(!CommandLine::handOverSaved(number), qPrintable(QString::number(number)));
+        QCOMPARE(handedOver(), qint16(0));
+    }
+    QVERIFY(CommandLine::handOverSaved(3));
+    QCOMPARE(handedOver(), qint16(3));
+    CommandLine::withdrawHandOver();
+    QCOMPARE(handedOver(), qint16(0));
+    // The list itself stays as it was: the note takes its record out once it shows.
+    QCOMPARE(savedNotes().size(), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)
