@@ -19,6 +19,10 @@ enum class Action {
     Export,
     Import,
     Text, // a new note holding the given text
+    ListOpen, // the open notes, found on the session bus
+    ShowAll,
+    HideAll,
+    CloseAll,
     Error, // the arguments could not be read: error says which one
 };
 
@@ -28,7 +32,7 @@ inline constexpr int BadArguments = 2;
 struct Request
 {
     Action action = Action::Note;
-    bool json = false;
+    bool json = false; // --list, --list-open
     QString folder; // --export
     QStringList files; // --import
     QString text; // --text

@@ -4,6 +4,7 @@
 #include "app/CommandLineOutput.h"
 #include "app/DamagedStore.h"
 #include "app/NoteFiles.h"
+#include "app/OpenNotes.h"
 #include "savednotes/SavedNotesList.h"
 #include "store/SqliteStateStore.h"
 
@@ -208,6 +209,14 @@ int run(const Request &request)
         return exportTo(request.folder);
     case Action::Import:
         return importFiles(request.files);
+    case Action::ListOpen:
+        return OpenNotes::list(request.json);
+    case Action::ShowAll:
+        return OpenNotes::ask(OpenNotes::Command::Show);
+    case Action::HideAll:
+        return OpenNotes::ask(OpenNotes::Command::Hide);
+    case Action::CloseAll:
+        return OpenNotes::ask(OpenNotes::Command::Close);
     case Action::Note:
     case Action::Text:
         break;
