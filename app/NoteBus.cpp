@@ -20,39 +20,19 @@ namespace {
 // The one note of this process on the bus, once it has joined.
 NoteBus *s_note = nullptr;
 
-// The most menus the note can have open at once: its menu and the saved-notes submenu.
+// More menus than the note ever has open at once (its menu and the saved-notes submenu).
 constexpr int OpenMenusAtMost = 4;
 
 } // namespace
 
-QString NoteBus::namePrefix()
+QString NoteBus::errorName(Refusal refusal)
 {
-    return QStringLiteral("org.ventrask.Plinnet.instance");
-}
-
-QString NoteBus::path()
-{
-    return QStringLiteral("/org/ventrask/Plinnet");
-}
-
-QString NoteBus::interface()
-{
-    return QStringLiteral("org.ventrask.Plinnet.Note");
-}
-
-QString NoteBus::busyError()
-{
-    return QStringLiteral("org.ventrask.Plinnet.Error.Busy");
-}
-
-QString NoteBus::noTrayError()
-{
-    return QStringLiteral("org.ventrask.Plinnet.Error.NoTray");
-}
-
-QString NoteBus::notClosedError()
-{
-    return QStringLiteral("org.ventrask.Plinnet.Error.NotClosed");
+    const char *name = "NotClosed";
+    if (refusal == Refusal::Busy)
+        name = "Busy";
+    else if (refusal == Refusal::NoTray)
+        name = "NoTray";
+    return QStringLiteral("org.ventrask.Plinnet.Error.") + QLatin1String(name);
 }
 
 bool NoteBus::sessionBusNamed()
@@ -91,15 +71,16 @@ void NoteBus::join(frmMain *form, TrayService &tray)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
-    const QString name = namePrefix() + QString::number(QCoreApplication::applicationPid());
+    const QString name
+        = QLatin1String(NamePrefix) + QString::number(QCoreApplication::applicationPid());
     auto *note = new NoteBus(form, tray, name);
     // The object is there before the name that leads to it.
-    if (!bus.registerObject(path(), note,
+    if (!bus.registerObject(QLatin1String(Path), note,
             QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportScriptableProperties)
         || !bus.registerService(name)) {
         qCWarning(
             lcApp, "the note is not on the session bus: %s", qPrintable(bus.lastError().message()));
-        bus.unregisterObject(path());
+        bus.unregisterObject(QLatin1String(Path));
         delete note;
         return;
     }
@@ -116,7 +97,7 @@ void NoteBus::leave()
     for (const QDBusMessage &call : std::as_const(note->m_closeCalls))
         bus.send(call.createReply());
     note->m_closeCalls.clear();
-    bus.unregisterObject(path());
+    bus.unregisterObject(QLatin1String(Path));
     // Waits for the bus to take the name back, so the answers above have left first.
     bus.unregisterService(note->m_name);
 }
@@ -127,7 +108,7 @@ void NoteBus::messageOpens(const QString &text)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     for (const QDBusMessage &call : std::as_const(s_note->m_closeCalls))
-        bus.send(call.createErrorReply(notClosedError(), text));
+        bus.send(call.createErrorReply(errorName(Refusal::NotClosed), text));
     s_note->m_closeCalls.clear();
 }
 
@@ -146,7 +127,7 @@ bool NoteBus::refusedWhileAsking(const QString &what)
 {
     if (!QApplication::activeModalWidget())
         return false;
-    sendErrorReply(busyError(),
+    sendErrorReply(errorName(Refusal::Busy),
         QStringLiteral("it was not %1: a message or dialog of the note waits for an answer")
             .arg(what));
     return true;
@@ -179,8 +160,8 @@ void NoteBus::Hide()
     if (hidden() || refusedWhileAsking(QStringLiteral("hidden")))
         return;
     if (!m_tray.isTrayAvailable()) {
-        sendErrorReply(
-            noTrayError(), QStringLiteral("it was not hidden: this desktop has no system tray"));
+        sendErrorReply(errorName(Refusal::NoTray),
+            QStringLiteral("it was not hidden: this desktop has no system tray"));
         return;
     }
     closeMenus();
@@ -212,8 +193,8 @@ bool NoteBus::eventFilter(QObject *watched, QEvent *e)
 
 void NoteBus::tellChanged(const QString &property, const QVariant &value)
 {
-    QDBusMessage changed = QDBusMessage::createSignal(path(),
+    QDBusMessage changed = QDBusMessage::createSignal(QLatin1String(Path),
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
-    changed << interface() << QVariantMap { { property, value } } << QStringList();
+    changed << QLatin1String(Interface) << QVariantMap { { property, value } } << QStringList();
     QDBusConnection::sessionBus().send(changed);
 }

@@ -29,12 +29,9 @@ class NoteBus : public QObject, protected QDBusContext
 
 public:
     // A note's name is the prefix followed by its process id.
-    static QString namePrefix();
-    static QString path();
-    static QString interface();
-    static QString busyError();
-    static QString noTrayError();
-    static QString notClosedError();
+    static constexpr char NamePrefix[] = "org.ventrask.Plinnet.instance";
+    static constexpr char Path[] = "/org/ventrask/Plinnet";
+    static constexpr char Interface[] = "org.ventrask.Plinnet.Note";
 
     // Whether this process is told of a session bus at all: an address in
     // DBUS_SESSION_BUS_ADDRESS, or the user's bus in XDG_RUNTIME_DIR. Nothing is started to find
@@ -66,7 +63,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
+    enum class Refusal { Busy, NoTray, NotClosed };
+
     NoteBus(frmMain *form, TrayService &tray, const QString &name);
+
+    // The error a refusal answers with: org.ventrask.Plinnet.Error.Busy and so on.
+    static QString errorName(Refusal refusal);
 
     // Refuses the call when a window of the note waits for the user; true when it did.
     bool refusedWhileAsking(const QString &what);

@@ -66,7 +66,7 @@ std::optional<QList<OpenNote>> notesOn(const QDBusConnection &bus)
         return std::nullopt;
     }
     QList<OpenNote> notes;
-    const QString prefix = NoteBus::namePrefix();
+    const QString prefix = QLatin1String(NoteBus::NamePrefix);
     for (const QString &name : names.value()) {
         if (!name.startsWith(prefix))
             continue;
@@ -99,9 +99,10 @@ void readNotes(const QDBusConnection &bus, QList<OpenNote> &notes)
 {
     QList<QDBusPendingCall> calls;
     for (const OpenNote &note : std::as_const(notes)) {
-        QDBusMessage getAll = QDBusMessage::createMethodCall(note.name, NoteBus::path(),
-            QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
-        getAll << NoteBus::interface();
+        QDBusMessage getAll
+            = QDBusMessage::createMethodCall(note.name, QLatin1String(NoteBus::Path),
+                QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+        getAll << QLatin1String(NoteBus::Interface);
         calls.append(bus.asyncCall(getAll, AnswerMs));
     }
     QList<OpenNote> open;
@@ -174,17 +175,28 @@ QSet<QString> waitToLeave(const QDBusConnection &bus, QSet<QString> names)
     return names;
 }
 
+// The session bus and the open notes on it, each with its title and whether it is hidden;
+// nothing (and the user told) when the bus cannot be reached.
+std::optional<std::pair<QDBusConnection, QList<OpenNote>>> openNotes()
+{
+    const auto bus = sessionBus();
+    if (!bus)
+        return std::nullopt;
+    auto notes = notesOn(*bus);
+    if (!notes)
+        return std::nullopt;
+    readNotes(*bus, *notes);
+    return std::pair(*bus, *notes);
+}
+
 } // namespace
 
 int list(bool json)
 {
-    const auto bus = sessionBus();
-    if (!bus)
+    const auto found = openNotes();
+    if (!found)
         return 1;
-    auto notes = notesOn(*bus);
-    if (!notes)
-        return 1;
-    readNotes(*bus, *notes);
+    const QList<OpenNote> *notes = &found->second;
     int status = 0;
     QJsonArray array;
     for (const OpenNote &note : std::as_const(*notes)) {
@@ -206,21 +218,20 @@ int list(bool json)
 
 int ask(Command command)
 {
-    const auto bus = sessionBus();
-    if (!bus)
-        return 1;
-    auto notes = notesOn(*bus);
-    if (!notes)
-        return 1;
     // The titles first, to name the notes that do not do it.
-    readNotes(*bus, *notes);
+    const auto found = openNotes();
+    if (!found)
+        return 1;
+    const QDBusConnection *bus = &found->first;
+    const QList<OpenNote> *notes = &found->second;
     const Words words = wordsFor(command);
     const int callMs = command == Command::Close ? CloseMs : AnswerMs;
     QList<QDBusPendingCall> calls;
     for (const OpenNote &note : std::as_const(*notes)) {
-        calls.append(bus->asyncCall(QDBusMessage::createMethodCall(note.name, NoteBus::path(),
-                                        NoteBus::interface(), words.method),
-            callMs));
+        calls.append(
+            bus->asyncCall(QDBusMessage::createMethodCall(note.name, QLatin1String(NoteBus::Path),
+                               QLatin1String(NoteBus::Interface), words.method),
+                callMs));
     }
     int total = 0;
     int done = 0;

@@ -6,9 +6,11 @@ for the user. The desktop has a plain session bus and trayer's XEmbed tray; the 
 without the display."""
 import json
 import subprocess
+import time
 
 import plinnet_e2e as e2e
 from plinnet_e2e import record, saved_notes
+from test_drafts import context_switches
 
 RUN_TIMEOUT = 120  # a generous limit for one command on a busy machine
 NOTES = 20
@@ -61,6 +63,7 @@ class TwentyNotesTest(OpenNotesCase):
             notes.append(self.start_note(
                 home=home, env=e2e.fixed_clock_env(f"2026-12-16 14:{i:02d}:00")))
             self.type_into(notes[-1], f"errand {i}")
+        self.last_key = time.monotonic()
         for i, note in enumerate(notes):
             self.wait_for_draft(note, record(title_of(i), f"errand {i}"))
         return home, notes
@@ -76,6 +79,13 @@ class TwentyNotesTest(OpenNotesCase):
         self.assertEqual(out.splitlines(), [f"{note.pid}\tshown\t{title_of(i)}"
                                             for i, note in sorted(enumerate(notes),
                                                                   key=lambda n: n[1].pid)])
+        # On the bus, with nobody asking, the notes sleep: no thread of theirs runs again (a
+        # note is quiet within 2 s of its last key).
+        time.sleep(max(0.0, self.last_key + 2.0 - time.monotonic()))
+        switches = {note.pid: context_switches(note.pid) for note in notes}
+        time.sleep(2.0)
+        self.assertEqual({note.pid: context_switches(note.pid) for note in notes}, switches,
+                         "a note on the session bus woke up while idle")
 
         self.assertEqual(self.run_plinnet(home, "--hide-all"),
                          (0, f"Hid {NOTES} open notes.\n", ""))
