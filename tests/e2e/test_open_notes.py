@@ -5,6 +5,7 @@ no note open and with no session bus, and a note whose close is refused while it
 for the user. The desktop has a plain session bus and trayer's XEmbed tray; the commands run
 without the display."""
 import json
+import re
 import subprocess
 import time
 
@@ -68,6 +69,14 @@ class TwentyNotesTest(OpenNotesCase):
             self.wait_for_draft(note, record(title_of(i), f"errand {i}"))
         return home, notes
 
+    def changes(self):
+        with open(self.desktop.scratch.log_path("changes"), errors="replace") as f:
+            return f.read()
+
+    def hidden_told(self):
+        """The values of Hidden that PropertiesChanged told, in order."""
+        return re.findall(r'string "Hidden"\s+variant\s+boolean (\w+)', self.changes())
+
     def test_twenty_notes_are_listed_hidden_shown_and_closed_from_the_terminal(self):
         d = self.desktop
         home, notes = self.start_twenty()
@@ -87,6 +96,11 @@ class TwentyNotesTest(OpenNotesCase):
         self.assertEqual({note.pid: context_switches(note.pid) for note in notes}, switches,
                          "a note on the session bus woke up while idle")
 
+        # Every change of Hidden is told on the bus.
+        d.start_program("changes", ["dbus-monitor", "--session", "type='signal',member="
+                                    "'PropertiesChanged',path='/org/ventrask/Plinnet'"])
+        e2e.poll(lambda: "member=NameLost" in self.changes(), what="dbus-monitor to listen")
+
         self.assertEqual(self.run_plinnet(home, "--hide-all"),
                          (0, f"Hid {NOTES} open notes.\n", ""))
         for note in notes:
@@ -95,6 +109,8 @@ class TwentyNotesTest(OpenNotesCase):
                 d.tray_icon_windows(note.pid)),
                 what=f"pid {note.pid}'s window unmapped and its icon in the tray")
         self.assertEqual({hidden for _, hidden in self.listed(home).values()}, {True})
+        e2e.poll(lambda: self.hidden_told() == ["true"] * NOTES,
+                 what=f"{NOTES} PropertiesChanged with Hidden true; so far {self.hidden_told()}")
 
         self.assertEqual(self.run_plinnet(home, "--show-all"),
                          (0, f"Showed {NOTES} open notes.\n", ""))
@@ -102,6 +118,8 @@ class TwentyNotesTest(OpenNotesCase):
             e2e.poll(lambda: d.is_viewable(note.window) and not d.tray_icon_windows(note.pid),
                      what=f"pid {note.pid}'s window mapped again and its icon gone")
         self.assertEqual({hidden for _, hidden in self.listed(home).values()}, {False})
+        e2e.poll(lambda: self.hidden_told() == ["true"] * NOTES + ["false"] * NOTES,
+                 what=f"{NOTES} PropertiesChanged with Hidden false; so far {self.hidden_told()}")
 
         self.assertEqual(self.run_plinnet(home, "--close-all"),
                          (0, f"Closed {NOTES} open notes.\n", ""))
