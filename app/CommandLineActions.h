@@ -5,7 +5,7 @@
 
 // What the command line does without a display, over the saved notes in the store: --list,
 // --export and --import, --help and --version, and the words for arguments that could not be
-// read. The open notes' commands are in OpenNotes.h. The store is opened as a terminal needs it (waiting a moment for the notes that hold
+// read. The store is opened as a terminal needs it (waiting a moment for the notes that hold
 // it), and a damaged one is rescued as a note's start would rescue it.
 namespace CommandLine {
 
