@@ -81,11 +81,15 @@ std::optional<QList<OpenNote>> notesOn(const QDBusConnection &bus)
 }
 
 // Why a call got no answer, as the user reads it.
-QString whyNot(const QDBusError &error, int timeoutMs)
+QString whyNot(
+    const QDBusConnection &bus, const QString &name, const QDBusError &error, int timeoutMs)
 {
-    if (error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout)
-        return QStringLiteral("it did not answer within %1 seconds").arg(timeoutMs / 1000);
-    return error.message();
+    if (error.type() != QDBusError::NoReply && error.type() != QDBusError::Timeout)
+        return error.message();
+    // The bus tells a process that ended while it was asked the same way as one that is stuck.
+    if (!bus.interface()->isServiceRegistered(name).value())
+        return QStringLiteral("it ended without answering");
+    return QStringLiteral("it did not answer within %1 seconds").arg(timeoutMs / 1000);
 }
 
 bool gone(const QDBusError &error)
@@ -113,7 +117,7 @@ void readNotes(const QDBusConnection &bus, QList<OpenNote> &notes)
         if (reply.isError()) {
             if (gone(reply.error()))
                 continue;
-            note.error = whyNot(reply.error(), AnswerMs);
+            note.error = whyNot(bus, note.name, reply.error(), AnswerMs);
         } else {
             note.title = reply.value().value(QStringLiteral("Title")).toString();
             note.hidden = reply.value().value(QStringLiteral("Hidden")).toBool();
@@ -226,8 +230,13 @@ int ask(Command command)
     const QList<OpenNote> *notes = &found->second;
     const Words words = wordsFor(command);
     const int callMs = command == Command::Close ? CloseMs : AnswerMs;
-    QList<QDBusPendingCall> calls;
+    // A note that did not tell its title is stuck or gone: it is not asked again.
+    QList<std::optional<QDBusPendingCall>> calls;
     for (const OpenNote &note : std::as_const(*notes)) {
+        if (!note.error.isEmpty()) {
+            calls.append(std::nullopt);
+            continue;
+        }
         calls.append(
             bus->asyncCall(QDBusMessage::createMethodCall(note.name, QLatin1String(NoteBus::Path),
                                QLatin1String(NoteBus::Interface), words.method),
@@ -240,7 +249,13 @@ int ask(Command command)
     QList<const OpenNote *> closed;
     for (qsizetype i = 0; i < notes->size(); ++i) {
         const OpenNote &note = notes->at(i);
-        QDBusPendingCall call = calls[i];
+        if (!calls[i]) {
+            ++total;
+            Output::tell(Output::noteNotDone(note.pid, note.title, words.notDone, note.error));
+            status = 1;
+            continue;
+        }
+        QDBusPendingCall call = *calls[i];
         call.waitForFinished();
         const bool left = call.isError() && gone(call.error());
         // A note that left the bus meanwhile is no longer open, or is done closing.
@@ -248,8 +263,8 @@ int ask(Command command)
             continue;
         ++total;
         if (call.isError() && !left) {
-            Output::tell(Output::noteNotDone(
-                note.pid, note.title, words.notDone, whyNot(call.error(), callMs)));
+            Output::tell(Output::noteNotDone(note.pid, note.title, words.notDone,
+                whyNot(*bus, note.name, call.error(), callMs)));
             status = 1;
         } else if (command == Command::Close && !left) {
             closing.insert(note.name);

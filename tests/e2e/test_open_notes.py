@@ -1,11 +1,12 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The open notes on the session bus and the terminal's commands over them: --list-open,
 --hide-all, --show-all and --close-all on twenty notes of one home, the words and statuses with
-no note open and with no session bus, and a note whose close is refused while its message waits
-for the user. The desktop has a plain session bus and trayer's XEmbed tray; the commands run
+no note open and with no session bus, a note that does not answer, and a note whose close is
+refused while its message waits for the user. The desktop has a plain session bus and trayer's XEmbed tray; the commands run
 without the display."""
 import json
 import re
+import signal
 import subprocess
 import time
 
@@ -171,7 +172,24 @@ class WithoutNotesOrBusTest(OpenNotesCase):
         self.assertNotIn("session bus", note.stderr())
 
 
-class RefusedCloseTest(OpenNotesCase):
+class NotDoneTest(OpenNotesCase):
+
+    def test_a_note_that_does_not_answer_is_named_and_the_others_are_done(self):
+        d = self.desktop
+        home = self.new_home()
+        stuck, other = (self.start_note(home=home, env=e2e.fixed_clock_env(f"2026-12-16 {t}"))
+                        for t in ("14:05:00", "14:06:00"))
+        self.wait_listed(home, [stuck, other])
+        stuck.signal(signal.SIGSTOP)
+        self.addCleanup(stuck.signal, signal.SIGCONT)
+
+        status, out, err = self.run_plinnet(home, "--hide-all")
+        self.assertEqual((status, out), (1, "Hid 1 of 2 open notes.\n"), err)
+        self.assertIn(f"note {stuck.pid} was not hidden: it did not answer within 10 seconds",
+                      err)
+        self.assertNotIn(str(other.pid), err)
+        e2e.poll(lambda: d.tray_icon_windows(other.pid) and not d.is_viewable(other.window),
+                 what="the other note in the tray")
 
     def test_a_close_refused_by_a_message_is_named_and_the_busy_note_answers_at_once(self):
         d = self.desktop
