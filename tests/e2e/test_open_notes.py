@@ -2,8 +2,8 @@
 """The open notes on the session bus and the terminal's commands over them: --list-open,
 --hide-all, --show-all and --close-all on twenty notes of one home, the words and statuses with
 no note open and with no session bus, a note that does not answer, and a note whose close is
-refused while its message waits for the user. The desktop has a plain session bus and trayer's XEmbed tray; the commands run
-without the display."""
+refused while its message waits for the user. The desktop has a plain session bus and trayer's
+XEmbed tray; the commands run without the display."""
 import json
 import re
 import signal
