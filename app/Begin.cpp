@@ -4,6 +4,7 @@
 #include "app/DamagedStore.h"
 #include "app/DesktopHost.h"
 #include "app/Fail.h"
+#include "app/NoteBus.h"
 #include "app/NoteStart.h"
 #include "app/SystemEnd.h"
 #include "note/DesktopHints.h"
@@ -106,9 +107,9 @@ void closeAsTheCloseCommandDoes(frmMain *form, SqliteStateStore *store)
 }
 
 // What waits until the window is up: the sounds, the journal's folding back, the rescue's
-// message, the store's full check and the shutdown watch.
+// message, the store's full check, the shutdown watch and the note's place on the session bus.
 void whenShown(DesktopSettingsService *settings, SqliteStateStore *store, DamageWatch *check,
-    DesktopHost *host, frmMain *form, const DamagedStoreRescue::Outcome &rescue)
+    DesktopHost *host, frmMain *form, TrayService *tray, const DamagedStoreRescue::Outcome &rescue)
 {
     QObject::connect(form, &frmMain::shownOnScreen, [settings, store, check, host, form, rescue] {
         store->setBusyTimeout(BusyMs);
@@ -123,6 +124,10 @@ void whenShown(DesktopSettingsService *settings, SqliteStateStore *store, Damage
 #ifdef __GLIBC__
         QTimer::singleShot(SettledMs, qApp, [] { malloc_trim(0); });
 #endif
+    });
+    // Last of all: callers on the bus find a note that is up and ready.
+    QObject::connect(form, &frmMain::shownOnScreen, form, [form, tray] {
+        QTimer::singleShot(0, form, [form, tray] { NoteBus::join(form, *tray); });
     });
 }
 
@@ -150,6 +155,8 @@ void Begin(const QString *givenText)
 
     auto *tray = new QtTrayService;
     auto *host = new DesktopHost([store, tray] {
+        // Closed and saved: no longer an open note, even while it waits below.
+        NoteBus::leave();
         store->closeWaitingForFoldBack(FoldBackWaitMs, [tray] { withdraw(*tray); });
     });
     auto *form = new frmMain(*settings, *store, *tray, *host);
@@ -165,7 +172,7 @@ void Begin(const QString *givenText)
         form->takeColorWhenFree(cycleOn);
 
     closeAsTheCloseCommandDoes(form, store);
-    whenShown(settings, store, check, host, form, o.rescue);
+    whenShown(settings, store, check, host, form, tray, o.rescue);
     if (givenText)
         form->giveText(*givenText);
     form->Form_Load(o.color);

@@ -31,6 +31,10 @@ struct Options
     const QCommandLineOption restoreDeleted { QStringLiteral("restore-deleted") };
     const QCommandLineOption text { names("t", "text"), QString(), QStringLiteral("TEXT") };
     const QCommandLineOption open { QStringLiteral("open"), QString(), QStringLiteral("N") };
+    const QCommandLineOption listOpen { QStringLiteral("list-open") };
+    const QCommandLineOption showAll { QStringLiteral("show-all") };
+    const QCommandLineOption hideAll { QStringLiteral("hide-all") };
+    const QCommandLineOption closeAll { QStringLiteral("close-all") };
 };
 
 Request refused(const QString &why)
@@ -118,6 +122,40 @@ Request asked(const QCommandLineParser &parser, const Options &o)
     return r;
 }
 
+// The open notes' commands, which go alone (--list-open with --json at most); none given: the
+// action is Note.
+Request openNotesAsked(const QCommandLineParser &parser, const Options &o)
+{
+    const std::pair<const QCommandLineOption *, Action> commands[]
+        = { { &o.listOpen, Action::ListOpen }, { &o.showAll, Action::ShowAll },
+              { &o.hideAll, Action::HideAll }, { &o.closeAll, Action::CloseAll } };
+    QStringList ours { QStringLiteral("json") };
+    Request r;
+    int given = 0;
+    for (const auto &[option, action] : commands) {
+        ours += option->names();
+        if (parser.isSet(*option)) {
+            r.action = action;
+            ++given;
+        }
+    }
+    if (given == 0)
+        return r;
+    const QStringList named = parser.optionNames();
+    const bool another = std::any_of(
+        named.cbegin(), named.cend(), [&](const QString &name) { return !ours.contains(name); });
+    if (given > 1 || another)
+        return refused(QStringLiteral("--list-open, --show-all, --hide-all and --close-all go "
+                                      "alone, one at a time."));
+    if (!parser.positionalArguments().isEmpty())
+        return refused(
+            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
+    r.json = parser.isSet(o.json);
+    if (r.json && r.action != Action::ListOpen)
+        return refused(QStringLiteral("--json goes with --list or --list-open."));
+    return r;
+}
+
 } // namespace
 
 Request parse(const QStringList &arguments)
@@ -127,12 +165,16 @@ Request parse(const QStringList &arguments)
     parser.addOptions({ o.help, o.version, o.list, o.json, o.exportTo, o.import, o.text });
     parser.addOption(o.restoreDeleted);
     parser.addOption(o.open);
+    parser.addOptions({ o.listOpen, o.showAll, o.hideAll, o.closeAll });
     if (!parser.parse(arguments))
         return refused(parser.errorText());
     if (parser.isSet(o.help))
         return only(Action::Help);
     if (parser.isSet(o.version))
         return only(Action::Version);
+    const Request openNotes = openNotesAsked(parser, o);
+    if (openNotes.action != Action::Note)
+        return openNotes;
     const QString why = clash(parser, o);
     if (!why.isEmpty())
         return refused(why);
@@ -158,8 +200,18 @@ QString usage()
         "                        returns once the note shows\n"
         "      --open N          reopen saved note N (as --list numbers them) in a new\n"
         "                        note; returns once the note shows\n"
+        "      --list-open       list the open notes: process id, hidden or shown, title\n"
+        "                        (with --json: a JSON array of {pid, title, hidden})\n"
+        "      --show-all        bring every open note back from the tray, and raise it\n"
+        "      --hide-all        hide every open note to the tray\n"
+        "      --close-all       close every open note, saving it as its close command does\n"
         "  -h, --help            show this help and exit\n"
-        "  -v, --version         show the version and exit\n");
+        "  -v, --version         show the version and exit\n"
+        "\n"
+        "--list-open, --show-all, --hide-all and --close-all find the open notes on the\n"
+        "session bus. They exit with 0 when every open note did it (or none is open), 1\n"
+        "when the session bus cannot be reached or a note did not do it, 2 when the\n"
+        "arguments cannot be read.\n");
 }
 
 QString version()

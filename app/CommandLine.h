@@ -21,6 +21,10 @@ enum class Action {
     RestoreDeleted, // the last Delete All's notes, after its Undo has gone
     Text, // a new note holding the given text
     Open, // a saved note reopened in a new note
+    ListOpen, // the open notes, found on the session bus
+    ShowAll,
+    HideAll,
+    CloseAll,
     Error, // the arguments could not be read: error says which one
 };
 
@@ -30,7 +34,7 @@ inline constexpr int BadArguments = 2;
 struct Request
 {
     Action action = Action::Note;
-    bool json = false;
+    bool json = false; // --list, --list-open
     QString folder; // --export
     QStringList files; // --import
     QString text; // --text

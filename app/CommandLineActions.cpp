@@ -5,6 +5,7 @@
 #include "app/DamagedStore.h"
 #include "app/NoteFiles.h"
 #include "savednotes/NoteRecord.h"
+#include "app/OpenNotes.h"
 #include "savednotes/SavedNotesList.h"
 #include "store/SqliteStateStore.h"
 
@@ -403,6 +404,14 @@ int run(const Request &request)
         return importFiles(request.files);
     case Action::RestoreDeleted:
         return restoreDeleted();
+    case Action::ListOpen:
+        return OpenNotes::list(request.json);
+    case Action::ShowAll:
+        return OpenNotes::ask(OpenNotes::Command::Show);
+    case Action::HideAll:
+        return OpenNotes::ask(OpenNotes::Command::Hide);
+    case Action::CloseAll:
+        return OpenNotes::ask(OpenNotes::Command::Close);
     case Action::Note:
     case Action::Text:
     case Action::Open:

@@ -88,6 +88,51 @@ QString listJson(const QJsonArray &entries)
     return QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Indented));
 }
 
+QString openNoteLine(qint64 pid, const QString &title, bool hidden)
+{
+    return QStringLiteral("%1\t%2\t%3\n")
+        .arg(pid)
+        .arg(hidden ? QStringLiteral("hidden") : QStringLiteral("shown"), field(title));
+}
+
+QJsonObject openNoteEntry(qint64 pid, const QString &title, bool hidden)
+{
+    return QJsonObject { { QStringLiteral("pid"), pid }, { QStringLiteral("title"), title },
+        { QStringLiteral("hidden"), hidden } };
+}
+
+QString noSessionBus(const QString &why)
+{
+    return QStringLiteral("the session bus cannot be reached (%1), so no open note can be found")
+        .arg(why);
+}
+
+QString noNoteOpen()
+{
+    return QStringLiteral("No note is open.");
+}
+
+QString noteNotAsked(qint64 pid, const QString &why)
+{
+    return QStringLiteral("note %1 was not listed: %2").arg(pid).arg(field(why.simplified()));
+}
+
+QString noteNotDone(qint64 pid, const QString &title, const QString &notDone, const QString &why)
+{
+    const QString note = title.isEmpty()
+        ? QStringLiteral("note %1").arg(pid)
+        : QStringLiteral("note %1 (%2)").arg(pid).arg(field(title));
+    return QStringLiteral("%1 was not %2: %3").arg(note, notDone, field(why.simplified()));
+}
+
+QString notesDone(const QString &didIt, int done, int total)
+{
+    const QString notes = total == 1 ? QStringLiteral("open note") : QStringLiteral("open notes");
+    if (done == total)
+        return QStringLiteral("%1 %2 %3.\n").arg(didIt).arg(total).arg(notes);
+    return QStringLiteral("%1 %2 of %3 %4.\n").arg(didIt).arg(done).arg(total).arg(notes);
+}
+
 QString notDone(const QString &notDone, bool busy, const QString &storeError)
 {
     if (busy)

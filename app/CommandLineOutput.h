@@ -29,6 +29,21 @@ QJsonObject listEntry(int number, const QString &title, const QString &text);
 // The --list --json array as it is written.
 QString listJson(const QJsonArray &entries);
 
+// The open notes' words (--list-open, --show-all, --hide-all, --close-all). An open note as a
+// line of --list-open: process id, hidden or shown, title, split by tabs.
+QString openNoteLine(qint64 pid, const QString &title, bool hidden);
+// An open note as an element of the --list-open --json array.
+QJsonObject openNoteEntry(qint64 pid, const QString &title, bool hidden);
+QString noSessionBus(const QString &why);
+QString noNoteOpen();
+// A note that did not answer --list-open.
+QString noteNotAsked(qint64 pid, const QString &why);
+// A note that did not do what it was asked: notDone is "shown", "hidden" or "closed"; why may
+// run over several lines, as the note's message box says it.
+QString noteNotDone(qint64 pid, const QString &title, const QString &notDone, const QString &why);
+// The line on standard output: "Hid 20 open notes.", or "Hid 19 of 20 open notes."
+QString notesDone(const QString &didIt, int done, int total);
+
 // What was not done (notDone) and why: the store held by another program (busy), or the
 // store's own error.
 QString notDone(const QString &notDone, bool busy, const QString &storeError);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DesktopHost.h"
 
+#include "app/NoteBus.h"
 #include "dialogs/ModalWindow.h"
 #include "dialogs/Screens.h"
 #include "platform/Spawn.h"
@@ -74,6 +75,8 @@ QMessageBox::StandardButton ask(QWidget *parent, QMessageBox::Icon icon, const Q
     NoteMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     ModalWindow::keepUp(&box);
+    // A close asked over the session bus learns that the note stays open, and why.
+    NoteBus::messageOpens(text);
     const auto answer = QMessageBox::StandardButton(box.exec());
     giveFocusBack(parent);
     return answer;

@@ -96,8 +96,10 @@ NoteLifecycle::Reopening NoteLifecycle::reopen(bool shown)
     useReopen(r, shown);
     if (!r.opened)
         return Reopening::NothingOpened;
-    if (shown)
+    if (shown) {
         NoteAccessibility::titleChanged(m_window.window, m_window.title->text());
+        emit titleChanged();
+    }
     return Reopening::Opened;
 }
 

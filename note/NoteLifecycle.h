@@ -64,6 +64,10 @@ public:
     void saveAtLastChance();
     void saveForSession();
 
+signals:
+    // The saved note that waited for a busy store has opened, with its title.
+    void titleChanged();
+
 private:
     enum class Reopening { StoreBusy, Opened, NothingOpened };
     enum class Closing { Saved, StoreBusy, Refused };

@@ -184,6 +184,7 @@ void frmMain::mnuRename_Click()
     frmInput::showFor(this, Label1, [this](QWidget *dialog) { m_settings.ApplyCaptions(dialog); });
     NoteAccessibility::titleChanged(this, Label1->text());
     m_lifecycle->renamed();
+    emit titleChanged();
 }
 
 void frmMain::mnuClose_Click()

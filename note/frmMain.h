@@ -128,6 +128,8 @@ public:
 signals:
     // The window is up and painted: work that waited for it may run.
     void shownOnScreen();
+    // The title may have changed (renamed, or the saved note that waited for the store opened).
+    void titleChanged();
 
 protected:
     bool event(QEvent *e) override;

@@ -235,6 +235,7 @@ void frmMain::createLifecycle()
         } };
     m_lifecycle
         = new NoteLifecycle(std::move(window), m_store, m_host, m_settings, m_notice, m_storeWait);
+    connect(m_lifecycle, &NoteLifecycle::titleChanged, this, &frmMain::titleChanged);
 }
 
 void frmMain::layoutControls()

@@ -126,6 +126,20 @@ class PackageTest(e2e.DesktopTestCase):
         self.assertEqual(command, ["plinnet"], "the launcher runs the command on the PATH")
         program = os.path.join(self.root, "usr/bin", command[0])
         installed = os.path.join(self.root, "usr/lib/plinnet/plinnet")
+        # Its actions (desktop-file-validate checks their form: the desktop_files_valid test):
+        # a new note, and the open notes shown or hidden through the installed program's own
+        # options, which it reads here and answers that this desktop has no session bus.
+        actions = {name: launcher[f"Desktop Action {name}"]["Exec"].split()
+                   for name in launcher["Desktop Entry"]["Actions"].rstrip(";").split(";")}
+        self.assertEqual(actions, {"new-note": ["plinnet"], "show-all": ["plinnet", "--show-all"],
+                                   "hide-all": ["plinnet", "--hide-all"]})
+        for name in ("show-all", "hide-all"):
+            with self.subTest(action=name):
+                result = subprocess.run([program, *actions[name][1:]],
+                                        env=d.home_env(self.new_home()), capture_output=True,
+                                        text=True, timeout=120)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn("the session bus cannot be reached", result.stderr)
 
         home = self.new_home()
         # No sound driver by that name: the player reports the file it was given, so the

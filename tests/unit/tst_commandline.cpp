@@ -228,6 +228,20 @@ void tst_CommandLine::parse_data()
     row("open with text", { "--open", "2", "--text", "x" }, Action::Error, "--open");
     row("open with list", { "--list", "--open", "2" }, Action::Error, "--open");
     row("open with a stray", { "--open", "2", "3" }, Action::Error, "'3'");
+    row("list open", { "--list-open" }, Action::ListOpen);
+    row("list open json", { "--json", "--list-open" }, Action::ListOpen);
+    row("show all", { "--show-all" }, Action::ShowAll);
+    row("hide all", { "--hide-all" }, Action::HideAll);
+    row("close all", { "--close-all" }, Action::CloseAll);
+    row("help wins over show all", { "--show-all", "--help" }, Action::Help);
+    row("two open-note commands", { "--show-all", "--hide-all" }, Action::Error, "one at a time");
+    row("open-note command twice", { "--hide-all", "--hide-all" }, Action::HideAll);
+    row("open-note command after another", { "--list", "--close-all" }, Action::Error,
+        "one at a time");
+    row("open-note command before another", { "--show-all", "-t", "x" }, Action::Error,
+        "one at a time");
+    row("json with show all", { "--show-all", "--json" }, Action::Error, "--json");
+    row("stray argument after hide all", { "--hide-all", "now" }, Action::Error, "'now'");
 }
 
 void tst_CommandLine::parse()
@@ -242,6 +256,8 @@ void tst_CommandLine::parse()
     QCOMPARE(r.error.contains(QLatin1Char('\n')), false);
     if (arguments.contains(QStringLiteral("--json")) && action == int(Action::List))
         QVERIFY(r.json);
+    if (action == int(Action::ListOpen))
+        QCOMPARE(r.json, arguments.contains(QStringLiteral("--json")));
     if (action == int(Action::Import))
         QCOMPARE(r.files.constFirst(),
             arguments.constLast() == QLatin1String("-rf.txt") ? QStringLiteral("-rf.txt")

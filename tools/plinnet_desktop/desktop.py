@@ -557,9 +557,11 @@ class Desktop(Startable, XClient):
     wm names the window manager (one of WINDOW_MANAGERS; None or False: none). tray=False
     leaves out the tray host. sni=True adds a session bus that every process on the desktop is
     told about, with a StatusNotifierItem tray host on it (sni_watcher.py, which needs
-    python3-gi); its lines are sni_events(). panel names a real panel (one of PANELS) that
-    brings the task list and the tray, in place of trayer (so with tray=False); with
-    panel="xfce4-panel" and sni=True the desktop's bus is the panel's, and the panel is its
+    python3-gi); its lines are sni_events(). bus=True adds a plain session bus that every process
+    on the desktop is told about, with no tray host on it (trayer stays the notes' tray). panel
+    names a real panel (one of PANELS) that brings the task list and the tray, in place of
+    trayer (so with tray=False); with panel="xfce4-panel" and sni=True the desktop's bus is the
+    panel's, and the panel is its
     StatusNotifierItem host; panel_edge puts it along the "bottom" (the default) or the "top".
     monitors splits the screen into monitors, (x, y, width, height) each, made as
     `xrandr --setmonitor` makes them, before anything else comes to the display: Qt then lists
@@ -569,7 +571,7 @@ class Desktop(Startable, XClient):
     name goes into the scratch folder's name (/tmp/plinnet-NAME-*)."""
 
     def __init__(self, size="1024x768x24", wm="openbox", tray=True, sni=False, sound=False,
-                 name="e2e", panel=None, panel_edge="bottom", monitors=()):
+                 name="e2e", panel=None, panel_edge="bottom", monitors=(), bus=False):
         if wm is True:
             wm = "openbox"
         if wm and wm not in WINDOW_MANAGERS:
@@ -584,6 +586,7 @@ class Desktop(Startable, XClient):
         self.panel, self.panel_edge = panel, panel_edge
         self.monitors = tuple(monitors)
         self.sni, self.sound = sni, sound
+        self.plain_bus = bus and not sni
         self.display = None          # ":N"
         self.display_number = None
         self.notes = []
@@ -599,7 +602,7 @@ class Desktop(Startable, XClient):
 
     @property
     def bus_address(self):
-        """The session bus the notes are told about (sni=True), else None."""
+        """The session bus the notes are told about (sni=True or bus=True), else None."""
         return self._bus.address if self._bus else None
 
     @property
@@ -619,7 +622,8 @@ class Desktop(Startable, XClient):
 
     def _tools(self):
         return (["Xvfb", *X_TOOLS] + (WindowManager.tools(self.wm) if self.wm else []) +
-                (["trayer"] if self.tray else []) + (["dbus-daemon"] if self.sni else []) +
+                (["trayer"] if self.tray else []) +
+                (["dbus-daemon"] if self.sni or self.plain_bus else []) +
                 (Panel.tools(self.panel) if self.panel else []) +
                 (["pulseaudio"] if self.sound else []) + (["xrandr"] if self.monitors else []))
 
@@ -647,6 +651,9 @@ class Desktop(Startable, XClient):
             self._bus = self._start_service(SessionBus(self.scratch, self.home_env(home)))
             # Its env now names the bus.
             self._sni_host = self._start_service(SniHost(self.scratch, self.home_env(home)))
+        elif self.plain_bus:
+            self._bus = self._start_service(
+                SessionBus(self.scratch, self.home_env(self.new_home("bus"))))
         if self.sound:
             self._sound = self._start_service(
                 SoundServer(self.scratch, self.home_env(self.new_home("sound"))))
