@@ -11,6 +11,7 @@
 
 #include <X11/Xlib.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -111,6 +112,10 @@ int main(int argc, char *argv[])
     if (child == 0) {
         if (dpy)
             close(ConnectionNumber(dpy));
+        // What the command says is not ours to print.
+        const int devNull = open("/dev/null", O_WRONLY);
+        if (devNull >= 0)
+            dup2(devNull, STDOUT_FILENO);
         *execAt = nowMs();
         execvp(command[0], command);
         std::perror("setwatch: exec");
