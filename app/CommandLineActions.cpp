@@ -3,7 +3,7 @@
 
 #include "app/CommandLineOutput.h"
 #include "app/DamagedStore.h"
-#include "app/NoteFiles.h"
+#include "savednotes/NoteFiles.h"
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SavedNotesList.h"
 #include "store/SqliteStateStore.h"
