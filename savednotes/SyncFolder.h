@@ -39,18 +39,20 @@ QByteArray noteHash(const Note &note);
 struct ScannedFile
 {
     QString name;
+    QString path; // the file to read: in the folder, or the file in it that a link leads to
     qint64 size = 0;
     qint64 modified = 0; // nanoseconds since 1970
     QByteArray hash;
     bool read = false; // its bytes were read (they differ from what was seen): text holds them
     QString text;
     QString refusal; // why it cannot be a note (NoteFiles::decode's refusals); empty when it can
+    bool moved = false; // it changed since the scan, or came since: left to the next step
 };
 
 // What a scan read of the folder, with no store access (safe on any thread).
 struct Scan
 {
-    QList<ScannedFile> files; // by name
+    QList<ScannedFile> files; // oldest first, as an import takes them
     QStringList leftOut; // links left alone, "name: why"
     QString error; // why the folder could not be read; empty when it could
 };
