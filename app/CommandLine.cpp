@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace CommandLine {
 
@@ -31,6 +32,9 @@ struct Options
     const QCommandLineOption restoreDeleted { QStringLiteral("restore-deleted") };
     const QCommandLineOption text { names("t", "text"), QString(), QStringLiteral("TEXT") };
     const QCommandLineOption open { QStringLiteral("open"), QString(), QStringLiteral("N") };
+    const QCommandLineOption syncFolder { QStringLiteral("sync-folder"), QString(),
+        QStringLiteral("DIR") };
+    const QCommandLineOption syncStatus { QStringLiteral("sync-status") };
 };
 
 Request refused(const QString &why)
@@ -90,6 +94,28 @@ Request openRequest(const QString &number)
     return r;
 }
 
+// --sync-folder DIR (an empty DIR turns sync off) and --sync-status, each alone; nothing when
+// neither is given.
+std::optional<Request> syncRequest(const QCommandLineParser &parser, const Options &o)
+{
+    const bool folder = parser.isSet(o.syncFolder);
+    if (!folder && !parser.isSet(o.syncStatus))
+        return std::nullopt;
+    QStringList names = parser.optionNames();
+    names.removeAll(QStringLiteral("sync-folder"));
+    names.removeAll(QStringLiteral("sync-status"));
+    if ((folder && parser.isSet(o.syncStatus)) || !names.isEmpty()
+        || !parser.positionalArguments().isEmpty())
+        return refused(QStringLiteral("--sync-folder and --sync-status go alone."));
+    if (!folder)
+        return only(Action::SyncStatus);
+    Request r = only(Action::SyncFolder);
+    r.syncFolder = parser.values(o.syncFolder).constLast();
+    if (r.syncFolder.startsWith(QLatin1Char('-')))
+        return refused(QStringLiteral("Missing folder after '--sync-folder'."));
+    return r;
+}
+
 // The one action the options ask for (none: the note), with what it needs.
 Request asked(const QCommandLineParser &parser, const Options &o)
 {
@@ -127,12 +153,16 @@ Request parse(const QStringList &arguments)
     parser.addOptions({ o.help, o.version, o.list, o.json, o.exportTo, o.import, o.text });
     parser.addOption(o.restoreDeleted);
     parser.addOption(o.open);
+    parser.addOption(o.syncFolder);
+    parser.addOption(o.syncStatus);
     if (!parser.parse(arguments))
         return refused(parser.errorText());
     if (parser.isSet(o.help))
         return only(Action::Help);
     if (parser.isSet(o.version))
         return only(Action::Version);
+    if (const std::optional<Request> sync = syncRequest(parser, o))
+        return *sync;
     const QString why = clash(parser, o);
     if (!why.isEmpty())
         return refused(why);
@@ -158,6 +188,9 @@ QString usage()
         "                        returns once the note shows\n"
         "      --open N          reopen saved note N (as --list numbers them) in a new\n"
         "                        note; returns once the note shows\n"
+        "      --sync-folder DIR mirror the saved notes in DIR, a folder that a sync tool\n"
+        "                        keeps the same on other computers (\"\": stop)\n"
+        "      --sync-status     show the sync folder, its files and what it waits for\n"
         "  -h, --help            show this help and exit\n"
         "  -v, --version         show the version and exit\n");
 }

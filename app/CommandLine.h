@@ -21,6 +21,8 @@ enum class Action {
     RestoreDeleted, // the last Delete All's notes, after its Undo has gone
     Text, // a new note holding the given text
     Open, // a saved note reopened in a new note
+    SyncFolder, // sets the sync folder (empty: none) and brings it up to date
+    SyncStatus, // what the sync folder holds and what it waits for
     Error, // the arguments could not be read: error says which one
 };
 
@@ -36,6 +38,7 @@ struct Request
     QString text; // --text
     bool textFromInput = false; // --text -
     int number = 0; // --open: the saved note's number
+    QString syncFolder; // --sync-folder: the folder, empty to turn sync off
     QString error;
 };
 

@@ -442,7 +442,7 @@ Outcome apply(SyncSeenStore &store, const QString &folder, const Scan &scan)
     }
     o.done = true;
     if (o.written > 0 || o.deleted > 0 || o.listChanged())
-        qCInfo(lcSavedNotes,
+        qCDebug(lcSavedNotes,
             "sync step: %d added, %d changed, %d removed, %d written, %d deleted, %d kept twice",
             o.added, o.changed, o.removed, o.written, o.deleted, o.conflicts);
     return o;
