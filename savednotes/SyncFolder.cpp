@@ -377,21 +377,29 @@ Outcome apply(SyncSeenStore &store, const QString &folder, const Scan &scan)
                 after.insert(file.name, file); // changed meanwhile: the next step sees it
         }
         NoteFiles::Folder files(dirFd);
+        QStringList names; // the files written, in the list's order
         for (const FileToWrite &w : p.write) {
             const NoteFiles::Written written
                 = files.write(NoteFiles::baseName(w.note.title), w.note.text);
-            struct stat info;
-            if (written.name.isEmpty()
-                || ::fstatat(dirFd, QFile::encodeName(written.name).constData(), &info,
-                       AT_SYMLINK_NOFOLLOW)
-                    != 0) {
+            names << written.name;
+            if (written.name.isEmpty())
                 o.error = QStringLiteral("saved note %1 was not written to the folder: %2")
                               .arg(w.number)
                               .arg(written.error);
+        }
+        // Sorted by time, the new files keep the list's order on the other computers too.
+        if (!names.isEmpty())
+            files.stampInOrder(names);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const FileToWrite &w = p.write.at(i);
+            struct stat info;
+            if (names.at(i).isEmpty()
+                || ::fstatat(dirFd, QFile::encodeName(names.at(i)).constData(), &info,
+                       AT_SYMLINK_NOFOLLOW)
+                    != 0)
                 continue;
-            }
-            after.insert(written.name,
-                { written.name, info.st_size, nanoseconds(info.st_mtim),
+            after.insert(names.at(i),
+                { names.at(i), info.st_size, nanoseconds(info.st_mtim),
                     fileHash(w.note.text.toUtf8()), noteHash(w.note) });
             ++o.written;
         }
