@@ -4,7 +4,6 @@
 #include "NoteFiles.h"
 #include "NoteRecord.h"
 #include "SavedNotesList.h"
-#include "SavedNotesLog.h"
 #include "SettingsKeys.h"
 
 #include <QCryptographicHash>
@@ -449,10 +448,6 @@ Outcome apply(SyncSeenStore &store, const QString &folder, const Scan &scan)
         return o;
     }
     o.done = true;
-    if (o.written > 0 || o.deleted > 0 || o.listChanged())
-        qCDebug(lcSavedNotes,
-            "sync step: %d added, %d changed, %d removed, %d written, %d deleted, %d kept twice",
-            o.added, o.changed, o.removed, o.written, o.deleted, o.conflicts);
     return o;
 }
 
