@@ -226,6 +226,23 @@ private:
     QHash<QString, QByteArray> m_last;
 };
 
+// Two computers, each with its own folder, and the sync tool between them.
+struct TwoComputers
+{
+    QTemporaryDir tmp;
+    Dir da { made(tmp.filePath(QStringLiteral("a"))) };
+    Dir db { made(tmp.filePath(QStringLiteral("b"))) };
+    Home a { da.path };
+    Home b { db.path };
+    Copier tool { da, db };
+
+    static QString made(const QString &path)
+    {
+        QDir().mkpath(path);
+        return path;
+    }
+};
+
 } // namespace
 
 // The sync folder: its rules as a table, then homes over one folder and over two that a sync
@@ -400,13 +417,8 @@ void tst_SyncFolder::twoHomesOverOneFolder()
 
 void tst_SyncFolder::aSyncToolInBetween()
 {
-    QTemporaryDir tmp;
-    const Dir da { tmp.filePath(QStringLiteral("a")) };
-    const Dir db { tmp.filePath(QStringLiteral("b")) };
-    QVERIFY(QDir().mkpath(da.path) && QDir().mkpath(db.path));
-    Home a(da.path);
-    Home b(db.path);
-    Copier tool(da, db);
+    TwoComputers two;
+    auto &[tmp, da, db, a, b, tool] = two;
 
     a.save(QStringLiteral("Plan"), QStringLiteral("first draft"));
     a.step();
@@ -443,13 +455,8 @@ void tst_SyncFolder::aSyncToolInBetween()
 
 void tst_SyncFolder::aFolderGoneOrEmptiedWaits()
 {
-    QTemporaryDir tmp;
-    const Dir da { tmp.filePath(QStringLiteral("a")) };
-    const Dir db { tmp.filePath(QStringLiteral("b")) };
-    QVERIFY(QDir().mkpath(da.path) && QDir().mkpath(db.path));
-    Home a(da.path);
-    Home b(db.path);
-    Copier tool(da, db);
+    TwoComputers two;
+    auto &[tmp, da, db, a, b, tool] = two;
     a.save(QStringLiteral("One"), QStringLiteral("1"));
     a.save(QStringLiteral("Two"), QStringLiteral("2"));
     a.step();
