@@ -347,7 +347,7 @@ Outcome apply(SyncSeenStore &store, const QString &folder, const Scan &scan)
             notes.append({ n.number, n });
         const Seen before = store.seenFiles();
         const Plan p = plan(notes, recheck(dirFd, scan, before), before);
-        o.refused = p.refused;
+        o.refused = p.refused + scan.leftOut;
         if (p.waiting) {
             o.waiting = true;
             o.why = p.why;
@@ -494,7 +494,8 @@ Status status(SyncSeenStore &store)
     for (const SavedNotesList::SavedNote &n : listed.value_or(QList<SavedNotesList::SavedNote>()))
         notes.append({ n.number, n });
     const Plan p = plan(notes, s, before);
-    st.files = int(s.files.size());
+    st.files = int(std::count_if(s.files.cbegin(), s.files.cend(),
+        [](const ScannedFile &f) { return f.refusal.isEmpty(); }));
     st.refused = p.refused + s.leftOut;
     st.waiting = p.waiting;
     st.why = p.why;

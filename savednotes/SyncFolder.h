@@ -106,7 +106,7 @@ struct Outcome
     bool waiting = false; // safety: nothing changed; why says why, for the notice line
     QString why;
     int added = 0, changed = 0, removed = 0, written = 0, deleted = 0, conflicts = 0;
-    QStringList refused; // files left alone, "name: why"
+    QStringList refused; // files left alone (and links not followed), "name: why"
     QString error; // what failed, when !done or a file could not be written or removed
     bool listChanged() const { return added > 0 || changed > 0 || removed > 0; }
 };
@@ -123,7 +123,7 @@ Outcome run(SyncSeenStore &store);
 struct Status
 {
     QString folder;
-    int files = 0; // the note files in it
+    int files = 0; // the note files in it (those it can read)
     QString lastChange; // when and which way, as kept by the last step that changed something
     QStringList conflicts; // notes kept twice by the last steps, by file name
     QStringList refused;

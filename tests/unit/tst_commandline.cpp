@@ -969,7 +969,7 @@ void tst_CommandLine::syncStatusReportsAndChangesNothing()
     said = runSaying(request(Action::SyncStatus));
     QCOMPARE(said.status, 0);
     QVERIFY2(said.out.contains(QStringLiteral("Sync folder: ") + folder), qPrintable(said.out));
-    QVERIFY2(said.out.contains(QStringLiteral("Note files in it: 3")), qPrintable(said.out));
+    QVERIFY2(said.out.contains(QStringLiteral("Note files in it: 2")), qPrintable(said.out));
     QVERIFY2(said.out.contains(QStringLiteral("Last change: ")), qPrintable(said.out));
     QVERIFY2(said.out.contains(QStringLiteral("to the folder")), qPrintable(said.out));
     QVERIFY2(said.out.contains(QStringLiteral("Left alone: Bad.txt: it holds a NUL byte")),

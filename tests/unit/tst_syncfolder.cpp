@@ -513,7 +513,8 @@ void tst_SyncFolder::leavesAloneWhatIsNoNote()
     QVERIFY(o.done && !o.waiting);
     QCOMPARE(h.notes(), QStringList({ "Mine|here", "Shout|upper case name" }));
     QCOMPARE(o.refused,
-        QStringList({ "bad.txt: it holds a NUL byte", "latin1.txt: it is not UTF-8 text" }));
+        QStringList({ "bad.txt: it holds a NUL byte", "latin1.txt: it is not UTF-8 text",
+            "out.txt: it is a link that leads out of the folder" }));
     const SyncFolder::Status st = SyncFolder::status(h.store);
     QVERIFY(st.refused.contains(QStringLiteral("bad.txt: it holds a NUL byte")));
     QVERIFY(
