@@ -337,6 +337,9 @@ Outcome apply(SyncSeenStore &store, const QString &folder, const Scan &scan)
     const bool ok = store.runUnit([&] {
         o = Outcome();
         full = false;
+        // The folder was set again (or turned off) since the scan: the next step scans anew.
+        if (SyncFolder::folder(store) != folder)
+            return true;
         const std::optional<QList<SavedNotesList::SavedNote>> listed
             = SavedNotesList::notesInUnit(store);
         if (!listed)

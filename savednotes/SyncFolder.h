@@ -112,7 +112,8 @@ struct Outcome
 };
 
 // In one unit: compares the scan with the list and the bookkeeping, changes both sides. A file
-// that changed since the scan is left to the next step.
+// that changed since the scan is left to the next step; a scan of a folder that is no longer the
+// one set changes nothing.
 Outcome apply(SyncSeenStore &store, const QString &folder, const Scan &scan);
 // seen + scan + apply on the calling thread: the command line, and a note after it changed the
 // list. Done and nothing changed when no folder is set.

@@ -560,6 +560,16 @@ void tst_SyncFolder::aStepWithAnOldScanChangesNothing()
     QCOMPARE(h.step().changed, 1);
     QCOMPARE(h.notes(), QStringList({ "One|1", "Far|from afar, changed" }));
 
+    // A scan of a folder that is no longer the one set changes nothing.
+    const Dir other { tmp.filePath(QStringLiteral("other")) };
+    QVERIFY(QDir().mkpath(other.path));
+    other.put(QStringLiteral("Stray.txt"), "of the old folder");
+    const SyncFolder::Scan stray = SyncFolder::scan(other.path, {});
+    o = SyncFolder::apply(h.store, other.path, stray);
+    QVERIFY(o.done && !o.listChanged());
+    QCOMPARE(o.written, 0);
+    QCOMPARE(other.names(), QStringList({ "Stray.txt" }));
+
     // A store that is busy: nothing done, to be tried again.
     h.store.busy = true;
     o = h.step();
