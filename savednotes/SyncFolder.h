@@ -91,12 +91,6 @@ struct Plan
     int conflicts = 0; // notes kept twice
     QStringList conflictNames; // the files that came in as such notes
     QStringList refused; // "name: why"
-
-    bool changesList() const
-    {
-        return !append.isEmpty() || !takeOut.isEmpty() || !replace.isEmpty();
-    }
-    bool changesFolder() const { return !write.isEmpty() || !remove.isEmpty(); }
 };
 Plan plan(const QList<ListedNote> &notes, const Scan &scan, const Seen &seen);
 
@@ -105,9 +99,13 @@ struct Outcome
     bool done = false; // the step ran (false: store busy or failed: try at the next cue)
     bool waiting = false; // safety: nothing changed; why says why, for the notice line
     QString why;
+    // Notes that came in (those kept twice among them), changed and left the list; files written
+    // and removed; notes kept twice.
     int added = 0, changed = 0, removed = 0, written = 0, deleted = 0, conflicts = 0;
     QStringList refused; // files left alone (and links not followed), "name: why"
-    QString error; // what failed, when !done or a file could not be written or removed
+    // What failed: the unit when !done, or a file that could not be written (a file that could
+    // not be removed, changed meanwhile, is left to the next step).
+    QString error;
     bool listChanged() const { return added > 0 || changed > 0 || removed > 0; }
 };
 
