@@ -151,10 +151,9 @@ Scan scan(const QString &folder, const Seen &seen)
         file.path = f.readFrom;
         if (ignored(file.name))
             continue;
-        if (::stat(QFile::encodeName(file.path).constData(), &info) != 0)
-            continue; // gone meanwhile
-        file.size = info.st_size;
-        file.modified = nanoseconds(info.st_mtim);
+        // The listing's stat is the only one a file seen as it is takes.
+        file.size = f.size;
+        file.modified = f.modified;
         const auto was = known.constFind(file.name);
         if (was != known.cend() && was->size == file.size && was->modified == file.modified) {
             file.hash = was->hash; // as seen: one stat is all it takes
