@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeSyncSeenStore.h"
+#include "TempHome.h"
 
 #include "savednotes/NoteFiles.h"
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
 #include "savednotes/SyncFolder.h"
+#include "store/SqliteStateStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -260,6 +262,7 @@ private slots:
     void aStepWithAnOldScanChangesNothing();
     void theListAndUndoFollowIntoTheFolder();
     void settingTheFolderAgainPairsEqualNotes();
+    void twoNotesOverOneStoreStepOnce();
 };
 
 void tst_SyncFolder::plan_data()
@@ -639,6 +642,46 @@ void tst_SyncFolder::settingTheFolderAgainPairsEqualNotes()
     QVERIFY(QFile::remove(d.at(QStringLiteral("Keep.txt"))));
     QVERIFY(h.step().done);
     QCOMPARE(h.notes(), QStringList({ "Keep|k", "Gone|g" }));
+}
+
+void tst_SyncFolder::twoNotesOverOneStoreStepOnce()
+{
+    // Two note processes of one computer, each with its connection to the store, scan at once
+    // and apply one after the other: the second finds nothing left to do.
+    TempHome home;
+    const Dir d { home.filePath(QStringLiteral("sync")) };
+    QVERIFY(QDir().mkpath(d.path));
+    SqliteStateStore first;
+    SqliteStateStore second;
+    QVERIFY(first.open() && second.open());
+    QVERIFY(SyncFolder::setFolder(first, d.path));
+    QCOMPARE(SavedNotesList::append(first, { QStringLiteral("Milk"), QStringLiteral("two") }),
+        SavedNotesList::SaveResult::Saved);
+    d.put(QStringLiteral("Far.txt"), "from afar");
+    const SyncFolder::Scan one = SyncFolder::scan(d.path, SyncFolder::seen(first));
+    const SyncFolder::Scan two = SyncFolder::scan(d.path, SyncFolder::seen(second));
+    SyncFolder::Outcome o = SyncFolder::apply(first, d.path, one);
+    QCOMPARE(o.written, 1);
+    QCOMPARE(o.added, 1);
+    o = SyncFolder::apply(second, d.path, two);
+    QVERIFY(o.done);
+    QCOMPARE(o.added + o.changed + o.removed + o.written + o.deleted, 0);
+    QCOMPARE(d.names(), QStringList({ "Far.txt", "Milk.txt" }));
+    const auto listed = SavedNotesList::readNotes(second);
+    QVERIFY(listed);
+    QCOMPARE(listed->size(), 2);
+    QStringList seenNames;
+    for (const SeenFile &f : SyncFolder::seen(second))
+        seenNames << f.name;
+    QCOMPARE(seenNames, QStringList({ "Far.txt", "Milk.txt" }));
+
+    // Taken out by the first, the second's next step removes nothing more; the bookkeeping is
+    // gone with the folder's setting.
+    QVERIFY(SavedNotesList::deleteAll(first));
+    QCOMPARE(SyncFolder::run(first).deleted, 2);
+    QCOMPARE(SyncFolder::run(second).deleted, 0);
+    QVERIFY(SyncFolder::setFolder(second, QString()));
+    QVERIFY(SyncFolder::seen(first).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_SyncFolder)
