@@ -13,6 +13,7 @@ import os
 import platform
 import shutil
 import signal
+import sqlite3
 import statistics
 import subprocess
 import sys
@@ -227,9 +228,9 @@ def summary(values):
 
 def measure_start(ctx, programs, scenario, runs, servers=()):
     """Start to window of each program, alternating; those named in servers are the sockets of
-    launchers to ask instead."""
+    launchers to ask instead. scenario is one for all, or a dict: each program's own."""
     def start(name):
-        home = ctx.fresh(scenario)
+        home = ctx.fresh(scenario[name] if isinstance(scenario, dict) else scenario)
         server = programs[name] if name in servers else None
         ms, _, _ = mapwatch(ctx, programs[name], ctx.env(home), server=server)
         shutil.rmtree(home, ignore_errors=True)
@@ -318,11 +319,11 @@ def wakeups(before, after):
     return per_thread
 
 
-def measure_idle(ctx, programs, settle, window):
+def measure_idle(ctx, programs, settle, window, scenario="empty"):
     results = {}
     desktop = ctx.desktop
     for name, path in programs.items():
-        home = ctx.fresh("empty")
+        home = ctx.fresh(scenario)
         env = ctx.env(home)
         proc, pid, win = mapwatch(ctx, path, env, keep=True)
         if proc is None:
@@ -461,11 +462,35 @@ def measure_grip(ctx, programs, gripwatch, settle, quiet):
     return results
 
 
+def menu_openings(ctx, program, home, openings, args=()):
+    """Starts program in home and opens its menu with Alt, openings times (Esc between them);
+    the ms of each opening, the first the first in the process."""
+    desktop = ctx.desktop
+    times = []
+    proc, pid, win = mapwatch(ctx, program, ctx.env(home), keep=True, args=args)
+    if proc is None:
+        return times
+    try:
+        # A note lists its saved notes once it is up; let that pass first.
+        time.sleep(1.0)
+        for _ in range(openings):
+            desktop.activate(int(win, 16), check=False)
+            ms, _, menu = keywatch(ctx, "Alt_L", pid)
+            times.append(ms)
+            if menu is None:
+                break
+            desktop.key("Escape")
+            poll(lambda: not desktop.is_viewable(menu), 10, "the menu to close")
+            time.sleep(0.1)
+    finally:
+        stop([(proc, pid)])
+    return times
+
+
 def measure_menu(ctx, programs, scenarios, processes, openings):
     """Alt released in a note to its menu mapped, against the floor popping up a menu built fresh
     with the same items. Each note is a new process, so the first opening in a process is the
     figure; the later ones are reported apart."""
-    desktop = ctx.desktop
     result = {}
     names = list(programs)
     for n, scenario in scenarios:
@@ -475,25 +500,10 @@ def measure_menu(ctx, programs, scenarios, processes, openings):
             for name in (names if rnd % 2 == 0 else names[::-1]):
                 home = ctx.fresh(scenario)
                 args = ("--menu", str(n)) if name == "floor" else ()
-                proc, pid, win = mapwatch(ctx, programs[name], ctx.env(home), keep=True,
-                                          args=args)
-                if proc is None:
-                    continue
-                try:
-                    # A note lists its saved notes once it is up; let that pass first.
-                    time.sleep(1.0)
-                    for k in range(openings):
-                        desktop.activate(int(win, 16), check=False)
-                        ms, _, menu = keywatch(ctx, "Alt_L", pid)
-                        (cold if k == 0 else warm)[name].append(ms)
-                        if menu is None:
-                            break
-                        desktop.key("Escape")
-                        poll(lambda: not desktop.is_viewable(menu), 10, "the menu to close")
-                        time.sleep(0.1)
-                finally:
-                    stop([(proc, pid)])
-                    shutil.rmtree(home, ignore_errors=True)
+                times = menu_openings(ctx, programs[name], home, openings, args)
+                shutil.rmtree(home, ignore_errors=True)
+                for k, ms in enumerate(times):
+                    (cold if k == 0 else warm)[name].append(ms)
         result[n] = ({k: summary(v) for k, v in cold.items()},
                      {k: summary(v) for k, v in warm.items()})
     return result
@@ -773,6 +783,87 @@ def setwatch_unmapped(ctx, desktop, notes, plinnet, env):
     return took, out.returncode
 
 
+SYNC_NOTES, SYNC_CHANGES = 1000, 10
+
+
+def listed_count(path):
+    """The saved-notes count in the store at path, read alone."""
+    con = sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10)
+    try:
+        row = con.execute("SELECT value FROM settings WHERE app = ? AND section = ? AND key = ?",
+                          store.key("Notes")).fetchone()
+        return int(row[0]) if row else 0
+    finally:
+        con.close()
+
+
+def set_sync_folder(plinnet, env, folder):
+    out = subprocess.run([plinnet, "--sync-folder", folder], env=env, capture_output=True,
+                         text=True, timeout=300)
+    if out.returncode != 0:
+        raise DesktopError(f"--sync-folder {folder}: {out.stderr.strip()[-300:]}")
+
+
+def measure_sync(ctx, args):
+    """The sync folder with SYNC_NOTES saved notes in it, against the same store without one:
+    the first Alt to the note menu in a note, and start to window, alternating; then the idle
+    wake-ups of a note with sync on, and a file dropped into the folder (written under a temporary
+    name and renamed, as sync tools do) to the list of the open note holding it, SYNC_CHANGES
+    times."""
+    plinnet = ctx.built.plinnet
+    root = ctx.desktop.root
+    home = ctx.fresh(SYNC_NOTES)
+    set_sync_folder(plinnet, ctx.env(home), os.path.join(root, "sync-shared"))
+    store.checkpoint(home.store)
+    ctx.templates["sync"] = os.path.join(root, "store-sync.sqlite")
+    shutil.copy(home.store, ctx.templates["sync"])
+    shutil.rmtree(home, ignore_errors=True)
+    result = {}
+
+    scenarios = {"sync": "sync", "plain": SYNC_NOTES}
+    menus = {name: [] for name in scenarios}
+    for rnd in range(args.list_processes):
+        for name in (("sync", "plain") if rnd % 2 == 0 else ("plain", "sync")):
+            home = ctx.fresh(scenarios[name])
+            times = menu_openings(ctx, plinnet, home, 1)
+            shutil.rmtree(home, ignore_errors=True)
+            menus[name].extend(times[:1])
+    result["menu"] = {P: summary(menus["sync"]), F: summary(menus["plain"])}
+    result["start"] = measure_start(ctx, {"sync": plinnet, "plain": plinnet}, scenarios,
+                                    args.runs)
+    result["idle"] = measure_idle(ctx, {P: plinnet}, args.settle, args.idle_window,
+                                  "sync").get(P)
+
+    home = ctx.fresh("sync")
+    folder = os.path.join(root, "sync-changes")
+    env = ctx.env(home)
+    set_sync_folder(plinnet, env, folder)
+    proc, pid, _ = mapwatch(ctx, plinnet, env, keep=True)
+    reached = []
+    try:
+        time.sleep(2.0)
+        for k in range(SYNC_CHANGES):
+            before = listed_count(home.store)
+            temp = os.path.join(folder, f".Bench change {k}.txt.tmp")
+            with open(temp, "w") as f:
+                f.write(f"A change from another computer, number {k}.")
+            began = time.monotonic()
+            os.rename(temp, os.path.join(folder, f"Bench change {k}.txt"))
+            try:
+                poll(lambda: listed_count(home.store) > before, 10,
+                     f"the file Bench change {k}.txt in the list", interval=0.002)
+                reached.append((time.monotonic() - began) * 1000)
+            except DesktopError as e:
+                log(f"sync: {e}")
+                reached.append(None)
+            time.sleep(0.5)
+    finally:
+        stop([(proc, pid)])
+        shutil.rmtree(home, ignore_errors=True)
+    result["reached"] = summary(reached)
+    return result
+
+
 # --- The run ---------------------------------------------------------------------------------
 
 def parse_args(argv=None):
@@ -796,6 +887,7 @@ def parse_args(argv=None):
     ap.add_argument("--quick", action="store_true", help="few runs, short idle: a smoke run")
     ap.add_argument("--only-note-set", action="store_true",
                     help="only the commands over every open note and the bus's start cost")
+    ap.add_argument("--only-sync", action="store_true", help="only the sync folder's rows")
     args = ap.parse_args(argv)
     if args.quick:
         args.runs, args.memory_rounds, args.settle, args.idle_window = 3, 1, 2.0, 5.0
@@ -814,7 +906,7 @@ class Figures:
     """Every phase's figures, as its measure_*() returned them; bare and full are
     Configurations."""
 
-    lists = grip = menus = new_note = tray = typing = fork = note_set = None
+    lists = grip = menus = new_note = tray = typing = fork = note_set = sync = None
 
     def __init__(self):
         self.bare, self.full = Configuration(), Configuration()
@@ -875,6 +967,8 @@ def measure_on_the_desktop(built, args, figures):
                                      args.list_processes, 3)
         log(f"bench: F2 to the new note, {args.runs} runs")
         figures.new_note = measure_new_note(ctx, built.plinnet, built.floor, args.runs)
+        log(f"bench: the sync folder with {SYNC_NOTES} notes")
+        figures.sync = measure_sync(ctx, args)
         log(f"bench: the fork experiment, {args.runs} starts each, 10 windows")
         figures.fork = measure_fork(ctx, built, args.runs, 10, args.memory_rounds)
 
@@ -1077,11 +1171,30 @@ def note_set_rows(figures):
     ]
 
 
+def sync_rows(figures, args):
+    v = figures.sync
+    st = v["start"]
+    idle = v["idle"]
+    return [
+        ratio_row(f"Alt to the note menu, {SYNC_NOTES} saved notes in a sync folder, first opening; "
+                  f"floor: the same notes without one (ms)", v["menu"], goals.SYNC_MENU),
+        ratio_row(f"Start to window, {SYNC_NOTES} saved notes in a sync folder; floor: the same "
+                  f"notes without one (ms)", {P: st["sync"], F: st["plain"]}),
+        ("A file dropped into the sync folder to the list of the open note (ms)",
+         fmt(v["reached"]), "–", "–", goals.SYNC_REACH.column,
+         verdict(goals.SYNC_REACH.met(median(v["reached"])))),
+        (f"Idle wake-ups per s with a sync folder, {args.idle_window:g} s after {args.settle:g} s",
+         one(idle, "wakeups", 2), "–", "–", goals.IDLE_WAKEUPS.column,
+         verdict(goals.IDLE_WAKEUPS.met(figure(idle, "wakeups")))),
+    ]
+
+
 def table_rows(figures, args):
     return (configuration_rows(figures.bare, args, False) +
             configuration_rows(figures.full, args, True) + key_rows(figures) +
             list_rows(figures) + grip_rows(figures, args) + typing_rows(figures) +
-            tray_rows(figures, args) + fork_rows(figures) + note_set_rows(figures))
+            tray_rows(figures, args) + fork_rows(figures) + note_set_rows(figures) +
+            sync_rows(figures, args))
 
 
 def print_heading(args, took):
@@ -1146,6 +1259,15 @@ def main(argv=None):
         figures.note_set = measure_note_set(built, max(3, args.runs // 4))
         print_heading(args, time.monotonic() - began)
         print_table(note_set_rows(figures))
+        return 0
+    if args.only_sync:
+        figures = Figures()
+        with bench_desktop(full=False, name="bench-sync") as desktop:
+            ctx = Context(desktop, built)
+            prepare_stores(ctx, [SYNC_NOTES])
+            figures.sync = measure_sync(ctx, args)
+        print_heading(args, time.monotonic() - began)
+        print_table(sync_rows(figures, args))
         return 0
     figures = measure_all(built, args)
     print_heading(args, time.monotonic() - began)

@@ -42,6 +42,8 @@ RESTORE = Goal(16.7, "≤ {:g} ms")               # icon release to window mappe
 RESTORE_RATIO = Goal(1.10, "≤ {:.2f} × floor")  # the same against a plain window's show
 TYPING = Goal(1.10, "≤ {:.2f} × floor")         # key press to the glyph's pixels, median
 HIDDEN_WAKEUPS = Goal(0, "{:g} per s")          # a note hidden in the tray, after settling
+SYNC_MENU = Goal(1.10, "≤ {:.2f} × floor")      # Alt to the menu, 1 000 notes in a sync folder
+SYNC_REACH = Goal(1000, "≤ {:g} ms")            # a file in the sync folder to an open note's list
 
 IDLE_SETTLE = 10  # seconds a note settles before idle is measured
 
@@ -74,6 +76,10 @@ README_ROWS = [
      f"window's show; hiding is reported beside it"),
     ("Idle, a note hidden in the tray", f"{HIDDEN_WAKEUPS.limit:g} wake-ups per second and no "
                                         f"CPU time after {IDLE_SETTLE} s"),
+    ("Alt release to the note menu, 1 000 saved notes in a sync folder",
+     f"≤ {SYNC_MENU.limit:.2f} × the same notes without one"),
+    ("A file arriving in the sync folder to the list of an open note",
+     f"≤ {SYNC_REACH.limit:g} ms; idle wake-ups with a sync folder as without one"),
 ]
 
 
