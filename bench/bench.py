@@ -1176,9 +1176,9 @@ def sync_rows(figures, args):
     st = v["start"]
     idle = v["idle"]
     return [
-        ratio_row(f"Alt to the note menu, {SYNC_NOTES} saved notes in a sync folder, first opening; "
+        ratio_row("Alt to the note menu, 1 000 saved notes in a sync folder, first opening; "
                   f"floor: the same notes without one (ms)", v["menu"], goals.SYNC_MENU),
-        ratio_row(f"Start to window, {SYNC_NOTES} saved notes in a sync folder; floor: the same "
+        ratio_row("Start to window, 1 000 saved notes in a sync folder; floor: the same "
                   f"notes without one (ms)", {P: st["sync"], F: st["plain"]}),
         ("A file dropped into the sync folder to the list of the open note (ms)",
          fmt(v["reached"]), "–", "–", goals.SYNC_REACH.column,
