@@ -135,6 +135,7 @@ class Daemon:
         self.gui_port = self.listen_port = None
         self.device_id = None
         self.proc = None
+        self.log_start = 0
         self._opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
 
     # Setting up
@@ -211,6 +212,7 @@ class Daemon:
 
     def launch(self):
         log = open(self.log_path, "ab")
+        self.log_start = log.tell()
         try:
             self.proc = subprocess.Popen(
                 [SYNCTHING, "serve", "--home", self.home, "--no-browser", "--no-restart",
@@ -221,6 +223,15 @@ class Daemon:
             raise DesktopError(f"cannot start syncthing for {self.name}: {e}") from e
         finally:
             log.close()
+
+    def port_taken(self):
+        """Whether the log since the last launch() says that an address was in use."""
+        try:
+            with open(self.log_path, "rb") as f:
+                f.seek(self.log_start)
+                return b"address already in use" in f.read()
+        except OSError:
+            return False
 
     def log_tail(self, chars=1500):
         try:
@@ -285,6 +296,10 @@ class Daemon:
             if service.get("error"):
                 return f"{address}: {service['error']}"
         return None
+
+
+class _PortTaken(Exception):
+    """Another program took a port of a daemon between our picking it and its binding it."""
 
 
 def _copy(element):
@@ -400,19 +415,12 @@ class SyncPair:
             return self
         try:
             for attempt in range(1, PORT_ATTEMPTS + 1):
-                for daemon in self.daemons.values():
-                    daemon.launch()
-                for daemon in self.daemons.values():
-                    self._poll(lambda d=daemon: d.rest("GET", "/rest/system/ping", timeout=2),
-                               timeout, f"the REST API of {daemon.name} on 127.0.0.1:"
-                               f"{daemon.gui_port} to answer")
-                errors = self._poll(self._listeners_settled, timeout,
-                                    "both sync listeners to come up")
-                if errors is True:
+                try:
+                    self._launch(timeout)
                     break
-                if attempt == PORT_ATTEMPTS:
-                    raise DesktopError(f"the sync listeners failed {attempt} times over: "
-                                       + "; ".join(errors))
+                except _PortTaken as e:
+                    if attempt == PORT_ATTEMPTS:
+                        raise DesktopError(f"a port was taken {attempt} times over: {e}") from None
                 # Another program took a port after we picked it: new ports for both.
                 self._stop_daemons()
                 self._configure()
@@ -424,6 +432,25 @@ class SyncPair:
             self.stop()
             raise
         return self
+
+    def _launch(self, timeout):
+        """Starts both and waits until they answer REST and listen; raises _PortTaken when a
+        port of theirs is in use by another program."""
+        for daemon in self.daemons.values():
+            daemon.launch()
+        try:
+            for daemon in self.daemons.values():
+                self._poll(lambda d=daemon: d.rest("GET", "/rest/system/ping", timeout=2),
+                           timeout, f"the REST API of {daemon.name} on 127.0.0.1:"
+                           f"{daemon.gui_port} to answer")
+        except DesktopError as e:
+            # A GUI port in use ends the daemon at once.
+            if any(d.proc.poll() is not None and d.port_taken() for d in self.daemons.values()):
+                raise _PortTaken(str(e)) from None
+            raise
+        errors = self._poll(self._listeners_settled, timeout, "both sync listeners to come up")
+        if errors is not True:
+            raise _PortTaken("; ".join(errors))
 
     def stop(self, timeout=STOP_TIMEOUT):
         """Shuts both down through REST and waits until every process they started has ended,
@@ -574,7 +601,7 @@ class SyncPair:
                                      {"folder": self.folder_id, "device": peer.device_id})
             if completion.get("completion") != 100 or completion.get("needItems"):
                 out.append(f"{daemon.name} sees {peer.name} "
-                           f"{completion.get('completion'):.0f}% complete")
+                           f"{completion.get('completion') or 0:.0f}% complete")
         (files_a, dirs_a), (files_b, dirs_b) = (folder_contents(d.folder)
                                                 for d in self.daemons.values())
         for names, where in ((sorted(set(files_a) - set(files_b)), "only on A"),
@@ -606,8 +633,8 @@ def self_check():
     """A file made, changed and deleted, each side in turn, then a conflict; prints the times."""
     reason = unavailable_reason()
     if reason:
-        print(f"skipped: {reason}")
-        return 0
+        print(f"cannot run: {reason}", file=sys.stderr)
+        return 1
     root = tempfile.mkdtemp(prefix="plinnet-syncthing-check-")
     times = []
 
