@@ -11,6 +11,10 @@ delay, so a change reaches the other side in about a second; scan() makes it at 
         pair.wait_in_sync()
         pair.pause("b"); change both sides; pair.resume("b"); pair.wait_in_sync()
 
+A conflict (both sides changed a file while apart) keeps the version with the newer mtime under
+the file's name, and the other beside it as NAME.sync-conflict-YYYYMMDD-HHMMSS-DEVICE.EXT, in
+both folders.
+
 Every daemon talks REST on 127.0.0.1 with an API key of its own; stop() shuts them down through
 it and makes sure that no process of theirs is left, even after a start that failed halfway.
 
@@ -106,7 +110,7 @@ def _set(parent, tag, value):
 
 
 def _process_group_members(pgid):
-    """The PIDs of the processes in process group pgid, read from /proc."""
+    """The PIDs of the running processes in process group pgid, read from /proc."""
     members = []
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -118,7 +122,8 @@ def _process_group_members(pgid):
             continue
         # pid (comm) state ppid pgrp ...: comm may hold spaces and parentheses.
         fields = stat[stat.rfind(b")") + 2:].split()
-        if len(fields) > 2 and int(fields[2]) == pgid:
+        # A zombie has ended already; its reaping is up to its parent.
+        if len(fields) > 2 and int(fields[2]) == pgid and fields[0] != b"Z":
             members.append(int(entry))
     return members
 
@@ -151,9 +156,10 @@ class Daemon:
                                f"{result.returncode}: {(result.stdout + result.stderr).strip()}")
         self.device_id = ET.parse(self.config_path).getroot().find("device").get("id")
 
-    def configure(self, peer, folder_id):
-        """Writes config.xml: REST on 127.0.0.1:gui_port with api_key, the peer at its static
-        address, nothing beyond 127.0.0.1, and the folder shared with the peer."""
+    def configure(self, peer, folder_id, dials):
+        """Writes config.xml: REST on 127.0.0.1:gui_port with api_key, the peer (at its static
+        address if this side dials), nothing beyond 127.0.0.1, and the folder shared with the
+        peer."""
         tree = ET.parse(self.config_path)
         root = tree.getroot()
         defaults = root.find("defaults")
@@ -174,7 +180,10 @@ class Daemon:
         options = root.find("options")
         for extra in options.findall("listenAddress")[1:]:
             options.remove(extra)
-        _set(options, "listenAddress", f"tcp://127.0.0.1:{self.listen_port}")
+        # Syncthing dials from the port of a listener of the same scheme as the address it
+        # dials (tcp://), so every redial would be the same TCP connection as the last one, and
+        # be held up by what is left of it. Listening as tcp4:// makes it dial from any port.
+        _set(options, "listenAddress", f"tcp4://127.0.0.1:{self.listen_port}")
         for tag, value in (("globalAnnounceEnabled", "false"), ("localAnnounceEnabled", "false"),
                            ("relaysEnabled", "false"), ("natEnabled", "false"),
                            ("announceLANAddresses", "false"), ("startBrowser", "false"),
@@ -187,7 +196,8 @@ class Daemon:
         device = _copy(defaults.find("device"))
         device.set("id", peer.device_id)
         device.set("name", peer.name)
-        _set(device, "address", f"tcp://127.0.0.1:{peer.listen_port}")
+        # Without discovery a peer at "dynamic" is never dialled, only answered.
+        _set(device, "address", f"tcp://127.0.0.1:{peer.listen_port}" if dials else "dynamic")
         _set(device, "paused", "false")
         root.insert(list(root).index(gui), device)
 
@@ -366,8 +376,11 @@ class SyncPair:
         ports = _free_ports(2 * len(SIDES))
         for daemon in self.daemons.values():
             daemon.gui_port, daemon.listen_port = ports.pop(), ports.pop()
+        # Only A dials, B answers. When both dial each other at the same moment (both coming
+        # up, or one resumed), 1.19 can hang both connections in their Hello exchange until its
+        # 20 s timeout, then redial both at once and hang again.
         for daemon in self.daemons.values():
-            daemon.configure(self.peer(daemon), self.folder_id)
+            daemon.configure(self.peer(daemon), self.folder_id, dials=daemon.side == SIDES[0])
 
     def __enter__(self):
         return self.start()
@@ -436,16 +449,18 @@ class SyncPair:
     def _launch(self, timeout):
         """Starts both and waits until they answer REST and listen; raises _PortTaken when a
         port of theirs is in use by another program."""
-        for daemon in self.daemons.values():
-            daemon.launch()
         try:
-            for daemon in self.daemons.values():
+            # B, which only answers, first: A's first dial finds it listening, rather than
+            # backing off for seconds.
+            for daemon in reversed(self.daemons.values()):
+                daemon.launch()
                 self._poll(lambda d=daemon: d.rest("GET", "/rest/system/ping", timeout=2),
                            timeout, f"the REST API of {daemon.name} on 127.0.0.1:"
                            f"{daemon.gui_port} to answer")
         except DesktopError as e:
             # A GUI port in use ends the daemon at once.
-            if any(d.proc.poll() is not None and d.port_taken() for d in self.daemons.values()):
+            if any(d.proc is not None and d.proc.poll() is not None and d.port_taken()
+                   for d in self.daemons.values()):
                 raise _PortTaken(str(e)) from None
             raise
         errors = self._poll(self._listeners_settled, timeout, "both sync listeners to come up")
@@ -508,7 +523,8 @@ class SyncPair:
     def resume(self, side, what="device", timeout=START_TIMEOUT):
         """Undoes pause(side, what); returns once the two are connected (or the folder runs)
         again. For a device, both folders are scanned first, so that each side's changes made
-        meanwhile are known before they meet, watcher or not."""
+        meanwhile are known before they meet, watcher or not. Reconnecting takes up to about
+        5 s: 1.19 dials no more often than that."""
         daemon = self.daemon(side)
         peer = self.peer(daemon)
         if what == "device":
