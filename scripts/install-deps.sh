@@ -24,6 +24,7 @@ packages=(
     # plinnet-recover: Debian's sqlite3 sources are fetched with apt-get and unpacked with
     # dpkg-source; SQLite's own build makes its amalgamation with tclsh.
     apt dpkg-dev xz-utils tcl
+    syncthing  # the sync folder's end-to-end test runs two daemons on this machine
 )
 
 missing=()

@@ -13,6 +13,8 @@
 - store: where the store and the preferences live (TempHome: a fresh home that knows), and
   reading and writing them (seed_store: a saved-notes list and other keys in one call).
 - run_note: `python3 -m plinnet_desktop.run_note PLINNET` (what `make run` does without a display).
+- syncthing: two Syncthing daemons on 127.0.0.1, computers A and B, sharing one folder (the sync
+  folder's end-to-end test); `python3 tools/plinnet_desktop/syncthing.py --self-check`.
 - wm_race: `python3 -m plinnet_desktop.wm_race`: how often a window mapped right after the
   desktop came up is left unmanaged (it should be never).
 
