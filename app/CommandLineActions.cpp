@@ -3,7 +3,7 @@
 
 #include "app/CommandLineOutput.h"
 #include "app/DamagedStore.h"
-#include "app/NoteFiles.h"
+#include "savednotes/NoteFiles.h"
 #include "savednotes/NoteRecord.h"
 #include "app/OpenNotes.h"
 #include "savednotes/SavedNotesList.h"
@@ -248,21 +248,6 @@ bool filesToImport(const QStringList &arguments, QStringList *named, QStringList
     return all;
 }
 
-// The title a file of that name brings in, cut to what a saved note keeps (a whole character
-// last); *cut says whether it was.
-QString importedTitle(const QString &file, bool *cut)
-{
-    QString title = NoteFiles::titleOf(QFileInfo(file).fileName());
-    *cut = title.size() > NoteRecord::TitleWidth;
-    if (*cut) {
-        qsizetype at = NoteRecord::TitleWidth;
-        if (title.at(at - 1).isHighSurrogate())
-            --at;
-        title = NoteRecord::trimSpaces(title.left(at));
-    }
-    return title;
-}
-
 int importFiles(const QStringList &arguments)
 {
     QStringList files;
@@ -278,7 +263,8 @@ int importFiles(const QStringList &arguments)
             continue;
         }
         bool titleCut = false;
-        notes.append({ importedTitle(files.at(i), &titleCut), c.text });
+        notes.append(
+            { NoteFiles::noteTitle(QFileInfo(files.at(i)).fileName(), &titleCut), c.text });
         cut << titleCut;
     }
     if (refused) {

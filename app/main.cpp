@@ -3,7 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineActions.h"
 #include "app/DesktopHost.h"
-#include "app/NoteFiles.h"
+#include "savednotes/NoteFiles.h"
 #include "app/NoteStart.h"
 #include "app/SessionPlatform.h"
 #include "app/SystemEnd.h"

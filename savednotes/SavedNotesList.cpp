@@ -162,13 +162,12 @@ bool restoreInUnit(KeptCopyStore &store, qint64 copy, bool *full, qint16 *n, qin
     return K::write(store, K::Notes, qint16(notes + *n)) && store.dropDeletedList(copy);
 }
 
-// A note as the list would hold it once saved, to tell equal notes apart from the rest.
+} // namespace
+
 QString savedForm(const Note &note)
 {
     return NoteRecord::build(NoteRecord::split(NoteRecord::build(note)));
 }
-
-} // namespace
 
 std::optional<qint16> count(ValueStore &store)
 {
@@ -489,6 +488,65 @@ SaveResult appendNewNotes(ValueStore &store, const QList<Note> &notes, QList<qsi
     if (first)
         *first = qint16(listed + 1);
     return appended == 0 ? SaveResult::NothingToSave : SaveResult::Saved;
+}
+
+std::optional<QList<SavedNote>> notesInUnit(ValueStore &store)
+{
+    const std::optional<qint16> n = count(store);
+    if (!n)
+        return std::nullopt;
+    QList<SavedNote> notes;
+    notes.reserve(*n);
+    for (qint16 k = 1; k <= *n && k > 0; ++k)
+        notes.append({ NoteRecord::split(K::readRecord(store, k).toString()), k });
+    return notes;
+}
+
+SaveResult changeInUnit(KeptCopyStore &store, const ListChange &change)
+{
+    const std::optional<qint16> listed = count(store);
+    if (!listed)
+        return SaveResult::Failed;
+    const qint16 notes = *listed;
+    QList<qint16> out = change.takeOut;
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    out.removeIf([&](qint16 number) { return number < 1 || number > notes; });
+    if (notes - out.size() + change.append.size() > MaxNotes)
+        return SaveResult::ListFull;
+    for (const auto &[number, note] : change.replace) {
+        if (number >= 1 && number <= notes
+            && !K::writeRecord(store, number, NoteRecord::build(note)))
+            return SaveResult::Failed;
+    }
+    qint16 kept = 0;
+    if (!out.isEmpty()) {
+        QStringList records;
+        for (const qint16 number : std::as_const(out))
+            records << K::readRecord(store, number).toString();
+        const qint64 copy = store.keepDeletedList(records);
+        if (copy == 0 || !K::write(store, K::LastDeleteAll, copy))
+            return SaveResult::Failed;
+        // The records after each one taken out close up, in one pass.
+        for (qint16 k = 1, o = 0; k <= notes && k > 0; ++k) {
+            if (o < out.size() && out.at(o) == k) {
+                ++o;
+                continue;
+            }
+            ++kept;
+            if (kept != k && !K::writeRecord(store, kept, K::readRecord(store, k)))
+                return SaveResult::Failed;
+        }
+    } else {
+        kept = notes;
+    }
+    for (const Note &note : change.append) {
+        if (!K::writeRecord(store, ++kept, NoteRecord::build(note)))
+            return SaveResult::Failed;
+    }
+    if (kept != notes && !K::write(store, K::Notes, kept))
+        return SaveResult::Failed;
+    return SaveResult::Saved;
 }
 
 } // namespace SavedNotesList

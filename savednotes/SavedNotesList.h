@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 class KeptCopyStore;
 class ValueStore;
@@ -146,5 +147,25 @@ SaveResult appendNotes(
 // first one appended took, and NothingToSave says that every note was left out.
 SaveResult appendNewNotes(ValueStore &store, const QList<Note> &notes,
     QList<qsizetype> *skipped = nullptr, qint16 *first = nullptr, qint16 *room = nullptr);
+
+// A note as the list would hold it once saved (its title cut and trimmed as a record keeps it),
+// to tell equal notes apart from the rest.
+QString savedForm(const Note &note);
+
+// Inside a writing unit of the caller's: every note of the list, in order (a lost count is
+// rebuilt first, as count() does). Nothing when the store could not be read or changed.
+std::optional<QList<SavedNote>> notesInUnit(ValueStore &store);
+
+// What a sync step changes in the list, by the numbers that notesInUnit gave in the same unit.
+struct ListChange
+{
+    QList<std::pair<qint16, Note>> replace; // notes whose text changed elsewhere
+    QList<qint16> takeOut; // notes removed elsewhere
+    QList<Note> append; // new notes, in order
+};
+// Inside a writing unit of the caller's: replaces, takes out and appends the notes. The notes
+// taken out are kept together as a copy that restoreLastDeleted brings back, as Delete All's
+// are. ListFull, and nothing changed, when the list would grow past MaxNotes.
+SaveResult changeInUnit(KeptCopyStore &store, const ListChange &change);
 
 } // namespace SavedNotesList

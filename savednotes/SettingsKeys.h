@@ -38,6 +38,9 @@ enum class Id {
     IsNew,
     ReopenAtLogin,
     LastDeleteAll,
+    SyncFolder,
+    SyncLastChange,
+    SyncConflicts,
     KeyCount
 };
 using enum Id;
@@ -81,6 +84,12 @@ inline constexpr std::array<Setting, std::size_t(KeyCount)> Table { {
     { ReopenAtLogin, "ReopenAtLogin", Home::Preference, DefaultKind::Number,   nullptr,     1 },
     // The safety copy that the last Delete All kept; 0: it emptied nothing.
     { LastDeleteAll, "LastDeleteAll", Home::State,      DefaultKind::Number,   nullptr,     0 },
+    // The sync folder of this machine, absolute; empty: sync is off.
+    { SyncFolder,     "SyncFolder",     Home::State,     DefaultKind::Text,     "",          0 },
+    // The last change a sync step made: when (ISO 8601, UTC) and which way, a tab between.
+    { SyncLastChange, "SyncLastChange", Home::State,     DefaultKind::Text,     "",          0 },
+    // The files whose notes the sync steps kept twice, one a line, the newest last.
+    { SyncConflicts,  "SyncConflicts",  Home::State,     DefaultKind::Text,     "",          0 },
 } };
 // clang-format on
 

@@ -10,6 +10,7 @@ SqliteStateStore::SqliteStateStore()
     , m_settings(m_db)
     , m_drafts(m_db, m_foldBack, m_schema)
     , m_deletedLists(m_db)
+    , m_syncSeen(m_db)
 {
     m_db.setBeforeStep([this](Access access) { m_foldBack.beforeStep(access); });
     m_db.setResultWatch([this](int rc) { m_health.note(rc); });
@@ -187,6 +188,26 @@ QStringList SqliteStateStore::deletedList(qint64 id)
 bool SqliteStateStore::dropDeletedList(qint64 id)
 {
     return m_deletedLists.drop(id);
+}
+
+QList<SeenFile> SqliteStateStore::seenFiles()
+{
+    return m_syncSeen.files();
+}
+
+bool SqliteStateStore::putSeenFile(const SeenFile &file)
+{
+    return m_syncSeen.put(file);
+}
+
+bool SqliteStateStore::removeSeenFile(const QString &name)
+{
+    return m_syncSeen.remove(name);
+}
+
+bool SqliteStateStore::clearSeenFiles()
+{
+    return m_syncSeen.clear();
 }
 
 bool SqliteStateStore::putLoginMark(qint16 number, const QString &record)

@@ -11,6 +11,7 @@
 #include "StoreHealth.h"
 #include "StorePaths.h"
 #include "StoreUnits.h"
+#include "SyncSeenTable.h"
 #include "savednotes/NoteStore.h"
 
 #include <QString>
@@ -118,6 +119,12 @@ public:
     QList<LoginMark> loginMarks() override;
     bool removeLoginMark(qint64 id) override;
 
+    // The sync folder's files as this machine last saw them, in a table made by the first step.
+    QList<SeenFile> seenFiles() override;
+    bool putSeenFile(const SeenFile &file) override;
+    bool removeSeenFile(const QString &name) override;
+    bool clearSeenFiles() override;
+
     // Every unit that saves something folds the journal back into the store from the event
     // loop right after it commits (a draft waits for the next one, or for the close), and so
     // does every open, for what an earlier connection could not fold back; closing does it too.
@@ -163,4 +170,5 @@ private:
     SettingsTable m_settings;
     DraftsTable m_drafts;
     DeletedListsTable m_deletedLists;
+    SyncSeenTable m_syncSeen;
 };

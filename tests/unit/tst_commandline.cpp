@@ -4,7 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/CommandLineActions.h"
 #include "app/CommandLineOutput.h"
-#include "app/NoteFiles.h"
+#include "savednotes/NoteFiles.h"
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"

@@ -283,6 +283,9 @@ void tst_SettingsService::eachKeyLivesInOnePlace_data()
         { K::Notes,         "Notes",         false },
         { K::IsNew,         "IsNew",         false },
         { K::LastDeleteAll, "LastDeleteAll", false },
+        { K::SyncFolder,     "SyncFolder",     false },
+        { K::SyncLastChange, "SyncLastChange", false },
+        { K::SyncConflicts,  "SyncConflicts",  false },
     };
     // clang-format on
     static_assert(std::size(Places) == std::size_t(K::KeyCount), "every key has its row");

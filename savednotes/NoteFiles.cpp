@@ -121,6 +121,21 @@ QString titleOf(const QString &fileName)
     return NoteRecord::trimSpaces(QString::fromUtf8(bytes));
 }
 
+QString noteTitle(const QString &fileName, bool *cut)
+{
+    QString title = titleOf(fileName);
+    const bool longer = title.size() > NoteRecord::TitleWidth;
+    if (cut)
+        *cut = longer;
+    if (longer) {
+        qsizetype at = NoteRecord::TitleWidth;
+        if (title.at(at - 1).isHighSurrogate())
+            --at;
+        title = NoteRecord::trimSpaces(title.left(at));
+    }
+    return title;
+}
+
 Contents decode(const QByteArray &bytes)
 {
     if (bytes.size() > MaxFileBytes)
@@ -138,46 +153,64 @@ Contents decode(const QByteArray &bytes)
 
 namespace {
 
-// Reads up to one byte more than a note file may hold, then decodes it.
-Contents readAll(int fd)
+// Reads up to one byte more than a note file may hold; false, with errno set, when it failed.
+bool readAll(int fd, QByteArray *bytes)
 {
-    QByteArray bytes;
     char buffer[65536];
-    while (bytes.size() <= MaxFileBytes) {
+    while (bytes->size() <= MaxFileBytes) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return { {}, QString::fromLocal8Bit(std::strerror(errno)) };
+            return false;
         if (got == 0)
             break;
-        bytes.append(buffer, got);
+        bytes->append(buffer, got);
     }
+    return true;
+}
+
+Contents readAll(int fd)
+{
+    QByteArray bytes;
+    if (!readAll(fd, &bytes))
+        return { {}, QString::fromLocal8Bit(std::strerror(errno)) };
     return decode(bytes);
 }
 
 } // namespace
 
-Contents read(const QString &path)
+Bytes readBytes(const QString &path)
 {
     const QByteArray file = QFile::encodeName(path);
     // Not blocking on a pipe's other end: only plain files are read.
     const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return { {}, QString::fromLocal8Bit(std::strerror(errno)) };
+        return { {}, 0, 0, QString::fromLocal8Bit(std::strerror(errno)) };
     struct stat info;
-    Contents contents;
+    Bytes out;
     if (::fstat(fd, &info) != 0)
-        contents.refusal = QString::fromLocal8Bit(std::strerror(errno));
+        out.refusal = QString::fromLocal8Bit(std::strerror(errno));
     else if (S_ISDIR(info.st_mode))
-        contents.refusal = QStringLiteral("it is a folder");
+        out.refusal = QStringLiteral("it is a folder");
     else if (!S_ISREG(info.st_mode))
-        contents.refusal = QStringLiteral("it is not a plain file");
+        out.refusal = QStringLiteral("it is not a plain file");
     else if (info.st_size > MaxFileBytes)
-        contents.refusal = QStringLiteral("it is larger than a note can hold");
-    else
-        contents = readAll(fd);
+        out.refusal = QStringLiteral("it is larger than a note can hold");
+    else if (!readAll(fd, &out.bytes))
+        out.refusal = QString::fromLocal8Bit(std::strerror(errno));
+    if (out.refusal.isEmpty()) {
+        out.size = info.st_size;
+        out.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    }
     ::close(fd);
+    return out;
+}
+
+Contents read(const QString &path)
+{
+    const Bytes file = readBytes(path);
+    Contents contents = file.refusal.isEmpty() ? decode(file.bytes) : Contents { {}, file.refusal };
     // Saved as it is, a note with no text would be a record of its title alone, which reads
     // back as a note of an older version.
     if (contents.refusal.isEmpty() && contents.text.isEmpty())

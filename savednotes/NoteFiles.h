@@ -26,12 +26,25 @@ QString baseName(const QString &title);
 QString fileName(const QString &base, int n);
 // The title a file of that name (its last part, ".txt" or not) brings in.
 QString titleOf(const QString &fileName);
+// titleOf cut to what a saved note keeps (a whole character last); *cut says whether it was.
+QString noteTitle(const QString &fileName, bool *cut = nullptr);
 
 struct Contents
 {
     QString text;
     QString refusal; // why the file cannot become a note; empty when it can
 };
+
+// A plain file's bytes, up to one more than a note file may hold, and its size and modification
+// time (nanoseconds since 1970) as it was read.
+struct Bytes
+{
+    QByteArray bytes;
+    qint64 size = 0;
+    qint64 modified = 0;
+    QString refusal; // why it was not read; empty when it was
+};
+Bytes readBytes(const QString &path);
 
 // Reads a file that is to become a note: UTF-8 with no NUL byte, no longer than a note takes,
 // and not empty (a saved note's record holds some text after its title).
