@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace CommandLine {
 
@@ -35,6 +36,9 @@ struct Options
     const QCommandLineOption showAll { QStringLiteral("show-all") };
     const QCommandLineOption hideAll { QStringLiteral("hide-all") };
     const QCommandLineOption closeAll { QStringLiteral("close-all") };
+    const QCommandLineOption syncFolder { QStringLiteral("sync-folder"), QString(),
+        QStringLiteral("DIR") };
+    const QCommandLineOption syncStatus { QStringLiteral("sync-status") };
 };
 
 Request refused(const QString &why)
@@ -91,6 +95,28 @@ Request openRequest(const QString &number)
     r.number = number.toInt(&fits);
     if (!fits)
         r.number = std::numeric_limits<int>::max();
+    return r;
+}
+
+// --sync-folder DIR (an empty DIR turns sync off) and --sync-status, each alone; nothing when
+// neither is given.
+std::optional<Request> syncRequest(const QCommandLineParser &parser, const Options &o)
+{
+    const bool folder = parser.isSet(o.syncFolder);
+    if (!folder && !parser.isSet(o.syncStatus))
+        return std::nullopt;
+    QStringList names = parser.optionNames();
+    names.removeAll(QStringLiteral("sync-folder"));
+    names.removeAll(QStringLiteral("sync-status"));
+    if ((folder && parser.isSet(o.syncStatus)) || !names.isEmpty()
+        || !parser.positionalArguments().isEmpty())
+        return refused(QStringLiteral("--sync-folder and --sync-status go alone."));
+    if (!folder)
+        return only(Action::SyncStatus);
+    Request r = only(Action::SyncFolder);
+    r.syncFolder = parser.values(o.syncFolder).constLast();
+    if (r.syncFolder.startsWith(QLatin1Char('-')))
+        return refused(QStringLiteral("Missing folder after '--sync-folder'."));
     return r;
 }
 
@@ -166,6 +192,8 @@ Request parse(const QStringList &arguments)
     parser.addOption(o.restoreDeleted);
     parser.addOption(o.open);
     parser.addOptions({ o.listOpen, o.showAll, o.hideAll, o.closeAll });
+    parser.addOption(o.syncFolder);
+    parser.addOption(o.syncStatus);
     if (!parser.parse(arguments))
         return refused(parser.errorText());
     if (parser.isSet(o.help))
@@ -175,6 +203,8 @@ Request parse(const QStringList &arguments)
     const Request openNotes = openNotesAsked(parser, o);
     if (openNotes.action != Action::Note)
         return openNotes;
+    if (const std::optional<Request> sync = syncRequest(parser, o))
+        return *sync;
     const QString why = clash(parser, o);
     if (!why.isEmpty())
         return refused(why);
@@ -205,6 +235,9 @@ QString usage()
         "      --show-all        bring every open note back from the tray, and raise it\n"
         "      --hide-all        hide every open note to the tray\n"
         "      --close-all       close every open note, saving it as its close command does\n"
+        "      --sync-folder DIR mirror the saved notes in DIR, a folder that a sync tool\n"
+        "                        keeps the same on other computers (\"\": stop)\n"
+        "      --sync-status     show the sync folder, its files and what it waits for\n"
         "  -h, --help            show this help and exit\n"
         "  -v, --version         show the version and exit\n"
         "\n"

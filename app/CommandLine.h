@@ -25,6 +25,8 @@ enum class Action {
     ShowAll,
     HideAll,
     CloseAll,
+    SyncFolder, // sets the sync folder (empty: none) and brings it up to date
+    SyncStatus, // what the sync folder holds and what it waits for
     Error, // the arguments could not be read: error says which one
 };
 
@@ -40,6 +42,7 @@ struct Request
     QString text; // --text
     bool textFromInput = false; // --text -
     int number = 0; // --open: the saved note's number
+    QString syncFolder; // --sync-folder: the folder, empty to turn sync off
     QString error;
 };
 

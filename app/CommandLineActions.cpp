@@ -7,6 +7,7 @@
 #include "savednotes/NoteRecord.h"
 #include "app/OpenNotes.h"
 #include "savednotes/SavedNotesList.h"
+#include "savednotes/SyncFolder.h"
 #include "store/SqliteStateStore.h"
 
 #include <QDir>
@@ -82,6 +83,27 @@ std::optional<QList<SavedNotesList::SavedNote>> savedNotes()
         Output::tell(busyOrError(store, QStringLiteral("The saved notes could not be read")));
     store.close();
     return notes;
+}
+
+// One sync step on the open store, the store rescued once when it is found damaged meanwhile.
+SyncFolder::Outcome syncStep(SqliteStateStore &store)
+{
+    SyncFolder::Outcome step = SyncFolder::run(store);
+    if (!step.done && store.isDamaged() && rescue(store))
+        step = SyncFolder::run(store);
+    return step;
+}
+
+// After the list changed: one sync step, when a sync folder is set, and what it did told. The
+// change itself is done either way.
+void syncAfterChange()
+{
+    SqliteStateStore store;
+    if (!openStore(store))
+        return;
+    if (!SyncFolder::folder(store).isEmpty())
+        Output::tellSyncStep(syncStep(store));
+    store.close();
 }
 
 // What an import appended: the number the first note took, and which notes (their positions)
@@ -285,6 +307,8 @@ int importFiles(const QStringList &arguments)
     const qsizetype added = notes.size() - appended->skipped.size();
     if (added > 0)
         Output::out(Output::imported(added, appended->first));
+    if (added > 0)
+        syncAfterChange();
     return Output::flushed(0);
 }
 
@@ -315,6 +339,7 @@ int restoreDeleted()
         break;
     }
     Output::out(Output::restored(restored.notes, restored.first));
+    syncAfterChange();
     return Output::flushed(0);
 }
 
@@ -334,6 +359,53 @@ std::optional<bool> listed(SqliteStateStore &store, int number)
     if (!inList)
         Output::tell(busyOrError(store, QStringLiteral("The saved notes could not be read")));
     return inList;
+}
+
+int setSyncFolder(const QString &folder)
+{
+    if (folder.isEmpty() && !storeExists()) {
+        Output::out(Output::syncFolderOffAlready());
+        return Output::flushed(0);
+    }
+    const QString where
+        = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // The notes are as private in the sync folder as in the store.
+    if (!where.isEmpty() && !NoteFiles::makeFolder(where)) {
+        Output::tell(Output::folderNotMade(where, errno));
+        return 1;
+    }
+    SqliteStateStore store;
+    if (!openStore(store))
+        return 1;
+    const bool set = withRescue(store, [&] { return SyncFolder::setFolder(store, where); });
+    if (!set) {
+        Output::tell(busyOrError(store, QStringLiteral("The sync folder was not set")));
+        return 1;
+    }
+    if (where.isEmpty()) {
+        Output::out(Output::syncFolderOff());
+        return Output::flushed(0);
+    }
+    Output::out(Output::syncFolderSet(where));
+    const SyncFolder::Outcome step = syncStep(store);
+    store.close();
+    Output::tellSyncStep(step);
+    return Output::flushed(step.done && !step.waiting && step.error.isEmpty() ? 0 : 1);
+}
+
+int syncStatus()
+{
+    if (!storeExists()) {
+        Output::out(Output::syncFolderOffAlready());
+        return Output::flushed(0);
+    }
+    SqliteStateStore store;
+    if (!openStore(store))
+        return 1;
+    const SyncFolder::Status status = SyncFolder::status(store);
+    store.close();
+    Output::out(Output::syncStatus(status));
+    return Output::flushed(0);
 }
 
 } // namespace
@@ -398,6 +470,10 @@ int run(const Request &request)
         return OpenNotes::ask(OpenNotes::Command::Hide);
     case Action::CloseAll:
         return OpenNotes::ask(OpenNotes::Command::Close);
+    case Action::SyncFolder:
+        return setSyncFolder(request.syncFolder);
+    case Action::SyncStatus:
+        return syncStatus();
     case Action::Note:
     case Action::Text:
     case Action::Open:

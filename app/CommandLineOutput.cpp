@@ -280,4 +280,85 @@ QString noSavedNote(int number)
     return QStringLiteral("There is no saved note %1; --list shows them.").arg(number);
 }
 
+QString syncFolderSet(const QString &folder)
+{
+    return QStringLiteral("Sync folder set: %1\n").arg(folder);
+}
+
+QString syncFolderOff()
+{
+    return QStringLiteral("Sync folder turned off; the folder and its files are left as they "
+                          "are.\n");
+}
+
+QString syncFolderOffAlready()
+{
+    return QStringLiteral("No sync folder is set; plinnet --sync-folder DIR sets one.\n");
+}
+
+namespace {
+
+QString counted(int count, const char *one, const char *many)
+{
+    return count == 1 ? QString::fromLatin1(one) : QString::fromLatin1(many).arg(count);
+}
+
+} // namespace
+
+void tellSyncStep(const SyncFolder::Outcome &step)
+{
+    for (const QString &file : step.refused)
+        tell(QStringLiteral("sync folder: left alone: %1").arg(file));
+    if (!step.done) {
+        tell(QStringLiteral("The sync folder was not brought up to date: %1").arg(step.error));
+        return;
+    }
+    if (step.waiting) {
+        tell(QStringLiteral("The sync folder waits, nothing was changed: %1").arg(step.why));
+        return;
+    }
+    if (!step.error.isEmpty())
+        tell(QStringLiteral("sync folder: %1").arg(step.error));
+    QStringList parts;
+    if (step.added > 0)
+        parts << counted(step.added, "1 note came in", "%1 notes came in");
+    if (step.changed > 0)
+        parts << counted(step.changed, "1 note changed", "%1 notes changed");
+    if (step.removed > 0)
+        parts << counted(step.removed, "1 note left the list (--restore-deleted brings it back)",
+            "%1 notes left the list (--restore-deleted brings them back)");
+    if (step.written > 0)
+        parts << counted(step.written, "1 file written", "%1 files written");
+    if (step.deleted > 0)
+        parts << counted(step.deleted, "1 file removed", "%1 files removed");
+    if (parts.isEmpty())
+        out(QStringLiteral("Sync folder: the folder and the saved notes are the same.\n"));
+    else
+        out(QStringLiteral("Sync folder: %1.\n").arg(parts.join(QStringLiteral(", "))));
+    if (step.conflicts > 0)
+        tell(counted(step.conflicts,
+            "sync folder: 1 note was changed on both sides and is kept twice",
+            "sync folder: %1 notes were changed on both sides and are kept twice"));
+}
+
+QString syncStatus(const SyncFolder::Status &status)
+{
+    if (status.folder.isEmpty())
+        return syncFolderOffAlready();
+    QString text = QStringLiteral("Sync folder: %1\n").arg(status.folder);
+    text += QStringLiteral("Note files in it: %1\n").arg(status.files);
+    const QStringList last = status.lastChange.split(QLatin1Char('\t'));
+    if (last.size() == 2)
+        text += QStringLiteral("Last change: %1, %2\n").arg(last.at(0), last.at(1));
+    else
+        text += QStringLiteral("Last change: none yet\n");
+    for (const QString &file : status.conflicts)
+        text += QStringLiteral("Kept twice (changed on both sides): %1\n").arg(field(file));
+    for (const QString &file : status.refused)
+        text += QStringLiteral("Left alone: %1\n").arg(field(file));
+    if (status.waiting)
+        text += QStringLiteral("Waiting: %1\n").arg(status.why);
+    return text;
+}
+
 } // namespace CommandLineOutput

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "savednotes/SyncFolder.h"
 #include "store/DamagedStoreRescue.h"
 
 #include <QJsonArray>
@@ -84,5 +85,16 @@ QString restored(int count, int first);
 
 // --open's words for a number the list does not hold.
 QString noSavedNote(int number);
+
+// The sync folder's words: --sync-folder, --sync-status, and the step after --import and
+// --restore-deleted.
+QString syncFolderSet(const QString &folder);
+QString syncFolderOff();
+QString syncFolderOffAlready();
+// Tells what a sync step did: a line on standard output for what changed, and one on standard
+// error for each note kept twice, file left alone, the wait or the failure.
+void tellSyncStep(const SyncFolder::Outcome &step);
+// --sync-status's lines, on standard output.
+QString syncStatus(const SyncFolder::Status &status);
 
 } // namespace CommandLineOutput

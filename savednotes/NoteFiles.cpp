@@ -439,6 +439,8 @@ FolderFiles filesIn(const QString &folder)
         } else if (!S_ISREG(info.st_mode)) {
             continue;
         }
+        f.file.size = info.st_size;
+        f.file.modified = qint64(f.modified.tv_sec) * 1000000000 + f.modified.tv_nsec;
         found.append(f);
     }
     ::closedir(dir);

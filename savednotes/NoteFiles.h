@@ -112,6 +112,8 @@ struct FolderFile
 {
     QString path; // as it is named in the folder: the note's title comes from it
     QString readFrom; // the file to read: path, or the file in the folder a link leads to
+    qint64 size = 0; // of the file read, as the folder was listed
+    qint64 modified = 0; // the same file's modification time, in nanoseconds since 1970
 };
 
 struct FolderFiles

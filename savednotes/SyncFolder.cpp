@@ -4,7 +4,6 @@
 #include "NoteFiles.h"
 #include "NoteRecord.h"
 #include "SavedNotesList.h"
-#include "SavedNotesLog.h"
 #include "SettingsKeys.h"
 
 #include <QCryptographicHash>
@@ -152,10 +151,9 @@ Scan scan(const QString &folder, const Seen &seen)
         file.path = f.readFrom;
         if (ignored(file.name))
             continue;
-        if (::stat(QFile::encodeName(file.path).constData(), &info) != 0)
-            continue; // gone meanwhile
-        file.size = info.st_size;
-        file.modified = nanoseconds(info.st_mtim);
+        // The listing's stat is the only one a file seen as it is takes.
+        file.size = f.size;
+        file.modified = f.modified;
         const auto was = known.constFind(file.name);
         if (was != known.cend() && was->size == file.size && was->modified == file.modified) {
             file.hash = was->hash; // as seen: one stat is all it takes
@@ -338,6 +336,9 @@ Outcome apply(SyncSeenStore &store, const QString &folder, const Scan &scan)
     const bool ok = store.runUnit([&] {
         o = Outcome();
         full = false;
+        // The folder was set again (or turned off) since the scan: the next step scans anew.
+        if (SyncFolder::folder(store) != folder)
+            return true;
         const std::optional<QList<SavedNotesList::SavedNote>> listed
             = SavedNotesList::notesInUnit(store);
         if (!listed)
@@ -348,7 +349,7 @@ Outcome apply(SyncSeenStore &store, const QString &folder, const Scan &scan)
             notes.append({ n.number, n });
         const Seen before = store.seenFiles();
         const Plan p = plan(notes, recheck(dirFd, scan, before), before);
-        o.refused = p.refused;
+        o.refused = p.refused + scan.leftOut;
         if (p.waiting) {
             o.waiting = true;
             o.why = p.why;
@@ -377,21 +378,29 @@ Outcome apply(SyncSeenStore &store, const QString &folder, const Scan &scan)
                 after.insert(file.name, file); // changed meanwhile: the next step sees it
         }
         NoteFiles::Folder files(dirFd);
+        QStringList names; // the files written, in the list's order
         for (const FileToWrite &w : p.write) {
             const NoteFiles::Written written
                 = files.write(NoteFiles::baseName(w.note.title), w.note.text);
-            struct stat info;
-            if (written.name.isEmpty()
-                || ::fstatat(dirFd, QFile::encodeName(written.name).constData(), &info,
-                       AT_SYMLINK_NOFOLLOW)
-                    != 0) {
+            names << written.name;
+            if (written.name.isEmpty())
                 o.error = QStringLiteral("saved note %1 was not written to the folder: %2")
                               .arg(w.number)
                               .arg(written.error);
+        }
+        // Sorted by time, the new files keep the list's order on the other computers too.
+        if (!names.isEmpty())
+            files.stampInOrder(names);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const FileToWrite &w = p.write.at(i);
+            struct stat info;
+            if (names.at(i).isEmpty()
+                || ::fstatat(dirFd, QFile::encodeName(names.at(i)).constData(), &info,
+                       AT_SYMLINK_NOFOLLOW)
+                    != 0)
                 continue;
-            }
-            after.insert(written.name,
-                { written.name, info.st_size, nanoseconds(info.st_mtim),
+            after.insert(names.at(i),
+                { names.at(i), info.st_size, nanoseconds(info.st_mtim),
                     fileHash(w.note.text.toUtf8()), noteHash(w.note) });
             ++o.written;
         }
@@ -441,10 +450,6 @@ Outcome apply(SyncSeenStore &store, const QString &folder, const Scan &scan)
         return o;
     }
     o.done = true;
-    if (o.written > 0 || o.deleted > 0 || o.listChanged())
-        qCInfo(lcSavedNotes,
-            "sync step: %d added, %d changed, %d removed, %d written, %d deleted, %d kept twice",
-            o.added, o.changed, o.removed, o.written, o.deleted, o.conflicts);
     return o;
 }
 
@@ -491,7 +496,8 @@ Status status(SyncSeenStore &store)
     for (const SavedNotesList::SavedNote &n : listed.value_or(QList<SavedNotesList::SavedNote>()))
         notes.append({ n.number, n });
     const Plan p = plan(notes, s, before);
-    st.files = int(s.files.size());
+    st.files = int(std::count_if(s.files.cbegin(), s.files.cend(),
+        [](const ScannedFile &f) { return f.refusal.isEmpty(); }));
     st.refused = p.refused + s.leftOut;
     st.waiting = p.waiting;
     st.why = p.why;

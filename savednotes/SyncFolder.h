@@ -91,12 +91,6 @@ struct Plan
     int conflicts = 0; // notes kept twice
     QStringList conflictNames; // the files that came in as such notes
     QStringList refused; // "name: why"
-
-    bool changesList() const
-    {
-        return !append.isEmpty() || !takeOut.isEmpty() || !replace.isEmpty();
-    }
-    bool changesFolder() const { return !write.isEmpty() || !remove.isEmpty(); }
 };
 Plan plan(const QList<ListedNote> &notes, const Scan &scan, const Seen &seen);
 
@@ -105,14 +99,19 @@ struct Outcome
     bool done = false; // the step ran (false: store busy or failed: try at the next cue)
     bool waiting = false; // safety: nothing changed; why says why, for the notice line
     QString why;
+    // Notes that came in (those kept twice among them), changed and left the list; files written
+    // and removed; notes kept twice.
     int added = 0, changed = 0, removed = 0, written = 0, deleted = 0, conflicts = 0;
-    QStringList refused; // files left alone, "name: why"
-    QString error; // what failed, when !done or a file could not be written or removed
+    QStringList refused; // files left alone (and links not followed), "name: why"
+    // What failed: the unit when !done, or a file that could not be written (a file that could
+    // not be removed, changed meanwhile, is left to the next step).
+    QString error;
     bool listChanged() const { return added > 0 || changed > 0 || removed > 0; }
 };
 
 // In one unit: compares the scan with the list and the bookkeeping, changes both sides. A file
-// that changed since the scan is left to the next step.
+// that changed since the scan is left to the next step; a scan of a folder that is no longer the
+// one set changes nothing.
 Outcome apply(SyncSeenStore &store, const QString &folder, const Scan &scan);
 // seen + scan + apply on the calling thread: the command line, and a note after it changed the
 // list. Done and nothing changed when no folder is set.
@@ -123,7 +122,7 @@ Outcome run(SyncSeenStore &store);
 struct Status
 {
     QString folder;
-    int files = 0; // the note files in it
+    int files = 0; // the note files in it (those it can read)
     QString lastChange; // when and which way, as kept by the last step that changed something
     QStringList conflicts; // notes kept twice by the last steps, by file name
     QStringList refused;

@@ -166,6 +166,50 @@ class CommandLineTest(e2e.DesktopTestCase):
         self.assertEqual(result.stdout.decode(), "Skipped 5 files: their notes are saved already.\n")
         self.assertEqual(saved_notes(other.store), notes[:4])
 
+    def test_a_sync_folder_mirrors_two_homes_and_waits_when_it_goes(self):
+        notes = [record("Shopping", "milk"), record("Plan", "one\ntwo")]
+        home = self.new_home(notes=notes)
+        folder = os.path.join(self.new_home(), "Sync", "notes")
+        result = self.run_plinnet(home, "--sync-folder", folder)
+        self.assert_said(result, 0)
+        self.assertIn("2 files written", result.stdout.decode())
+        self.assertEqual(sorted(os.listdir(folder)), ["Plan.txt", "Shopping.txt"])
+
+        other = self.new_home(notes=[record("Shopping", "milk")])
+        result = self.run_plinnet(other, "--sync-folder", folder)
+        self.assert_said(result, 0)
+        self.assertIn("1 note came in", result.stdout.decode())
+        self.assertEqual(saved_notes(other.store), notes)
+        # A file removed there takes its note out here at the next change of the list, and
+        # --restore-deleted brings it back, into the folder too.
+        os.remove(os.path.join(folder, "Plan.txt"))
+        extra = os.path.join(home, "Call.txt")
+        with open(extra, "w", encoding="utf-8") as f:
+            f.write("the plumber")
+        result = self.run_plinnet(home, "--import", extra)
+        self.assert_said(result, 0)
+        self.assertIn("1 note left the list", result.stdout.decode())
+        self.assertEqual(saved_notes(home.store), [notes[0], record("Call", "the plumber")])
+        result = self.run_plinnet(home, "--restore-deleted")
+        self.assert_said(result, 0)
+        self.assertIn("1 file written", result.stdout.decode())
+        self.assertEqual(sorted(os.listdir(folder)), ["Call.txt", "Plan.txt", "Shopping.txt"])
+        before = saved_notes(other.store)
+        status = self.run_plinnet(other, "--sync-status")
+        self.assert_said(status, 0)
+        self.assertIn("Note files in it: 3", status.stdout.decode())
+        self.assertEqual(saved_notes(other.store), before)  # --sync-status changes nothing
+
+        # The folder gone: nothing leaves the list, and the status says the mirror waits.
+        os.rename(folder, folder + ".away")
+        status = self.run_plinnet(other, "--sync-status")
+        self.assert_said(status, 0)
+        self.assertIn("Waiting: the folder is not there", status.stdout.decode())
+        self.assertEqual(saved_notes(other.store), before)
+        off = self.run_plinnet(other, "--sync-folder", "")
+        self.assert_said(off, 0)
+        self.assertIn("turned off", off.stdout.decode())
+
     def test_restore_deleted_brings_back_the_last_delete_all_once(self):
         notes = [record("Shopping", "milk"), record("Plan", "one\ntwo")]
         home = self.new_home(notes=notes)

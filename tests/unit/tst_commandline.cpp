@@ -8,6 +8,7 @@
 #include "savednotes/NoteRecord.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SettingsKeys.h"
+#include "savednotes/SyncFolder.h"
 #include "store/SqliteStateStore.h"
 
 #include <QCoreApplication>
@@ -180,6 +181,8 @@ private slots:
     void importSkipsSavedNotesAndSaysCutTitles();
     void restoreDeletedBringsBackTheLastDeleteAllOnce();
     void openHandsOverOnlyANoteOfTheList();
+    void syncFolderMirrorsTheListAndTurnsOff();
+    void syncStatusReportsAndChangesNothing();
 };
 
 void tst_CommandLine::parse_data()
@@ -242,6 +245,17 @@ void tst_CommandLine::parse_data()
         "one at a time");
     row("json with show all", { "--show-all", "--json" }, Action::Error, "--json");
     row("stray argument after hide all", { "--hide-all", "now" }, Action::Error, "'now'");
+    row("sync folder", { "--sync-folder", "notes" }, Action::SyncFolder);
+    row("sync folder=", { "--sync-folder=notes" }, Action::SyncFolder);
+    row("sync folder off", { "--sync-folder", "" }, Action::SyncFolder);
+    row("sync status", { "--sync-status" }, Action::SyncStatus);
+    row("sync folder missing", { "--sync-folder" }, Action::Error, "--sync-folder");
+    row("sync folder an option", { "--sync-folder", "--list" }, Action::Error, "--sync-folder");
+    row("sync folder and list", { "--list", "--sync-folder", "notes" }, Action::Error,
+        "--sync-folder");
+    row("sync folder and status", { "--sync-folder", "notes", "--sync-status" }, Action::Error,
+        "--sync-status");
+    row("sync status with a stray", { "--sync-status", "notes" }, Action::Error, "go alone");
 }
 
 void tst_CommandLine::parse()
@@ -264,6 +278,8 @@ void tst_CommandLine::parse()
                                                               : QStringLiteral("a.txt"));
     if (action == int(Action::Text))
         QCOMPARE(r.textFromInput, r.text == QLatin1String("-"));
+    if (action == int(Action::SyncFolder))
+        QCOMPARE(r.syncFolder, arguments.constLast().section(QLatin1Char('='), -1));
     if (action == int(Action::Open)) {
         const QString given = arguments.constLast().section(QLatin1Char('='), -1);
         const qint64 asked = given.toLongLong();
@@ -891,6 +907,100 @@ void tst_CommandLine::openHandsOverOnlyANoteOfTheList()
     QCOMPARE(handedOver(), qint16(0));
     // The list itself stays as it was: the note takes its record out once it shows.
     QCOMPARE(savedNotes().size(), 3);
+}
+
+void tst_CommandLine::syncFolderMirrorsTheListAndTurnsOff()
+{
+    TempHome home;
+    save(QStringLiteral("Milk"), QStringLiteral("two litres"));
+    // A relative folder is kept absolute, made private, and synced at once.
+    const QString was = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(home.path()));
+    CommandLine::Request set = request(Action::SyncFolder);
+    set.syncFolder = QStringLiteral("Sync/notes");
+    Said said = runSaying(set);
+    QVERIFY(QDir::setCurrent(was));
+    const QString folder = home.filePath(QStringLiteral("Sync/notes"));
+    QCOMPARE(said.status, 0);
+    QVERIFY2(said.out.contains(QStringLiteral("Sync folder set: ") + folder), qPrintable(said.out));
+    QVERIFY2(said.out.contains(QStringLiteral("1 file written")), qPrintable(said.out));
+    QCOMPARE(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    QCOMPARE(contents(folder + QStringLiteral("/Milk.txt")), QByteArray("two litres"));
+    {
+        SqliteStateStore store;
+        QVERIFY(store.open());
+        QCOMPARE(SyncFolder::folder(store), folder);
+    }
+
+    // A file from the other computer comes in with the next change of the list here.
+    writeFile(folder + QStringLiteral("/Far.txt"), "from the laptop");
+    writeFile(home.filePath(QStringLiteral("Here.txt")), "imported");
+    CommandLine::Request import = request(Action::Import);
+    import.files = { home.filePath(QStringLiteral("Here.txt")) };
+    said = runSaying(import);
+    QCOMPARE(said.status, 0);
+    QVERIFY2(
+        said.out.contains(QStringLiteral("1 note came in, 1 file written")), qPrintable(said.out));
+    const QList<std::pair<QString, QString>> three { { "Milk", "two litres" },
+        { "Here", "imported" }, { "Far", "from the laptop" } };
+    QCOMPARE(savedNotes(), three);
+    QCOMPARE(contents(folder + QStringLiteral("/Here.txt")), QByteArray("imported"));
+
+    // Turned off: the folder and its files stay, and the next change no longer reaches them.
+    set.syncFolder.clear();
+    said = runSaying(set);
+    QCOMPARE(said.status, 0);
+    QVERIFY2(said.out.contains(QStringLiteral("turned off")), qPrintable(said.out));
+    QCOMPARE(filesIn(folder),
+        QStringList(
+            { QStringLiteral("Far.txt"), QStringLiteral("Here.txt"), QStringLiteral("Milk.txt") }));
+    writeFile(home.filePath(QStringLiteral("Later.txt")), "later");
+    import.files = { home.filePath(QStringLiteral("Later.txt")) };
+    said = runSaying(import);
+    QCOMPARE(said.status, 0);
+    QVERIFY(!said.out.contains(QStringLiteral("Sync folder")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/Later.txt")));
+    SqliteStateStore store;
+    QVERIFY(store.open());
+    QCOMPARE(SyncFolder::folder(store), QString());
+    QVERIFY(SyncFolder::seen(store).isEmpty());
+}
+
+void tst_CommandLine::syncStatusReportsAndChangesNothing()
+{
+    TempHome home;
+    // No store: none is made to say there is no folder.
+    Said said = runSaying(request(Action::SyncStatus));
+    QCOMPARE(said.status, 0);
+    QVERIFY2(said.out.contains(QStringLiteral("No sync folder is set")), qPrintable(said.out));
+    QVERIFY(!QFile::exists(SqliteStateStore::resolvePath(SqliteStateStore::defaultPath())));
+
+    save(QStringLiteral("Milk"), QStringLiteral("two litres"));
+    const QString folder = home.filePath(QStringLiteral("sync"));
+    CommandLine::Request set = request(Action::SyncFolder);
+    set.syncFolder = folder;
+    QCOMPARE(runSaying(set).status, 0);
+    writeFile(folder + QStringLiteral("/New.txt"), "not yet in");
+    writeFile(folder + QStringLiteral("/Bad.txt"), QByteArray("nul\0byte", 8));
+    said = runSaying(request(Action::SyncStatus));
+    QCOMPARE(said.status, 0);
+    QVERIFY2(said.out.contains(QStringLiteral("Sync folder: ") + folder), qPrintable(said.out));
+    QVERIFY2(said.out.contains(QStringLiteral("Note files in it: 2")), qPrintable(said.out));
+    QVERIFY2(said.out.contains(QStringLiteral("Last change: ")), qPrintable(said.out));
+    QVERIFY2(said.out.contains(QStringLiteral("to the folder")), qPrintable(said.out));
+    QVERIFY2(said.out.contains(QStringLiteral("Left alone: Bad.txt: it holds a NUL byte")),
+        qPrintable(said.out));
+    QVERIFY(!said.out.contains(QStringLiteral("Waiting")));
+    const QList<std::pair<QString, QString>> one { { "Milk", "two litres" } };
+    QCOMPARE(savedNotes(), one); // New.txt waits for a step
+
+    // The folder gone: the status says the mirror waits, and why.
+    QVERIFY(QDir().rename(folder, home.filePath(QStringLiteral("elsewhere"))));
+    said = runSaying(request(Action::SyncStatus));
+    QCOMPARE(said.status, 0);
+    QVERIFY2(said.out.contains(QStringLiteral("Waiting: the folder is not there")),
+        qPrintable(said.out));
+    QCOMPARE(savedNotes(), one);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)
