@@ -60,11 +60,12 @@ SyncWatch::~SyncWatch()
 bool SyncWatch::readFolder()
 {
     QString folder;
-    m_store.runReadUnit([&] {
+    const bool read = m_store.runReadUnit([&] {
         folder = SyncFolder::folder(m_store);
         return true;
     });
-    if (folder != m_folder) {
+    // Not read (the store failed): the folder stays as it was.
+    if (read && folder != m_folder) {
         m_folder = folder;
         m_seen.clear();
         m_folderId = 0;
