@@ -282,8 +282,8 @@ bool displayUsable()
 QString noDisplay()
 {
     return QStringLiteral("no display to open a note on: neither DISPLAY nor WAYLAND_DISPLAY "
-                          "names one that is there. Every option but --text and --open works "
-                          "without one; see --help.");
+                          "names one that is there. --list, --export, --import and the other "
+                          "options but --text and --open work without one; see --help.");
 }
 
 } // namespace CommandLine
