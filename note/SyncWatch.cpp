@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
+#include <QMenu>
 #include <QSet>
 
 #include <sys/stat.h>
@@ -96,11 +97,36 @@ void SyncWatch::shown()
     startStep();
 }
 
+void SyncWatch::followMenu(QMenu *menu)
+{
+    m_menu = menu;
+    connect(menu, &QMenu::aboutToShow, this, &SyncWatch::menuOpening);
+    // Queued: the menu is off the screen before the held step changes anything.
+    connect(menu, &QMenu::aboutToHide, this, &SyncWatch::menuClosed, Qt::QueuedConnection);
+}
+
+void SyncWatch::menuClosed()
+{
+    if (m_menu && m_menu->isVisible())
+        return;
+    if (m_held) {
+        const auto [folder, scan] = std::move(*m_held);
+        m_held.reset();
+        scanned(folder, scan);
+    }
+    if (m_menuAsked) {
+        m_menuAsked = false;
+        if (readFolder())
+            startStep();
+    }
+}
+
 void SyncWatch::menuOpening()
 {
-    // The menu reads the list as it stands; this step's result shows at its next opening.
-    if (readFolder())
-        startStep();
+    // The menu reads the list as it stands. Its step starts once it has closed: a scan beside
+    // it (a thousand files listed and stat'ed, their names allocated) would hold up its showing.
+    // The next opening shows what the step found.
+    m_menuAsked = true;
 }
 
 void SyncWatch::listChanged()
@@ -140,7 +166,14 @@ void SyncWatch::startStep()
 
 void SyncWatch::scanned(const QString &folder, const SyncFolder::Scan &scan)
 {
-    m_worker.join();
+    if (m_worker.joinable())
+        m_worker.join();
+    // What the step changes waits while the menu shows: reading the list and the store, and
+    // writing files, would hold up its painting.
+    if (m_menu && m_menu->isVisible()) {
+        m_held.emplace(folder, scan);
+        return;
+    }
     // The folder set again meanwhile: apply, which is told the folder scanned, changes nothing,
     // and the next step scans the new one.
     const SyncFolder::Outcome outcome = SyncFolder::apply(m_store, folder, scan);

@@ -4,18 +4,23 @@
 #include "savednotes/SyncFolder.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
+#include <optional>
 #include <thread>
+#include <utility>
 
 class QFileSystemWatcher;
+class QMenu;
 class NoticeLine;
 class SyncSeenStore;
 
 // The sync folder as the note keeps up with it: a step once the window is up, one after each
-// change the system reports in the folder or its files, one as the saved-notes menu opens (its
-// next opening shows the result), and one at once after this note changed the list. The folder's
+// change the system reports in the folder or its files, one for each opening of the saved-notes
+// menu (once it has closed; its next opening shows the result), and one at once after this note
+// changed the list. The folder's
 // files are read and hashed on a thread of their own; what they change, in the list and the
 // folder, is changed on the note's thread, which owns the store. With no folder set the note
 // does nothing more than read that setting.
@@ -35,12 +40,16 @@ public:
     // This note changed the list: the folder follows now, before the caller goes on (a closing
     // note's process ends right after).
     void listChanged();
-    // The saved-notes menu is opening: a step starts beside it.
-    void menuOpening();
+    // The note's menu, which holds the saved notes: each opening asks for a step, which starts
+    // once the menu has closed, and a step that ends while the menu shows changes nothing until
+    // then, so that nothing holds up its showing.
+    void followMenu(QMenu *menu);
 
-    // For the tests: whether the folder is watched, and whether a step runs.
+    // For the tests: whether the folder is watched, whether a step runs, and whether one waits
+    // for the menu to close.
     bool watching() const { return m_watcher != nullptr; }
     bool stepRunning() const { return m_worker.joinable(); }
+    bool stepHeld() const { return m_held.has_value(); }
 
 signals:
     // A step has ended (whatever came of it).
@@ -51,6 +60,8 @@ private:
     bool readFolder();
     void changed();
     void startStep();
+    void menuOpening();
+    void menuClosed();
     void scanned(const QString &folder, const SyncFolder::Scan &scan);
     void tell(const SyncFolder::Outcome &outcome);
     // The folder and its note files watched, or the nearest folder above while it is missing.
@@ -71,6 +82,10 @@ private:
     std::thread m_worker;
     bool m_again = false;
     QTimer m_settle;
+    QPointer<QMenu> m_menu;
+    bool m_menuAsked = false;
+    // A scan that ended while the menu was open: applied once it has closed.
+    std::optional<std::pair<QString, SyncFolder::Scan>> m_held;
     // What the notice line was told, until a step no longer waits.
     QString m_told;
 };

@@ -215,7 +215,7 @@ void frmMain::createSavedNotesMenu()
 {
     m_savedNotesMenu = new SavedNotesMenu(this, m_store, m_host, m_notice, m_storeWait);
     connect(m_savedNotesMenu, &SavedNotesMenu::listChanged, m_sync, &SyncWatch::listChanged);
-    connect(pmnuTray, &QMenu::aboutToShow, m_sync, &SyncWatch::menuOpening);
+    m_sync->followMenu(pmnuTray);
 }
 
 void frmMain::createTray()

@@ -31,7 +31,7 @@ private slots:
     void closedNoteWritesItsFile();
     void reopenedNoteFileGoesOnceTheWindowIsUp();
     void deleteAllAndItsUndoReachTheFolder();
-    void menuOpeningStartsAStepBesideIt();
+    void menuOpeningAsksForAStepOnceItCloses();
     void noticeLineTellsOfAWait_data();
     void noticeLineTellsOfAWait();
 
@@ -224,19 +224,25 @@ void tst_SyncWatch::deleteAllAndItsUndoReachTheFolder()
     QCOMPARE(QDir(folder()).entryList(QDir::Files), files);
 }
 
-void tst_SyncWatch::menuOpeningStartsAStepBesideIt()
+void tst_SyncWatch::menuOpeningAsksForAStepOnceItCloses()
 {
     QVERIFY(startOverFolder({ { "Errands.txt", "post the letter\n" } }));
     QVERIFY(put(file(QStringLiteral("Groceries.txt")), "milk\n"));
     f->form->PopupFormMenu(30, 30);
-    // The menu shows the list as it was; the step runs beside it, not before it opens.
-    QVERIFY(watch()->stepRunning());
+    // The menu shows the list as it was, and nothing runs beside it.
+    QVERIFY(!watch()->stepRunning());
     QCOMPARE(f->savedNotes()->actions().size(), SavedNotesMenu::FirstNoteItem + 1);
     f->noteMenu()->hide();
     QTRY_COMPARE(titles(), (QStringList { "Errands", "Groceries" }));
     f->form->PopupFormMenu(30, 30);
     QCOMPARE(f->savedNotes()->actions().size(), SavedNotesMenu::FirstNoteItem + 2);
+
+    // A step that ends while the menu shows changes nothing until it has closed.
+    QVERIFY(put(file(QStringLiteral("Letters.txt")), "to the bank\n"));
+    QTRY_VERIFY(watch()->stepHeld());
+    QCOMPARE(titles(), (QStringList { "Errands", "Groceries" }));
     f->noteMenu()->hide();
+    QTRY_COMPARE(titles(), (QStringList { "Errands", "Groceries", "Letters" }));
 }
 
 void tst_SyncWatch::noticeLineTellsOfAWait_data()
