@@ -107,7 +107,8 @@ void closeAsTheCloseCommandDoes(frmMain *form, SqliteStateStore *store)
 }
 
 // What waits until the window is up: the sounds, the journal's folding back, the rescue's
-// message, the store's full check, the shutdown watch and the note's place on the session bus.
+// message, the store's full check, the shutdown watch, the note's place on the session bus and
+// the sync folder.
 void whenShown(DesktopSettingsService *settings, SqliteStateStore *store, DamageWatch *check,
     DesktopHost *host, frmMain *form, TrayService *tray, const DamagedStoreRescue::Outcome &rescue)
 {
@@ -125,9 +126,13 @@ void whenShown(DesktopSettingsService *settings, SqliteStateStore *store, Damage
         QTimer::singleShot(SettledMs, qApp, [] { malloc_trim(0); });
 #endif
     });
-    // Last of all: callers on the bus find a note that is up and ready.
+    // Last of all: callers on the bus find a note that is up and ready; then the sync folder,
+    // whose first scan runs off this thread.
     QObject::connect(form, &frmMain::shownOnScreen, form, [form, tray] {
-        QTimer::singleShot(0, form, [form, tray] { NoteBus::join(form, *tray); });
+        QTimer::singleShot(0, form, [form, tray] {
+            NoteBus::join(form, *tray);
+            form->startSyncFolder();
+        });
     });
 }
 

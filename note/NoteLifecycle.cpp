@@ -161,8 +161,10 @@ bool NoteLifecycle::takeOverReopened()
     bool tookOver = false;
     if (!m_drafts->takeOver(m_reopened, &tookOver))
         return false;
-    if (tookOver)
+    if (tookOver) {
         m_reopened = {};
+        emit listChanged();
+    }
     return true;
 }
 
@@ -173,6 +175,8 @@ SavedNotesList::SaveResult NoteLifecycle::saveNote()
     if (result != SavedNotesList::SaveResult::Failed
         && result != SavedNotesList::SaveResult::ListFull)
         m_reopened = {};
+    if (result == SavedNotesList::SaveResult::Saved)
+        emit listChanged();
     return result;
 }
 

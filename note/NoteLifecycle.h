@@ -67,6 +67,8 @@ public:
 signals:
     // The saved note that waited for a busy store has opened, with its title.
     void titleChanged();
+    // This note changed the saved-notes list: saved into it, or its reopened note taken out.
+    void listChanged();
 
 private:
     enum class Reopening { StoreBusy, Opened, NothingOpened };

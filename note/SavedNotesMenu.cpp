@@ -95,6 +95,7 @@ bool SavedNotesMenu::deleteAllNow()
     }
     if (copy.id == 0)
         return true;
+    emit listChanged();
     const QString told = copy.notes == 1
         ? tr("The saved note was deleted.")
         : tr("All %n saved notes were deleted.", nullptr, copy.notes);
@@ -113,6 +114,7 @@ bool SavedNotesMenu::undoDeleteAll(qint64 copy)
         return false;
     switch (result) {
     case SaveResult::Saved:
+        emit listChanged();
         m_notice->showNotice(restored == 1
                 ? tr("The note is back in Saved Notes.")
                 : tr("%n notes are back in Saved Notes.", nullptr, restored));

@@ -49,6 +49,10 @@ public:
     // goes as markup that shows it letter for letter. Empty for an empty preview.
     static QString toolTip(const QString &preview);
 
+signals:
+    // Delete All or its Undo changed the list.
+    void listChanged();
+
 private:
     void deleteAll();
     bool deleteAllNow();

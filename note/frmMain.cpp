@@ -15,6 +15,7 @@
 #include "note/Palette.h"
 #include "note/SavedNotesMenu.h"
 #include "note/StoreWait.h"
+#include "note/SyncWatch.h"
 #include "note/TrayBridge.h"
 #include "note/TrayPicture.h"
 #include "savednotes/ColorCycle.h"
@@ -91,6 +92,11 @@ void frmMain::takeColorWhenFree(bool cycleOn)
             paintColor(taken);
         return true;
     });
+}
+
+void frmMain::startSyncFolder()
+{
+    m_sync->shown();
 }
 
 void frmMain::LoadRecentItem()

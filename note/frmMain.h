@@ -29,6 +29,7 @@ class NoteStore;
 class SavedNotesMenu;
 class SettingsService;
 class StoreWait;
+class SyncWatch;
 class TrayBridge;
 class TrayService;
 
@@ -75,6 +76,9 @@ public:
     // note takes its place in the cycle once the store is free, and changes to the colour it
     // took if another note took the one it shows meanwhile.
     void takeColorWhenFree(bool cycleOn);
+    // Once the window is up and the work that waited for it is done: the sync folder, when one
+    // is set, is brought up to date and watched from now on.
+    void startSyncFolder();
 
     // The saved-notes submenu: rebuilt from the store before every opening of a menu.
     void LoadRecentItem();
@@ -211,6 +215,8 @@ private:
     SavedNotesMenu *m_savedNotesMenu = nullptr;
     TrayBridge *m_trayBridge = nullptr;
     NoteLifecycle *m_lifecycle = nullptr;
+    // The sync folder kept up with, when one is set.
+    SyncWatch *m_sync = nullptr;
     // The palette index the note shows.
     qint16 m_shownColor = 0;
     // Where ShowForm placed the window: its work area's top-left corner and a little in.

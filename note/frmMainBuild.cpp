@@ -19,6 +19,7 @@
 #include "note/ResizeGrip.h"
 #include "note/SavedNotesMenu.h"
 #include "note/StoreWait.h"
+#include "note/SyncWatch.h"
 #include "note/TitleColor.h"
 #include "note/TrayBridge.h"
 #include "note/WindowDrag.h"
@@ -207,11 +208,14 @@ void frmMain::createNotices()
 {
     m_notice = new NoticeLine(txtWord);
     m_storeWait = new StoreWait(this, m_notice);
+    m_sync = new SyncWatch(this, m_store, m_notice);
 }
 
 void frmMain::createSavedNotesMenu()
 {
     m_savedNotesMenu = new SavedNotesMenu(this, m_store, m_host, m_notice, m_storeWait);
+    connect(m_savedNotesMenu, &SavedNotesMenu::listChanged, m_sync, &SyncWatch::listChanged);
+    connect(pmnuTray, &QMenu::aboutToShow, m_sync, &SyncWatch::menuOpening);
 }
 
 void frmMain::createTray()
@@ -236,6 +240,7 @@ void frmMain::createLifecycle()
     m_lifecycle
         = new NoteLifecycle(std::move(window), m_store, m_host, m_settings, m_notice, m_storeWait);
     connect(m_lifecycle, &NoteLifecycle::titleChanged, this, &frmMain::titleChanged);
+    connect(m_lifecycle, &NoteLifecycle::listChanged, m_sync, &SyncWatch::listChanged);
 }
 
 void frmMain::layoutControls()
