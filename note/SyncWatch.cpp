@@ -99,7 +99,7 @@ void SyncWatch::menuOpening()
 {
     // The menu reads the list as it stands; this step's result shows at its next opening.
     if (readFolder())
-        changed();
+        startStep();
 }
 
 void SyncWatch::listChanged()
@@ -126,6 +126,7 @@ void SyncWatch::startStep()
         return;
     }
     m_again = false;
+    m_settle.stop();
     m_worker = std::thread([this, folder = m_folder, seen = m_seen] {
         SyncFolder::Scan scan = SyncFolder::scan(folder, seen);
         QMetaObject::invokeMethod(
