@@ -54,6 +54,7 @@ plinnet_add_e2e_test(test_damaged_store.py)
 plinnet_add_e2e_test(test_tray.py)
 plinnet_add_e2e_test(test_run_note.py)
 plinnet_add_e2e_test(test_savednotes.py)
+plinnet_add_e2e_test(test_sync_folder.py)
 plinnet_add_e2e_test(test_chrome.py)
 plinnet_add_e2e_test(test_wm_matrix.py)
 # A desktop after another for each window manager and panel: it takes the longest of all.
