@@ -103,8 +103,17 @@ class SyncthingTest(e2e.DesktopTestCase):
         once it shows; the note is ended after the test."""
         before = set(notes_in(e2e.PLINNET, home))
         self.run_plinnet(home, "--open", str(number), display=True)
-        [pid] = [p for p in notes_in(e2e.PLINNET, home) if p not in before]
-        note = DetachedNote(self.desktop, pid)
+        # A program the new note starts is a copy of plinnet until its exec: it soon is not.
+        found = []
+
+        def one_new():
+            found[:] = [p for p in notes_in(e2e.PLINNET, home) if p not in before]
+            return len(found) == 1
+        try:
+            e2e.poll(one_new, what=f"one note more in {home} after --open")
+        except e2e.E2EError as e:
+            raise e2e.E2EError(f"{e}; new: {found}") from None
+        note = DetachedNote(self.desktop, found[0])
         self.addCleanup(note.stop)
         note.wait_window()
         return note
