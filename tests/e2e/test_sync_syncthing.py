@@ -3,7 +3,6 @@
 Syncthing daemons carry between them: a note closed on A is listed on B, reopened on B it leaves
 A, a note changed on both while they were apart is kept twice on both, and a folder gone from A
 while B deletes everything takes no note out of A and is told on A's notice line."""
-import json
 import os
 import signal
 import subprocess
@@ -11,30 +10,17 @@ import tempfile
 import unittest
 
 import plinnet_e2e as e2e
+# The same two homes with no sync tool between them: their helpers serve here too (imported as
+# a module, so that its tests do not run again here).
+import test_sync_folder as without_tool
 from plinnet_desktop.detached import DetachedNote, notes_in
-from plinnet_desktop.store import TITLE_CHARS
 from plinnet_desktop.syncthing import SyncPair, unavailable_reason
 from plinnet_e2e import record, saved_notes
+from test_sync_folder import ATSPI_PYTHON, ATSPI_TREE, texts
 
-# Debian's own Python has the AT-SPI bindings; the tests may run under another.
-ATSPI_PYTHON = "/usr/bin/python3"
-ATSPI_TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_tree.py")
-RUN_TIMEOUT = 120  # a generous limit for one command on a busy machine
 # From one computer's folder to the other's list: the note's step, Syncthing's watcher, the
 # transfer and the other note's step, each of which a busy machine may hold up for seconds.
 ACROSS = 90
-
-
-def walk(node):
-    yield node
-    for child in node["children"]:
-        yield from walk(child)
-
-
-def texts(store):
-    """The texts of the saved notes, without their titles (a title comes back from the file's
-    name, which a title's ':' does not keep)."""
-    return [r[TITLE_CHARS:] for r in saved_notes(store)]
 
 
 def note_files(folder):
@@ -71,32 +57,10 @@ class SyncthingTest(e2e.DesktopTestCase):
         self.run_plinnet(self.home_b, "--sync-folder", self.folder_b)
         self.assertEqual(texts(self.home_b.store), texts(self.home_a.store))
 
-    def run_plinnet(self, home, *args, display=False):
-        env = self.desktop.home_env(home)
-        if not display:
-            env.pop("DISPLAY", None)
-            env.pop("WAYLAND_DISPLAY", None)
-        result = subprocess.run([e2e.PLINNET, *args], env=env, capture_output=True,
-                                timeout=RUN_TIMEOUT)
-        self.assertEqual(result.returncode, 0, result.stderr.decode())
-        return result
-
-    def watching_note(self, home):
-        """A blank note open in home, which keeps its list up with the folder; a screen reader
-        can read it."""
-        env = {"DBUS_SESSION_BUS_ADDRESS": self.bus, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
-        note = self.start_note(home=home, env=env)
-        note.wait_geometry(e2e.START_PLACE)
-        return note
-
-    def shown_labels(self, note):
-        env = {**self.desktop.home_env(note.home), "DBUS_SESSION_BUS_ADDRESS": self.bus}
-        result = subprocess.run([ATSPI_PYTHON, ATSPI_TREE, str(note.pid)], env=env,
-                                capture_output=True, text=True, timeout=30)
-        if result.returncode != 0:
-            return []
-        return [n["name"] for n in walk(json.loads(result.stdout))
-                if n["role"] == "label" and n["showing"]]
+    run_plinnet = without_tool.SyncFolderTest.run_plinnet
+    # A blank note open in a home, which keeps its list up with the folder, read over AT-SPI.
+    watching_note = without_tool.SyncFolderTest.accessible_note
+    shown_labels = without_tool.SyncFolderTest.shown_labels
 
     def reopen(self, home, number):
         """Saved note number of home reopened in a new note by `plinnet --open`, which returns
