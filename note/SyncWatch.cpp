@@ -60,11 +60,12 @@ SyncWatch::~SyncWatch()
 bool SyncWatch::readFolder()
 {
     QString folder;
-    m_store.runReadUnit([&] {
+    const bool read = m_store.runReadUnit([&] {
         folder = SyncFolder::folder(m_store);
         return true;
     });
-    if (folder != m_folder) {
+    // Not read (the store failed): the folder stays as it was.
+    if (read && folder != m_folder) {
         m_folder = folder;
         m_seen.clear();
         m_folderId = 0;
@@ -121,6 +122,8 @@ void SyncWatch::changed()
 
 void SyncWatch::startStep()
 {
+    if (m_folder.isEmpty())
+        return;
     if (m_worker.joinable()) {
         m_again = true;
         return;
@@ -130,20 +133,24 @@ void SyncWatch::startStep()
     m_worker = std::thread([this, folder = m_folder, seen = m_seen] {
         SyncFolder::Scan scan = SyncFolder::scan(folder, seen);
         QMetaObject::invokeMethod(
-            this, [this, scan = std::move(scan)] { scanned(scan); }, Qt::QueuedConnection);
+            this, [this, folder, scan = std::move(scan)] { scanned(folder, scan); },
+            Qt::QueuedConnection);
     });
 }
 
-void SyncWatch::scanned(const SyncFolder::Scan &scan)
+void SyncWatch::scanned(const QString &folder, const SyncFolder::Scan &scan)
 {
     m_worker.join();
-    // The folder set again meanwhile: the step's apply changes nothing, and the next scans anew.
-    const SyncFolder::Outcome outcome = SyncFolder::apply(m_store, m_folder, scan);
+    // The folder set again meanwhile: apply, which is told the folder scanned, changes nothing,
+    // and the next step scans the new one.
+    const SyncFolder::Outcome outcome = SyncFolder::apply(m_store, folder, scan);
+    if (folder != m_folder) {
+        if (!m_folder.isEmpty())
+            changed();
+        return;
+    }
     if (outcome.done)
         m_seen = SyncFolder::seen(m_store);
-    else
-        qCWarning(
-            lcNote, "the sync folder's step could not be done: %s", qPrintable(outcome.error));
     if (m_watcher)
         watch(scan);
     tell(outcome);
@@ -153,8 +160,10 @@ void SyncWatch::scanned(const SyncFolder::Scan &scan)
 
 void SyncWatch::tell(const SyncFolder::Outcome &outcome)
 {
-    if (!outcome.error.isEmpty() && outcome.done)
-        qCWarning(lcNote, "sync folder: %s", qPrintable(outcome.error));
+    if (!outcome.error.isEmpty())
+        qCWarning(lcNote, "the sync folder's step %s: %s",
+            outcome.done ? "could not write a file" : "could not be done",
+            qPrintable(outcome.error));
     // A step that failed (the store busy) says nothing new: the next change tries again.
     if (outcome.done) {
         QString text;

@@ -51,7 +51,7 @@ private:
     bool readFolder();
     void changed();
     void startStep();
-    void scanned(const SyncFolder::Scan &scan);
+    void scanned(const QString &folder, const SyncFolder::Scan &scan);
     void tell(const SyncFolder::Outcome &outcome);
     // The folder and its note files watched, or the nearest folder above while it is missing.
     void watch(const SyncFolder::Scan &scan);

@@ -37,6 +37,9 @@ private slots:
 
 private:
     void startAndWaitForWindow();
+    // The folder set and holding these files (name, bytes; oldest first), the note up over it
+    // and its first step done.
+    bool startOverFolder(const QList<std::pair<QString, QByteArray>> &files);
     SyncWatch *watch() const { return f->form->findChild<SyncWatch *>(); }
     NoticeLine *notice() const { return f->form->findChild<NoticeLine *>(); }
     QString file(const QString &name) const
@@ -87,6 +90,20 @@ void tst_SyncWatch::startAndWaitForWindow()
     f->startUp();
     QVERIFY(shown.wait());
     QApplication::processEvents();
+}
+
+bool tst_SyncWatch::startOverFolder(const QList<std::pair<QString, QByteArray>> &files)
+{
+    if (!setFolder())
+        return false;
+    for (const auto &[name, bytes] : files) {
+        if (!put(file(name), bytes))
+            return false;
+    }
+    startAndWaitForWindow();
+    QSignalSpy stepped(watch(), &SyncWatch::stepped);
+    f->form->startSyncFolder();
+    return !QTest::currentTestFailed() && stepped.wait();
 }
 
 void tst_SyncWatch::noFolderRunsNothing()
@@ -140,13 +157,8 @@ void tst_SyncWatch::folderChangesReachTheList()
     QFETCH(Change, change);
     QFETCH(QStringList, listed);
     QFETCH(QString, firstText);
-    QVERIFY(setFolder());
-    QVERIFY(put(file(QStringLiteral("Errands.txt")), "post the letter\n"));
-    QVERIFY(put(file(QStringLiteral("Later.txt")), "read the book\n"));
-    startAndWaitForWindow();
-    QSignalSpy stepped(watch(), &SyncWatch::stepped);
-    f->form->startSyncFolder();
-    QVERIFY(stepped.wait());
+    QVERIFY(startOverFolder(
+        { { "Errands.txt", "post the letter\n" }, { "Later.txt", "read the book\n" } }));
     QCOMPARE(titles(), (QStringList { "Errands", "Later" }));
     // Let the note go idle first: the change alone must bring the next step.
     QTest::qWait(50);
@@ -214,12 +226,7 @@ void tst_SyncWatch::deleteAllAndItsUndoReachTheFolder()
 
 void tst_SyncWatch::menuOpeningStartsAStepBesideIt()
 {
-    QVERIFY(setFolder());
-    QVERIFY(put(file(QStringLiteral("Errands.txt")), "post the letter\n"));
-    startAndWaitForWindow();
-    QSignalSpy stepped(watch(), &SyncWatch::stepped);
-    f->form->startSyncFolder();
-    QVERIFY(stepped.wait());
+    QVERIFY(startOverFolder({ { "Errands.txt", "post the letter\n" } }));
     QVERIFY(put(file(QStringLiteral("Groceries.txt")), "milk\n"));
     f->form->PopupFormMenu(30, 30);
     // The menu shows the list as it was; the step runs beside it, not before it opens.
@@ -261,12 +268,7 @@ void tst_SyncWatch::noticeLineTellsOfAWait()
     QFETCH(QString, told);
     QFETCH(Change, away);
     QFETCH(Change, back);
-    QVERIFY(setFolder());
-    QVERIFY(put(file(QStringLiteral("Errands.txt")), "post the letter\n"));
-    startAndWaitForWindow();
-    QSignalSpy stepped(watch(), &SyncWatch::stepped);
-    f->form->startSyncFolder();
-    QVERIFY(stepped.wait());
+    QVERIFY(startOverFolder({ { "Errands.txt", "post the letter\n" } }));
     QVERIFY(notice()->isHidden());
     QVERIFY(away(folder()));
     QTRY_VERIFY(notice()->isVisible());
