@@ -40,9 +40,19 @@ def _runs(pid, program, home):
     return f"HOME={home}".encode() in env and running(pid)
 
 
+def _parent(pid):
+    try:
+        return _stat_field(pid, 4)
+    except (OSError, IndexError, ValueError):
+        return None
+
+
 def notes_in(program, home):
-    """The process ids of the running copies of program that live in home, lowest first."""
-    return sorted(int(p) for p in os.listdir("/proc") if p.isdigit() and _runs(p, program, home))
+    """The process ids of the running copies of program that live in home, lowest first. A
+    note's own child that has not yet exec'd the program it starts (plinnet-sound, a new note)
+    is still a copy of program for a moment: it counts as its parent's, not as a note."""
+    found = {int(p) for p in os.listdir("/proc") if p.isdigit() and _runs(p, program, home)}
+    return sorted(p for p in found if _parent(p) not in found)
 
 
 def children_of(pid, program):
