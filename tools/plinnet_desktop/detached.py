@@ -48,9 +48,10 @@ def _parent(pid):
 
 
 def notes_in(program, home):
-    """The process ids of the running copies of program that live in home, lowest first. A
-    note's own child that has not yet exec'd the program it starts (plinnet-sound, a new note)
-    is still a copy of program for a moment: it counts as its parent's, not as a note."""
+    """The process ids of the running copies of program that live in home, lowest first, that
+    no other of them started: a note's own child that has not yet exec'd the program it starts
+    (plinnet-sound, say) is still a copy of program for a moment, and is left out. (So is a note
+    that a note of the home started with F2; the commands' notes are no note's children.)"""
     found = {int(p) for p in os.listdir("/proc") if p.isdigit() and _runs(p, program, home)}
     return sorted(p for p in found if _parent(p) not in found)
 
