@@ -10,6 +10,7 @@ Run a test file as `python3 test_x.py <path to plinnet>`; ctest does that (see e
 """
 
 import os
+import subprocess
 import sys
 import unittest
 
@@ -29,9 +30,13 @@ __all__ = ["PANELS", "TASK_BUTTON_COLOUR", "WINDOW_MANAGERS", "Desktop", "Note",
            "SECTION", "TempHome", "home_config_path", "home_store_path", "key", "read_drafts",
            "read_store", "record", "saved_notes", "seed_store", "write_preferences",
            "write_store", "E2EError", "poll", "read_line", "START_TIMEOUT", "START_PLACE",
-           "PLINNET", "tool_path", "DesktopTestCase", "main"]
+           "PLINNET", "tool_path", "DesktopTestCase", "main", "ATSPI_PYTHON", "ATSPI_TREE",
+           "walk", "start_accessibility"]
 
 PLINNET = None  # set by main() from the command line
+# Debian's own Python has the AT-SPI bindings; the tests may run under another.
+ATSPI_PYTHON = "/usr/bin/python3"
+ATSPI_TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_tree.py")
 START_PLACE = (8, 8, 200, 105)  # where a new note opens: x, y, width, height
 
 
@@ -41,6 +46,23 @@ def tool_path(name, env_var=None):
     if not os.access(path, os.X_OK):
         raise E2EError(f"{path} is not built")
     return path
+
+
+def walk(node):
+    """Every node of an accessibility tree as atspi_tree.py prints it, the root first."""
+    yield node
+    for child in node["children"]:
+        yield from walk(child)
+
+
+def start_accessibility(desktop):
+    """A session bus on desktop with the accessibility bus up on it, as a screen reader's session
+    has it; returns the session bus's address. A program joins the accessibility bus only if it
+    is up when the program starts: call this before starting the notes to read."""
+    bus = desktop.start_session_bus()
+    subprocess.run([ATSPI_PYTHON, ATSPI_TREE, "start"], check=True, timeout=30,
+                   env={**desktop.base_env(), "DBUS_SESSION_BUS_ADDRESS": bus})
+    return bus
 
 
 class DesktopTestCase(unittest.TestCase):

@@ -8,9 +8,6 @@ import subprocess
 import plinnet_e2e as e2e
 from plinnet_e2e import record, saved_notes
 
-# Debian's own Python has the AT-SPI bindings; the tests may run under another.
-ATSPI_PYTHON = "/usr/bin/python3"
-ATSPI_TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_tree.py")
 CLOCK = "2026-12-16 14:05:00"
 TITLE = "16.12.26 - 14:05"
 
@@ -24,22 +21,13 @@ MENUS = {
 }
 
 
-def walk(node):
-    yield node
-    for child in node["children"]:
-        yield from walk(child)
-
-
 class LanguagesAccessTest(e2e.DesktopTestCase):
     DESKTOP_OPTIONS = {"tray": False}
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.bus = cls.desktop.start_session_bus()
-        # A program joins the accessibility bus only if it is up when the program starts.
-        subprocess.run([ATSPI_PYTHON, ATSPI_TREE, "start"], check=True, timeout=30,
-                       env={**cls.desktop.base_env(), "DBUS_SESSION_BUS_ADDRESS": cls.bus})
+        cls.bus = e2e.start_accessibility(cls.desktop)
         cls.locales = e2e.compiled_locales(
             os.path.join(os.path.dirname(e2e.PLINNET), "locales"), ["de_DE.UTF-8", "ru_RU.UTF-8"])
 
@@ -53,7 +41,7 @@ class LanguagesAccessTest(e2e.DesktopTestCase):
 
     def atspi(self, note, *args):
         env = {**self.desktop.home_env(note.home), "DBUS_SESSION_BUS_ADDRESS": self.bus}
-        result = subprocess.run([ATSPI_PYTHON, ATSPI_TREE, str(note.pid), *args], env=env,
+        result = subprocess.run([e2e.ATSPI_PYTHON, e2e.ATSPI_TREE, str(note.pid), *args], env=env,
                                 capture_output=True, text=True, timeout=30)
         if result.returncode != 0:
             raise e2e.E2EError(f"atspi_tree.py {' '.join(args)}: {result.stderr.strip()}")
@@ -82,7 +70,7 @@ class LanguagesAccessTest(e2e.DesktopTestCase):
         items as a screen reader hears them: a popup menu is in no window's tree, so the
         helper meets it through the focus moving onto its item."""
         env = {**self.desktop.home_env(note.home), "DBUS_SESSION_BUS_ADDRESS": self.bus}
-        listener = subprocess.Popen([ATSPI_PYTHON, ATSPI_TREE, str(note.pid), "menu", "20"],
+        listener = subprocess.Popen([e2e.ATSPI_PYTHON, e2e.ATSPI_TREE, str(note.pid), "menu", "20"],
                                     env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                     text=True)
         try:
@@ -121,11 +109,11 @@ class LanguagesAccessTest(e2e.DesktopTestCase):
         d.type_text("read aloud")
 
         def frame(tree):
-            return next((n for n in walk(tree) if n["role"] == "frame" and n["showing"]), None)
+            return next((n for n in e2e.walk(tree) if n["role"] == "frame" and n["showing"]), None)
         tree = self.tree(note, frame, "the note's window over AT-SPI")
         window = frame(tree)
         self.assertEqual(window["name"], TITLE)
-        shown = {(n["role"], n["name"]): n for n in walk(window) if n["showing"]}
+        shown = {(n["role"], n["name"]): n for n in e2e.walk(window) if n["showing"]}
         for role, name in (("push button", "Menu"), ("push button", "Hide"),
                            ("push button", "Close"), ("text", "Note text"), ("label", TITLE)):
             with self.subTest(control=name):

@@ -12,18 +12,9 @@ from plinnet_desktop.detached import DetachedNote, notes_in
 from plinnet_desktop.store import TITLE_CHARS
 from plinnet_e2e import record, saved_notes
 
-# Debian's own Python has the AT-SPI bindings; the tests may run under another.
-ATSPI_PYTHON = "/usr/bin/python3"
-ATSPI_TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_tree.py")
 RUN_TIMEOUT = 120  # a generous limit for one command on a busy machine
 # A step in the other home waits for the file system's word and a scan on a busy machine.
 ACROSS = 60
-
-
-def walk(node):
-    yield node
-    for child in node["children"]:
-        yield from walk(child)
 
 
 def texts(store):
@@ -38,10 +29,7 @@ class SyncFolderTest(e2e.DesktopTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        cls.bus = cls.desktop.start_session_bus()
-        # A program joins the accessibility bus only if it is up when the program starts.
-        subprocess.run([ATSPI_PYTHON, ATSPI_TREE, "start"], check=True, timeout=30,
-                       env={**cls.desktop.base_env(), "DBUS_SESSION_BUS_ADDRESS": cls.bus})
+        cls.bus = e2e.start_accessibility(cls.desktop)
 
     def run_plinnet(self, home, *args, display=False):
         env = self.desktop.home_env(home)
@@ -66,11 +54,11 @@ class SyncFolderTest(e2e.DesktopTestCase):
 
     def shown_labels(self, note):
         env = {**self.desktop.home_env(note.home), "DBUS_SESSION_BUS_ADDRESS": self.bus}
-        result = subprocess.run([ATSPI_PYTHON, ATSPI_TREE, str(note.pid)], env=env,
+        result = subprocess.run([e2e.ATSPI_PYTHON, e2e.ATSPI_TREE, str(note.pid)], env=env,
                                 capture_output=True, text=True, timeout=30)
         if result.returncode != 0:
             return []
-        return [n["name"] for n in walk(json.loads(result.stdout))
+        return [n["name"] for n in e2e.walk(json.loads(result.stdout))
                 if n["role"] == "label" and n["showing"]]
 
     def reopen(self, home, number):

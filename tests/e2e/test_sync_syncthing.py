@@ -5,7 +5,6 @@ A, a note changed on both while they were apart is kept twice on both, and a fol
 while B deletes everything takes no note out of A and is told on A's notice line."""
 import os
 import signal
-import subprocess
 import tempfile
 import unittest
 
@@ -16,7 +15,7 @@ import test_sync_folder as without_tool
 from plinnet_desktop.detached import DetachedNote, notes_in
 from plinnet_desktop.syncthing import SyncPair, unavailable_reason
 from plinnet_e2e import record, saved_notes
-from test_sync_folder import ATSPI_PYTHON, ATSPI_TREE, texts
+from test_sync_folder import texts
 
 # From one computer's folder to the other's list: the note's step, Syncthing's watcher, the
 # transfer and the other note's step, each of which a busy machine may hold up for seconds.
@@ -36,10 +35,7 @@ class SyncthingTest(e2e.DesktopTestCase):
         if reason:
             raise unittest.SkipTest(reason)
         super().setUpClass()
-        cls.bus = cls.desktop.start_session_bus()
-        # A program joins the accessibility bus only if it is up when the program starts.
-        subprocess.run([ATSPI_PYTHON, ATSPI_TREE, "start"], check=True, timeout=30,
-                       env={**cls.desktop.base_env(), "DBUS_SESSION_BUS_ADDRESS": cls.bus})
+        cls.bus = e2e.start_accessibility(cls.desktop)
 
     def start_computers(self, notes_a=()):
         """Computer A (its store seeded with notes_a) and computer B, each with its sync folder
