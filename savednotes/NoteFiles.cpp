@@ -186,7 +186,7 @@ Bytes readBytes(const QString &path)
     // Not blocking on a pipe's other end: only plain files are read.
     const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return { {}, 0, 0, QString::fromLocal8Bit(std::strerror(errno)) };
+        return { {}, 0, 0, 0, 0, QString::fromLocal8Bit(std::strerror(errno)) };
     struct stat info;
     Bytes out;
     if (::fstat(fd, &info) != 0)
@@ -202,6 +202,8 @@ Bytes readBytes(const QString &path)
     if (out.refusal.isEmpty()) {
         out.size = info.st_size;
         out.modified = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+        out.inode = qint64(info.st_ino);
+        out.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
     }
     ::close(fd);
     return out;
@@ -441,6 +443,8 @@ FolderFiles filesIn(const QString &folder)
         }
         f.file.size = info.st_size;
         f.file.modified = qint64(f.modified.tv_sec) * 1000000000 + f.modified.tv_nsec;
+        f.file.inode = qint64(info.st_ino);
+        f.file.changed = qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
         found.append(f);
     }
     ::closedir(dir);

@@ -35,13 +35,15 @@ struct Contents
     QString refusal; // why the file cannot become a note; empty when it can
 };
 
-// A plain file's bytes, up to one more than a note file may hold, and its size and modification
-// time (nanoseconds since 1970) as it was read.
+// A plain file's bytes, up to one more than a note file may hold, and its size, modification
+// time (nanoseconds since 1970), inode number and status-change time as it was read.
 struct Bytes
 {
     QByteArray bytes;
     qint64 size = 0;
     qint64 modified = 0;
+    qint64 inode = 0;
+    qint64 changed = 0; // nanoseconds since 1970: any write or rename moves it, nobody sets it
     QString refusal; // why it was not read; empty when it was
 };
 Bytes readBytes(const QString &path);
@@ -114,6 +116,8 @@ struct FolderFile
     QString readFrom; // the file to read: path, or the file in the folder a link leads to
     qint64 size = 0; // of the file read, as the folder was listed
     qint64 modified = 0; // the same file's modification time, in nanoseconds since 1970
+    qint64 inode = 0; // the same file's inode number
+    qint64 changed = 0; // and its status-change time, in nanoseconds since 1970
 };
 
 struct FolderFiles

@@ -80,7 +80,22 @@ private:
 
 SeenFile seenAs(const ScannedFile &file, const QByteArray &noteHash)
 {
-    return { file.name, file.size, file.modified, file.hash, noteHash };
+    return { file.name, file.size, file.modified, file.inode, file.changed, file.hash, noteHash };
+}
+
+// The file is as the bookkeeping has it. Size and time alone are not enough: the program stamps
+// its files at whole seconds, and a sync tool copies the other side's time with its text, so a
+// file replaced by one of the same size in the same second keeps both.
+bool asSeen(const SeenFile &was, qint64 size, qint64 modified, qint64 inode, qint64 changed)
+{
+    return was.size == size && was.modified == modified && was.inode == inode
+        && was.changed == changed;
+}
+
+bool asScanned(const ScannedFile &file, const struct stat &info)
+{
+    return info.st_size == file.size && nanoseconds(info.st_mtim) == file.modified
+        && qint64(info.st_ino) == file.inode && nanoseconds(info.st_ctim) == file.changed;
 }
 
 Note noteOf(const ScannedFile &file)
@@ -154,8 +169,11 @@ Scan scan(const QString &folder, const Seen &seen)
         // The listing's stat is the only one a file seen as it is takes.
         file.size = f.size;
         file.modified = f.modified;
+        file.inode = f.inode;
+        file.changed = f.changed;
         const auto was = known.constFind(file.name);
-        if (was != known.cend() && was->size == file.size && was->modified == file.modified) {
+        if (was != known.cend()
+            && asSeen(*was, file.size, file.modified, file.inode, file.changed)) {
             file.hash = was->hash; // as seen: one stat is all it takes
             out.files.append(file);
             continue;
@@ -167,6 +185,8 @@ Scan scan(const QString &folder, const Seen &seen)
         } else {
             file.size = bytes.size;
             file.modified = bytes.modified;
+            file.inode = bytes.inode;
+            file.changed = bytes.changed;
             file.hash = fileHash(bytes.bytes);
             const NoteFiles::Contents c = NoteFiles::decode(bytes.bytes);
             file.text = c.text;
@@ -282,8 +302,9 @@ Scan recheck(int dirFd, const Scan &scanned, const Seen &seen)
         struct stat info;
         const SeenFile *was = known.value(file.name);
         file.moved = ::stat(QFile::encodeName(file.path).constData(), &info) != 0
-            || info.st_size != file.size || nanoseconds(info.st_mtim) != file.modified
-            || (!file.read && (!was || was->size != file.size || was->modified != file.modified));
+            || !asScanned(file, info)
+            || (!file.read
+                && (!was || !asSeen(*was, file.size, file.modified, file.inode, file.changed)));
     }
     for (const SeenFile &was : seen) {
         struct stat info;
@@ -299,11 +320,11 @@ Scan recheck(int dirFd, const Scan &scanned, const Seen &seen)
     return s;
 }
 
-// Removes the file, only while it is exactly as it was seen: its size, time and hash.
+// Removes the file, only while it is exactly as it was seen: its size, times, inode and hash.
 bool removeIfSeen(const QString &folder, int dirFd, const SeenFile &file)
 {
     const NoteFiles::Bytes now = NoteFiles::readBytes(inFolder(folder, file.name));
-    if (!now.refusal.isEmpty() || now.size != file.size || now.modified != file.modified
+    if (!now.refusal.isEmpty() || !asSeen(file, now.size, now.modified, now.inode, now.changed)
         || fileHash(now.bytes) != file.hash)
         return false;
     return ::unlinkat(dirFd, QFile::encodeName(file.name).constData(), 0) == 0;
@@ -400,8 +421,8 @@ Outcome apply(SyncSeenStore &store, const QString &folder, const Scan &scan)
                     != 0)
                 continue;
             after.insert(names.at(i),
-                { names.at(i), info.st_size, nanoseconds(info.st_mtim),
-                    fileHash(w.note.text.toUtf8()), noteHash(w.note) });
+                { names.at(i), info.st_size, nanoseconds(info.st_mtim), qint64(info.st_ino),
+                    nanoseconds(info.st_ctim), fileHash(w.note.text.toUtf8()), noteHash(w.note) });
             ++o.written;
         }
         if (o.written > 0 || o.deleted > 0)

@@ -42,6 +42,8 @@ struct ScannedFile
     QString path; // the file to read: in the folder, or the file in it that a link leads to
     qint64 size = 0;
     qint64 modified = 0; // nanoseconds since 1970
+    qint64 inode = 0;
+    qint64 changed = 0; // its status-change time, nanoseconds since 1970
     QByteArray hash;
     bool read = false; // its bytes were read (they differ from what was seen): text holds them
     QString text;
@@ -62,8 +64,8 @@ using Seen = QList<SeenFile>;
 Seen seen(SyncSeenStore &store);
 
 // Reads the folder: every .txt file (a name's case aside) that is no hidden or temporary file,
-// links only to files inside the folder. A file whose size and time are those seen is not read:
-// its hash is the one seen.
+// links only to files inside the folder. A file whose size, time, inode and status-change time
+// are those seen is not read: its hash is the one seen.
 Scan scan(const QString &folder, const Seen &seen);
 
 // The rules, with neither the store nor the folder: what a step does with a list, a scanned

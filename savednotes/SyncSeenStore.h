@@ -14,6 +14,10 @@ struct SeenFile
     QString name; // the file's name in the folder
     qint64 size = 0;
     qint64 modified = 0; // its modification time, in nanoseconds since 1970
+    // Its inode number and status-change time (nanoseconds since 1970): a file replaced by
+    // another, or written over, may keep its size and time, never both of these.
+    qint64 inode = 0;
+    qint64 changed = 0;
     QByteArray hash; // of its bytes
     QByteArray noteHash; // of the title and text of the note it stood for
 

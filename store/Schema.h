@@ -34,7 +34,7 @@ inline constexpr char DeletedListsColumns[] = "list, deleted, number, record";
 // The columns of login_notes as every version has them; later ones came with the marks of open
 // notes (LoginNotesOwnerColumns).
 inline constexpr char LoginNotesFirstColumns[] = "id, number, record";
-inline constexpr char SyncSeenColumns[] = "name, size, modified, hash, note";
+inline constexpr char SyncSeenColumns[] = "name, size, modified, inode, changed, hash, note";
 
 // The statements that write a whole row.
 inline constexpr auto PutSetting
@@ -44,7 +44,7 @@ inline constexpr auto PutDraft
 inline constexpr auto KeepDeletedRecord = detail::join(
     "INSERT INTO deleted_lists(", DeletedListsColumns, ") VALUES(?1, unixepoch(), ?2, ?3)");
 inline constexpr auto PutSeenFile = detail::join(
-    "INSERT OR REPLACE INTO sync_seen(", SyncSeenColumns, ") VALUES(?1, ?2, ?3, ?4, ?5)");
+    "INSERT OR REPLACE INTO sync_seen(", SyncSeenColumns, ") VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
 inline constexpr auto ReadSeenFiles
     = detail::join("SELECT ", SyncSeenColumns, " FROM sync_seen ORDER BY name");
 // The login marks, of an earlier version's table and of this one's.
@@ -78,10 +78,12 @@ inline constexpr const char *LoginNotesOwnerColumns[] = {
 };
 
 // The sync folder's files as this machine last saw or wrote them, and the hash of the note each
-// stood for. Made by the first sync step, as most stores never have a sync folder.
+// stood for. Made by the first sync step, as most stores never have a sync folder. A table
+// without the inode and status-change columns, made by a build of the same day, is made anew
+// (SyncSeenTable): a bookkeeping missing only takes the folder as new.
 inline constexpr char SyncSeen[]
     = "CREATE TABLE IF NOT EXISTS sync_seen(name TEXT PRIMARY KEY, size INTEGER,"
-      " modified INTEGER, hash TEXT, note TEXT)";
+      " modified INTEGER, inode INTEGER, changed INTEGER, hash TEXT, note TEXT)";
 
 // The tables every store has from its first open.
 inline constexpr const char *EveryStore[] = { Settings, Drafts };

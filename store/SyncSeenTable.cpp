@@ -11,19 +11,32 @@ SyncSeenTable::SyncSeenTable(Sqlite::Connection &db)
 {
 }
 
+bool SyncSeenTable::current()
+{
+    bool found = false;
+    m_db.run("SELECT 1 FROM pragma_table_info('sync_seen') WHERE name = 'changed'", {},
+        Access::Read, [&](const Sqlite::Statement &) { found = true; });
+    return found;
+}
+
 bool SyncSeenTable::ensureTable()
 {
-    return m_db.run(Schema::SyncSeen, {}, Access::Write);
+    // One without the columns of today's is dropped with what it holds: the files it names are
+    // taken as new, paired with the notes equal to them, and nothing is removed.
+    return current()
+        || (m_db.run("DROP TABLE IF EXISTS sync_seen", {}, Access::Write)
+            && m_db.run(Schema::SyncSeen, {}, Access::Write));
 }
 
 QList<SeenFile> SyncSeenTable::files()
 {
     QList<SeenFile> files;
-    if (!m_db.hasTable("sync_seen"))
+    if (!current())
         return files;
     m_db.run(Schema::ReadSeenFiles.data(), {}, Access::Read, [&](const Sqlite::Statement &row) {
-        files.append({ row.value(0).toString(), row.integer(1), row.integer(2),
-            row.value(3).toString().toLatin1(), row.value(4).toString().toLatin1() });
+        files.append({ row.value(0).toString(), row.integer(1), row.integer(2), row.integer(3),
+            row.integer(4), row.value(5).toString().toLatin1(),
+            row.value(6).toString().toLatin1() });
     });
     return files;
 }
@@ -32,8 +45,8 @@ bool SyncSeenTable::put(const SeenFile &file)
 {
     return ensureTable()
         && m_db.run(Schema::PutSeenFile.data(),
-            { file.name, file.size, file.modified, QString::fromLatin1(file.hash),
-                QString::fromLatin1(file.noteHash) },
+            { file.name, file.size, file.modified, file.inode, file.changed,
+                QString::fromLatin1(file.hash), QString::fromLatin1(file.noteHash) },
             Access::Write);
 }
 

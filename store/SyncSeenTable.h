@@ -20,6 +20,8 @@ public:
     bool clear();
 
 private:
+    // The table is there with every column of this version's.
+    bool current();
     bool ensureTable();
 
     Sqlite::Connection &m_db;

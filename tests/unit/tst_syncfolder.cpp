@@ -17,6 +17,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 
 using SyncFolder::ListedNote;
@@ -83,7 +87,8 @@ SyncFolder::Scan folder(std::initializer_list<ScannedFile> files)
 SeenFile seen(const char *name, const char *text, const char *noteTitleAndText)
 {
     const ScannedFile f = file(name, text);
-    return { f.name, f.size, f.modified, f.hash, SyncFolder::noteHash(note(noteTitleAndText)) };
+    return { f.name, f.size, f.modified, f.inode, f.changed, f.hash,
+        SyncFolder::noteHash(note(noteTitleAndText)) };
 }
 
 QString shown(const Note &n)
@@ -137,6 +142,27 @@ struct Dir
         return QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     }
 };
+
+bool later(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+// Waits until a file written in dir gets a status-change time later than t: the file system's
+// clock moves in ticks of a few milliseconds, and a file written over within the tick it was
+// last written in would keep its status-change time.
+bool clockPast(const Dir &dir, const struct timespec &t)
+{
+    const QString probe = dir.at(QStringLiteral("probe"));
+    return QTest::qWaitFor(
+        [&] {
+            dir.put(QStringLiteral("probe"), "tick");
+            struct stat info;
+            return ::stat(QFile::encodeName(probe).constData(), &info) == 0
+                && later(info.st_ctim, t);
+        },
+        10000);
+}
 
 // One computer: its store and its sync folder.
 struct Home
@@ -256,6 +282,8 @@ private slots:
     void plan_data();
     void plan();
     void twoHomesOverOneFolder();
+    void aFileReplacedInTheSameSecondIsReadAgain_data();
+    void aFileReplacedInTheSameSecondIsReadAgain();
     void aSyncToolInBetween();
     void aFolderGoneOrEmptiedWaits();
     void leavesAloneWhatIsNoNote();
@@ -263,6 +291,7 @@ private slots:
     void theListAndUndoFollowIntoTheFolder();
     void settingTheFolderAgainPairsEqualNotes();
     void twoNotesOverOneStoreStepOnce();
+    void aBookkeepingWithoutTodaysColumnsIsMadeAnew();
 };
 
 void tst_SyncFolder::plan_data()
@@ -416,6 +445,61 @@ void tst_SyncFolder::twoHomesOverOneFolder()
     QCOMPARE(a.step().written, 1);
     QCOMPARE(b.step().added, 1);
     QCOMPARE(b.notes(), QStringList({ "Milk|oat, too", "Milk|two litres" }));
+}
+
+void tst_SyncFolder::aFileReplacedInTheSameSecondIsReadAgain_data()
+{
+    QTest::addColumn<bool>("inPlace");
+    // As Syncthing brings the other computer's text: a temporary file, with the other side's
+    // time (whole seconds, as the program stamps its files), renamed over the note's file.
+    QTest::newRow("renamed over it, as a sync tool does") << false;
+    // The same file written over: its inode stays, its status-change time moves.
+    QTest::newRow("written over in place") << true;
+}
+
+void tst_SyncFolder::aFileReplacedInTheSameSecondIsReadAgain()
+{
+    QFETCH(bool, inPlace);
+    QTemporaryDir tmp;
+    const Dir d { tmp.filePath(QStringLiteral("sync")) };
+    QVERIFY(QDir().mkpath(d.path));
+    Home h(d.path);
+    h.save(QStringLiteral("Plan"), QStringLiteral("changed on A"));
+    h.save(QStringLiteral("Other"), QStringLiteral("stays"));
+    QCOMPARE(h.step().written, 2);
+    const QString plan = d.at(QStringLiteral("Plan.txt"));
+    struct stat was;
+    QCOMPARE(::stat(QFile::encodeName(plan).constData(), &was), 0);
+
+    const struct timespec times[2] = { { 0, UTIME_OMIT }, was.st_mtim };
+    if (inPlace) {
+        QVERIFY2(clockPast(Dir { tmp.path() }, was.st_ctim),
+            "waited for the file system's clock to pass the file's status-change time");
+        d.put(QStringLiteral("Plan.txt"), "changed on B");
+    } else {
+        const QString copy = d.at(QStringLiteral(".syncthing.Plan.txt.tmp"));
+        d.put(QStringLiteral(".syncthing.Plan.txt.tmp"), "changed on B");
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(copy).constData(), times, 0), 0);
+        QCOMPARE(
+            ::rename(QFile::encodeName(copy).constData(), QFile::encodeName(plan).constData()), 0);
+    }
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(plan).constData(), times, 0), 0);
+    struct stat now;
+    QCOMPARE(::stat(QFile::encodeName(plan).constData(), &now), 0);
+    QCOMPARE(now.st_size, was.st_size);
+    QCOMPARE(now.st_mtim.tv_sec, was.st_mtim.tv_sec);
+    QCOMPARE(now.st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+    QCOMPARE(now.st_ino == was.st_ino, inPlace);
+
+    const SyncFolder::Outcome o = h.step();
+    QVERIFY(o.done && !o.waiting);
+    QCOMPARE(o.changed, 1);
+    QCOMPARE(o.written + o.deleted + o.added + o.removed, 0);
+    QCOMPARE(h.notes(), QStringList({ "Plan|changed on B", "Other|stays" }));
+    // Seen as it is now, it is not read again.
+    const SyncFolder::Scan s = SyncFolder::scan(d.path, SyncFolder::seen(h.store));
+    QVERIFY(std::none_of(
+        s.files.cbegin(), s.files.cend(), [](const ScannedFile &f) { return f.read; }));
 }
 
 void tst_SyncFolder::aSyncToolInBetween()
@@ -682,6 +766,51 @@ void tst_SyncFolder::twoNotesOverOneStoreStepOnce()
     QCOMPARE(SyncFolder::run(second).deleted, 0);
     QVERIFY(SyncFolder::setFolder(second, QString()));
     QVERIFY(SyncFolder::seen(first).isEmpty());
+}
+
+void tst_SyncFolder::aBookkeepingWithoutTodaysColumnsIsMadeAnew()
+{
+    // A store whose bookkeeping an earlier build made, without the inode and status-change
+    // times: it names a file gone from the folder, whose note would leave the list if it were
+    // believed. Taken as new, the folder loses nothing and the note gets its file again.
+    TempHome home;
+    const Dir d { home.filePath(QStringLiteral("sync")) };
+    QVERIFY(QDir().mkpath(d.path));
+    d.put(QStringLiteral("Milk.txt"), "two");
+    SqliteStateStore store;
+    QVERIFY(store.open());
+    QVERIFY(SyncFolder::setFolder(store, d.path));
+    for (const char *n : { "Milk|two", "Gone|g" }) {
+        QCOMPARE(SavedNotesList::append(store, note(n)), SavedNotesList::SaveResult::Saved);
+    }
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(SqliteStateStore::defaultPath()).constData(), &db),
+        SQLITE_OK);
+    const QByteArray made = QStringLiteral(
+        "CREATE TABLE sync_seen(name TEXT PRIMARY KEY, size INTEGER, modified INTEGER, hash TEXT,"
+        " note TEXT); INSERT INTO sync_seen VALUES('Gone.txt', 1, 1, '%1', '%2')")
+                                .arg(QString::fromLatin1(SyncFolder::fileHash("g")),
+                                    QString::fromLatin1(SyncFolder::noteHash(note("Gone|g"))))
+                                .toUtf8();
+    QCOMPARE(sqlite3_exec(db, made.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    QVERIFY(SyncFolder::seen(store).isEmpty());
+    SyncFolder::Outcome o = SyncFolder::run(store);
+    QVERIFY(o.done && !o.waiting);
+    QCOMPARE(o.removed, 0);
+    QCOMPARE(o.added, 0);
+    QCOMPARE(o.written, 1);
+    QCOMPARE(d.names(), QStringList({ "Gone.txt", "Milk.txt" }));
+    const Seen after = SyncFolder::seen(store);
+    QCOMPARE(after.size(), 2);
+    for (const SeenFile &f : after)
+        QVERIFY2(f.inode != 0 && f.changed != 0, qPrintable(f.name));
+    o = SyncFolder::run(store);
+    QCOMPARE(o.added + o.changed + o.removed + o.written + o.deleted, 0);
+    const SyncFolder::Scan s = SyncFolder::scan(d.path, after);
+    QVERIFY(std::none_of(
+        s.files.cbegin(), s.files.cend(), [](const ScannedFile &f) { return f.read; }));
 }
 
 QTEST_GUILESS_MAIN(tst_SyncFolder)
