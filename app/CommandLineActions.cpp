@@ -3,9 +3,9 @@
 
 #include "app/CommandLineOutput.h"
 #include "app/DamagedStore.h"
+#include "app/OpenNotes.h"
 #include "savednotes/NoteFiles.h"
 #include "savednotes/NoteRecord.h"
-#include "app/OpenNotes.h"
 #include "savednotes/SavedNotesList.h"
 #include "savednotes/SyncFolder.h"
 #include "store/SqliteStateStore.h"
